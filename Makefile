@@ -1,0 +1,24 @@
+# make run   — set up a fresh Debian machine, build, open the window
+# make test  — set up, build, run every test
+BUILD ?= build
+
+.PHONY: setup build run test bench clean
+
+setup:
+	scripts/setup.sh
+
+build: setup
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j$$(nproc)
+
+run: build
+	$(BUILD)/tallyforge
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j$$(nproc)
+
+bench: build
+	$(BUILD)/bench/tallyforge_bench
+
+clean:
+	rm -rf $(BUILD) frontend/dist

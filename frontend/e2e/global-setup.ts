@@ -1,0 +1,40 @@
+import { spawn } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { randomBytes } from 'node:crypto';
+
+// Starts tallyforge-devserver on a free port with a fresh store, for the whole run.
+export default async function globalSetup(): Promise<() => Promise<void>> {
+  const binary =
+    process.env.TALLYFORGE_DEVSERVER_BIN ?? resolve(__dirname, '../../build/tallyforge-devserver');
+  const home = mkdtempSync(join(tmpdir(), 'tallyforge-e2e-'));
+  const token = randomBytes(16).toString('hex');
+  const server = spawn(binary, ['--port', '0', '--token', token], {
+    env: {
+      PATH: process.env.PATH,
+      HOME: home,
+      XDG_DATA_HOME: join(home, 'data'),
+      XDG_CONFIG_HOME: join(home, 'config'),
+    },
+    stdio: ['ignore', 'pipe', 'inherit'],
+  });
+
+  const url = await new Promise<string>((resolveUrl, reject) => {
+    let seen = '';
+    server.stdout!.on('data', (chunk: Buffer) => {
+      seen += chunk.toString();
+      const match = /listening on (http:\/\/127\.0\.0\.1:\d+\/)/.exec(seen);
+      if (match) resolveUrl(match[1]);
+    });
+    server.on('exit', (code) => reject(new Error(`tallyforge-devserver exited with ${code}`)));
+    setTimeout(() => reject(new Error('tallyforge-devserver did not start')), 30000);
+  });
+  process.env.TALLYFORGE_BASE_URL = url;
+  process.env.TALLYFORGE_TOKEN = token;
+
+  return async () => {
+    server.kill('SIGTERM');
+    rmSync(home, { recursive: true, force: true });
+  };
+}

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Installs what building and testing need, and nothing when it is all there already.
+# Debian packages first, then the npm packages pinned by the lockfiles.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(
+  build-essential cmake pkg-config git ca-certificates
+  libgtk-4-dev libwebkitgtk-6.0-dev libssl-dev libcurl4-openssl-dev
+  nlohmann-json3-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
+  nodejs npm
+  xvfb xauth xdotool chromium
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+# A machine may carry its own node and npm outside Debian's packages; keep those.
+if command -v node >/dev/null && command -v npm >/dev/null; then
+  filtered=()
+  for p in "${missing[@]}"; do [[ $p == nodejs || $p == npm ]] || filtered+=("$p"); done
+  missing=("${filtered[@]}")
+fi
+
+if ((${#missing[@]})); then
+  echo "Installing Debian packages: ${missing[*]}"
+  sudo=""
+  [[ $(id -u) -eq 0 ]] || sudo="sudo"
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# npm ci only when the lockfile changed since the last install.
+npm_install() {
+  local dir=$1 stamp="$1/node_modules/.installed-lock"
+  if [[ -f $stamp ]] && cmp -s "$dir/package-lock.json" "$stamp"; then
+    return
+  fi
+  echo "Installing npm packages in $dir"
+  (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error)
+  cp "$dir/package-lock.json" "$stamp"
+}
+
+npm_install deps
+npm_install frontend

@@ -1,0 +1,77 @@
+#pragma once
+
+// Strict decoding of JSON values into C++ values, with the bridge's rules: a missing
+// key or a null scalar leaves the zero value, a null list is an empty list, and a
+// value of the wrong kind is an error that names where it sits.
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace tallyforge {
+
+using Json = nlohmann::ordered_json;
+
+class DecodeError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+void decode(const Json& j, std::int64_t& out);
+void decode(const Json& j, double& out);
+void decode(const Json& j, bool& out);
+void decode(const Json& j, std::string& out);
+
+template <typename T>
+void decode(const Json& j, std::vector<T>& out) {
+  out.clear();
+  if (j.is_null()) return;
+  if (!j.is_array()) throw DecodeError("expected a list, got " + std::string(j.type_name()));
+  out.resize(j.size());
+  for (std::size_t i = 0; i < j.size(); ++i) {
+    try {
+      decode(j[i], out[i]);
+    } catch (const DecodeError& e) {
+      throw DecodeError("[" + std::to_string(i) + "]: " + e.what());
+    }
+  }
+}
+
+template <typename T>
+void decode(const Json& j, std::optional<std::vector<T>>& out) {
+  out.reset();
+  if (j.is_null()) return;
+  decode(j, out.emplace());
+}
+
+// Decodes one key of a record; the key may be missing.
+template <typename T>
+void decode_field(const Json& object, const char* key, T& out) {
+  const auto it = object.find(key);
+  if (it == object.end()) return;
+  try {
+    decode(*it, out);
+  } catch (const DecodeError& e) {
+    throw DecodeError(std::string(key) + ": " + e.what());
+  }
+}
+
+// A record must come as an object (or null, which leaves every field at zero).
+bool expect_object(const Json& j);
+
+template <typename T>
+Json encode_list(const std::optional<std::vector<T>>& list) {
+  return list ? Json(*list) : Json(nullptr);
+}
+
+// Whether every number in j is finite: JSON has no text for the others.
+bool all_finite(const Json& j);
+
+// Compact JSON text in which every double takes its shortest round-trip form (150,
+// 0.25, 1e+21), and invalid UTF-8 in texts is replaced rather than refused.
+std::string write_json(const Json& j);
+
+}  // namespace tallyforge

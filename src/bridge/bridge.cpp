@@ -1,0 +1,29 @@
+#include "bridge/bridge.hpp"
+
+namespace tallyforge {
+
+CallResult Bridge::call(std::string_view name, std::string_view arguments_json) const {
+  const Operation* op = table_.find(name);
+  if (op == nullptr) return {false, "unknown operation: " + std::string(name)};
+  try {
+    const Json arguments = Json::parse(arguments_json, nullptr, false);
+    if (arguments.is_discarded() || !arguments.is_array()) {
+      return {false, op->name + ": the arguments are not a JSON array"};
+    }
+    const Json result = op->handler(arguments);
+    if (!all_finite(result)) return {false, op->name + ": the result holds a number that is not finite"};
+    return {true, write_json(result)};
+  } catch (const std::exception& e) {
+    return {false, e.what()};
+  } catch (...) {
+    return {false, op->name + " failed"};
+  }
+}
+
+void Bridge::call_async(std::string name, std::string arguments_json,
+                        std::function<void(CallResult)> done) {
+  workers_.submit([this, name = std::move(name), arguments = std::move(arguments_json),
+                   done = std::move(done)] { done(call(name, arguments)); });
+}
+
+}  // namespace tallyforge

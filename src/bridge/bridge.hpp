@@ -1,0 +1,39 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "bridge/operation_table.hpp"
+#include "bridge/worker_pool.hpp"
+
+namespace tallyforge {
+
+// The answer to one call: the result as JSON text, or the error text.
+struct CallResult {
+  bool ok = false;
+  std::string text;
+};
+
+// Dispatches the page's calls through the one operation table. Both transports (the
+// desktop window and the development server) call through here.
+class Bridge {
+ public:
+  explicit Bridge(OperationTable table) : table_(std::move(table)) {}
+
+  const OperationTable& table() const { return table_; }
+
+  // Runs the operation on the calling thread. Never throws: every failure, including
+  // an exception from the operation, becomes an error text.
+  CallResult call(std::string_view name, std::string_view arguments_json) const;
+
+  // Runs the call on a worker thread of its own and hands the result to done there.
+  void call_async(std::string name, std::string arguments_json,
+                  std::function<void(CallResult)> done);
+
+ private:
+  OperationTable table_;
+  WorkerPool workers_;  // last: joined before the table goes
+};
+
+}  // namespace tallyforge

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/json_codec.hpp"
+
+namespace tallyforge {
+
+// One operation that the page may call: its name, its parameters' names, and a
+// handler from the JSON argument array to the JSON result. The handler throws to fail;
+// the exception's text is the error the page sees.
+struct Operation {
+  std::string name;
+  std::vector<std::string> parameters;
+  std::function<Json(const Json& arguments)> handler;
+};
+
+class OperationTable {
+ public:
+  // Refuses a second operation of the same name.
+  void add(Operation operation);
+  const Operation* find(std::string_view name) const;
+  std::vector<std::string> names() const;
+
+ private:
+  std::vector<Operation> operations_;
+};
+
+}  // namespace tallyforge

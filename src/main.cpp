@@ -1,0 +1,31 @@
+// Start-up, each step waiting for the one before: store, then the window.
+
+#include <cstdlib>
+#include <iostream>
+
+#include "app/new_app.hpp"
+#include "bridge/app_operations.hpp"
+#include "platform/folders.hpp"
+#include "shell/shell.hpp"
+
+int main() {
+  using namespace tallyforge;
+  Settings settings = load_settings(platform::config_dir());
+  auto app = NewApp(settings);
+  Bridge bridge(app_operations(*app));
+
+  const WindowOptions options{.title = "tallyforge",
+                              .width = 1024,
+                              .height = 768,
+                              .maximised = true,
+                              .red = 27,
+                              .green = 38,
+                              .blue = 54,
+                              .alpha = 1};
+  const auto error = make_desktop_shell()->run(options, bridge, [&](WindowControl* ctx) { app->startup(ctx); });
+  if (!error.empty()) std::cerr << "Error: " << error << std::endl;
+  // No clean-up of our own: calls still running must not hold up the exit, and the
+  // store's journal keeps every transaction whole.
+  std::cout.flush();
+  std::_Exit(0);
+}

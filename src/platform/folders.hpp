@@ -1,0 +1,20 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace tallyforge::platform {
+
+// The folder that holds the store: the user's data folder joined with "tallyforge",
+// or "./tallyforge" when the system names none. Created with its parents each time it
+// is asked for; a failure to create it shows later as a failure to open the store.
+std::filesystem::path app_data_dir();
+
+// The folder that holds settings.json; not created here.
+std::filesystem::path config_dir();
+
+// Writes a file readable and writable by its owner only, replacing any earlier one
+// in a single rename so that a crash never leaves half a file behind.
+void write_private_file(const std::filesystem::path& file, const std::string& content);
+
+}  // namespace tallyforge::platform

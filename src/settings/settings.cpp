@@ -1,0 +1,102 @@
+#include "settings/settings.hpp"
+
+#include <openssl/rand.h>
+
+#include <array>
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <stdexcept>
+
+#include "platform/folders.hpp"
+
+namespace tallyforge {
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+
+struct Entry {
+  std::string Settings::*field;
+  const char* env;
+  const char* key;
+};
+
+constexpr std::array kEntries{
+    Entry{&Settings::passphrase, "TALLYFORGE_PASSPHRASE", "passphrase"},
+    Entry{&Settings::update_url, "TALLYFORGE_UPDATE_URL", "update_url"},
+    Entry{&Settings::update_public_key, "TALLYFORGE_UPDATE_PUBKEY", "update_public_key"},
+    Entry{&Settings::update_cafile, "TALLYFORGE_UPDATE_CAFILE", "update_cafile"},
+};
+
+// The settings file as an object; an absent file is an empty object.
+Json read_settings_file(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    if (!fs::exists(file)) return Json::object();
+    throw std::runtime_error("cannot read " + file.string());
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  Json parsed = Json::parse(text.str(), nullptr, false);
+  if (!parsed.is_object()) throw std::runtime_error(file.string() + " is not a JSON object");
+  return parsed;
+}
+
+std::string random_passphrase() {
+  std::array<unsigned char, 32> bytes{};
+  if (RAND_priv_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1) {
+    throw std::runtime_error("the system's random generator failed");
+  }
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string text;
+  for (const unsigned char b : bytes) {
+    text.push_back(kHex[b >> 4]);
+    text.push_back(kHex[b & 15]);
+  }
+  return text;
+}
+
+}  // namespace
+
+fs::path settings_file(const fs::path& config_dir) { return config_dir / "settings.json"; }
+
+Settings load_settings(const fs::path& config_dir) {
+  Settings settings;
+  Json file;
+  try {
+    file = read_settings_file(settings_file(config_dir));
+  } catch (const std::exception& e) {
+    settings.file_error = e.what();
+    file = Json::object();
+  }
+  for (const auto& entry : kEntries) {
+    const char* value = std::getenv(entry.env);
+    if (value != nullptr && *value != '\0') {
+      settings.*entry.field = value;
+    } else if (auto it = file.find(entry.key); it != file.end() && it->is_string()) {
+      settings.*entry.field = it->get<std::string>();
+    }
+  }
+  return settings;
+}
+
+std::string store_passphrase(Settings& settings, const fs::path& config_dir,
+                             const fs::path& store_file) {
+  if (!settings.passphrase.empty()) return settings.passphrase;
+  const fs::path file = settings_file(config_dir);
+  // Never write over a settings file that could not be read: it may hold the passphrase.
+  if (!settings.file_error.empty()) throw std::runtime_error(settings.file_error);
+  if (fs::exists(store_file)) {
+    throw std::runtime_error("no store passphrase is set (TALLYFORGE_PASSPHRASE or \"passphrase\" in " +
+                             file.string() + ")");
+  }
+  Json content = read_settings_file(file);
+  content["passphrase"] = random_passphrase();
+  platform::write_private_file(file, content.dump(2) + "\n");
+  settings.passphrase = content["passphrase"].get<std::string>();
+  return settings.passphrase;
+}
+
+}  // namespace tallyforge

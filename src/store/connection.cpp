@@ -1,0 +1,40 @@
+#include "store/connection.hpp"
+
+#include "store/store_error.hpp"
+
+namespace tallyforge {
+namespace {
+
+constexpr int kBusyTimeoutMs = 5000;
+
+}  // namespace
+
+std::unique_ptr<Connection> Connection::open(const std::filesystem::path& file,
+                                             std::string_view passphrase) {
+  sqlite3* raw = nullptr;
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+  const int rc = sqlite3_open_v2(file.string().c_str(), &raw, flags, nullptr);
+  std::unique_ptr<Connection> connection(new Connection(raw));
+  if (rc != SQLITE_OK) {
+    throw StoreError(rc, raw != nullptr ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));
+  }
+  sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+  // The key call takes the passphrase as bytes, so no quoting of it ever reaches SQL.
+  const int key_rc =
+      sqlite3_key_v2(raw, "main", passphrase.data(), static_cast<int>(passphrase.size()));
+  if (key_rc != SQLITE_OK) throw StoreError(key_rc, sqlite3_errmsg(raw));
+  connection->exec("PRAGMA locking_mode = NORMAL; PRAGMA synchronous = NORMAL;");
+  return connection;
+}
+
+void Connection::exec(const char* sql) {
+  char* message = nullptr;
+  const int rc = sqlite3_exec(db_.get(), sql, nullptr, nullptr, &message);
+  if (rc != SQLITE_OK) {
+    std::string text = message != nullptr ? message : sqlite3_errmsg(db_.get());
+    sqlite3_free(message);
+    throw StoreError(rc, text);
+  }
+}
+
+}  // namespace tallyforge

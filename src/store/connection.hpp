@@ -1,0 +1,37 @@
+#pragma once
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "store/statement.hpp"
+
+namespace tallyforge {
+
+// One open, keyed connection to the store file.
+class Connection {
+ public:
+  // Opens read-write-create in full-mutex mode, sets the busy time-out, applies the
+  // passphrase first, then locking mode NORMAL and synchronous NORMAL.
+  static std::unique_ptr<Connection> open(const std::filesystem::path& file,
+                                          std::string_view passphrase);
+
+  // Runs a batch of statements that take no parameters (schema, transaction control).
+  void exec(const char* sql);
+  Statement prepare(std::string_view sql) { return {db_.get(), sql}; }
+  std::int64_t last_insert_id() const { return sqlite3_last_insert_rowid(db_.get()); }
+  bool in_transaction() const { return sqlite3_get_autocommit(db_.get()) == 0; }
+
+ private:
+  struct Close {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+  };
+  explicit Connection(sqlite3* db) : db_(db) {}
+  std::unique_ptr<sqlite3, Close> db_;
+};
+
+}  // namespace tallyforge

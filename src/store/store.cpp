@@ -1,0 +1,48 @@
+#include "store/store.hpp"
+
+#include <stdexcept>
+
+#include "store/store_error.hpp"
+
+namespace tallyforge {
+
+Store::Store(std::filesystem::path file, std::string passphrase)
+    : file_(std::move(file)), passphrase_(std::move(passphrase)) {
+  // An encrypted store without a key would silently be a plain file.
+  if (passphrase_.empty()) throw std::invalid_argument("the store passphrase is empty");
+  const int rc = sqlite3_initialize();
+  if (rc != SQLITE_OK) throw StoreError(rc, sqlite3_errstr(rc));
+}
+
+Store::Lease Store::connect() {
+  {
+    std::lock_guard lock(mutex_);
+    if (!idle_.empty()) {
+      auto connection = std::move(idle_.back());
+      idle_.pop_back();
+      return {*this, std::move(connection)};
+    }
+  }
+  auto connection = Connection::open(file_, passphrase_);
+  opened_.fetch_add(1);
+  return {*this, std::move(connection)};
+}
+
+void Store::give_back(std::unique_ptr<Connection> connection) {
+  // A connection still inside a transaction would carry it into the next lease.
+  if (connection->in_transaction()) {
+    try {
+      connection->exec("ROLLBACK");
+    } catch (const StoreError&) {
+      return;
+    }
+  }
+  std::lock_guard lock(mutex_);
+  if (idle_.size() < kMaxIdle) idle_.push_back(std::move(connection));
+}
+
+Store::Lease::~Lease() {
+  if (connection_) store_->give_back(std::move(connection_));
+}
+
+}  // namespace tallyforge

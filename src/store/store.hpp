@@ -1,0 +1,60 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "store/connection.hpp"
+
+namespace tallyforge {
+
+// The one store handle: a small pool of keyed connections to one file. Opening a
+// connection derives the key from the passphrase, which is slow on purpose, so
+// connections are opened lazily and up to kMaxIdle of them are kept for reuse.
+class Store {
+ public:
+  static constexpr std::size_t kMaxIdle = 2;
+
+  // Borrowed connection; goes back to the pool when the lease ends.
+  class Lease {
+   public:
+    Lease(Store& store, std::unique_ptr<Connection> connection)
+        : store_(&store), connection_(std::move(connection)) {}
+    Lease(Lease&&) noexcept = default;
+    Lease& operator=(Lease&&) = delete;
+    Lease(const Lease&) = delete;
+    Lease& operator=(const Lease&) = delete;
+    ~Lease();
+
+    Connection& operator*() const { return *connection_; }
+    Connection* operator->() const { return connection_.get(); }
+
+   private:
+    Store* store_;
+    std::unique_ptr<Connection> connection_;
+  };
+
+  // Throws when the store cannot be set up (no passphrase); does not touch the file.
+  Store(std::filesystem::path file, std::string passphrase);
+
+  Lease connect();
+
+  const std::filesystem::path& file() const { return file_; }
+  // How many connections have been opened so far: each one cost a key derivation.
+  std::size_t connections_opened() const { return opened_.load(); }
+
+ private:
+  void give_back(std::unique_ptr<Connection> connection);
+
+  std::filesystem::path file_;
+  std::string passphrase_;
+  std::mutex mutex_;
+  std::vector<std::unique_ptr<Connection>> idle_;
+  std::atomic<std::size_t> opened_{0};
+};
+
+}  // namespace tallyforge

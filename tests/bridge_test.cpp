@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <condition_variable>
+#include <future>
+#include <mutex>
+
+#include "bridge/app_operations.hpp"
+#include "bridge/bind_operation.hpp"
+#include "bridge/bridge.hpp"
+#include "support/test_store.hpp"
+
+namespace tallyforge {
+namespace {
+
+// A stand-in backend object with one operation of each shape.
+struct Sample {
+  int runs = 0;
+  std::string Echo(const std::string& text, std::int64_t times) {
+    ++runs;
+    std::string out;
+    for (std::int64_t i = 0; i < times; ++i) out += text;
+    return out;
+  }
+  double Total(const std::vector<SaleItem>& lines) {
+    ++runs;
+    double sum = 0;
+    for (const auto& l : lines) sum += l.Quantity * l.SellPrice;
+    return sum;
+  }
+  void Fail() { throw std::runtime_error("name is required"); }
+  void Crash() { throw 42; }
+  double Infinite() { return INFINITY; }
+};
+
+Bridge sample_bridge(Sample& s) {
+  OperationTable table;
+  table.add(bind_operation("Echo", {"text", "times"}, s, &Sample::Echo));
+  table.add(bind_operation("Total", {"lines"}, s, &Sample::Total));
+  table.add(bind_operation("Fail", {}, s, &Sample::Fail));
+  table.add(bind_operation("Crash", {}, s, &Sample::Crash));
+  table.add(bind_operation("Infinite", {}, s, &Sample::Infinite));
+  return Bridge(std::move(table));
+}
+
+TEST(Bridge, CallsResolveWithJsonOrRejectWithTheErrorText) {
+  struct Case {
+    const char* operation;
+    const char* arguments;
+    bool ok;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"Echo", R"(["ab", 2])", true, R"("abab")"},
+      {"Total", R"([[{"quantity":2,"sell_price":1.25,"colour":"red"}]])", true, "2.5"},
+      {"Total", "[null]", true, "0"},
+      {"Fail", "[]", false, "name is required"},
+      {"Crash", "[]", false, "Crash failed"},
+      {"Infinite", "[]", false, "Infinite: the result holds a number that is not finite"},
+      {"Nope", "[]", false, "unknown operation: Nope"},
+      {"Echo", "{", false, "Echo: the arguments are not a JSON array"},
+  };
+  Sample s;
+  Bridge bridge = sample_bridge(s);
+  for (const auto& c : cases) {
+    const CallResult r = bridge.call(c.operation, c.arguments);
+    EXPECT_EQ(r.ok, c.ok) << c.operation << c.arguments;
+    EXPECT_EQ(r.text, c.text) << c.operation << c.arguments;
+  }
+}
+
+TEST(Bridge, ArgumentsThatDoNotFitAreRejectedWithoutRunningTheOperation) {
+  struct Case {
+    const char* operation;
+    const char* arguments;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"Echo", R"(["ab"])", "Echo takes 2 arguments, got 1"},
+      {"Echo", R"(["ab", 1, 2])", "Echo takes 2 arguments, got 3"},
+      {"Total", "[]", "Total takes 1 argument, got 0"},
+      {"Echo", R"([7, 1])", "Echo: argument 1 (text) does not fit: expected a text, got number"},
+      {"Echo", R"(["a", "1"])", "Echo: argument 2 (times) does not fit: expected an integer, got string"},
+      {"Total", R"([[{"quantity":"2"}]])",
+       "Total: argument 1 (lines) does not fit: [0]: quantity: expected a number, got string"},
+  };
+  Sample s;
+  Bridge bridge = sample_bridge(s);
+  for (const auto& c : cases) {
+    const CallResult r = bridge.call(c.operation, c.arguments);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.text, c.text);
+  }
+  EXPECT_EQ(s.runs, 0);
+}
+
+TEST(Bridge, ATableRefusesTheSameNameTwice) {
+  Sample s;
+  OperationTable table;
+  table.add(bind_operation("Fail", {}, s, &Sample::Fail));
+  EXPECT_THROW(table.add(bind_operation("Fail", {}, s, &Sample::Fail)), std::logic_error);
+}
+
+// The first call waits until the second has finished: overlapping calls must not queue
+// behind each other, and their answers come in the order they finish.
+TEST(Bridge, OverlappingCallsFinishOutOfOrder) {
+  std::promise<void> second_done;
+  auto second_finished = second_done.get_future().share();
+  struct Waiter {
+    std::shared_future<void> gate;
+    std::string First() {
+      gate.wait();
+      return "first";
+    }
+    std::string Second() { return "second"; }
+  } waiter{second_finished};
+  OperationTable table;
+  table.add(bind_operation("First", {}, waiter, &Waiter::First));
+  table.add(bind_operation("Second", {}, waiter, &Waiter::Second));
+  Bridge bridge(std::move(table));
+
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::vector<std::string> finished;
+  auto record = [&](CallResult r) {
+    std::lock_guard lock(mutex);
+    finished.push_back(r.text);
+    changed.notify_all();
+  };
+  bridge.call_async("First", "[]", record);
+  bridge.call_async("Second", "[]", [&](CallResult r) {
+    record(std::move(r));
+    second_done.set_value();
+  });
+  std::unique_lock lock(mutex);
+  ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [&] { return finished.size() == 2; }));
+  EXPECT_EQ(finished, (std::vector<std::string>{R"("second")", R"("first")"}));
+}
+
+TEST(Bridge, AppTableAnswersTheProgramOperations) {
+  testing::TestStore t;
+  App app(std::move(t.store));
+  Bridge bridge(app_operations(app));
+  ::testing::internal::CaptureStdout();
+  const CallResult version = bridge.call("GetVersion", "[]");
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Version: v1.5\n");
+  EXPECT_EQ(version.text, R"("v1.5")");
+  // Before the window exists there is nothing to toggle, and nothing fails.
+  EXPECT_EQ(bridge.call("ToggleFullscreen", "[]").text, "null");
+  EXPECT_EQ(bridge.call("IsFullscreen", "[]").text, "false");
+  EXPECT_EQ(bridge.call("GetVersion", "[1]").text, "GetVersion takes 0 arguments, got 1");
+}
+
+}  // namespace
+}  // namespace tallyforge

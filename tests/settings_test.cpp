@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "platform/folders.hpp"
+#include "settings/settings.hpp"
+#include "support/temp_dir.hpp"
+
+namespace tallyforge {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Sets environment variables for one test and puts the old values back.
+class ScopedEnv {
+ public:
+  void set(const char* name, const char* value) {
+    const char* old = std::getenv(name);
+    saved_.emplace_back(name, old != nullptr ? std::optional<std::string>(old) : std::nullopt);
+    if (value != nullptr) {
+      ::setenv(name, value, 1);
+    } else {
+      ::unsetenv(name);
+    }
+  }
+  ~ScopedEnv() {
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+      if (it->second) {
+        ::setenv(it->first.c_str(), it->second->c_str(), 1);
+      } else {
+        ::unsetenv(it->first.c_str());
+      }
+    }
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+unsigned mode_of(const fs::path& p) {
+  struct stat st {};
+  ::stat(p.c_str(), &st);
+  return st.st_mode & 0777;
+}
+
+TEST(Folders, AppDataFolderFollowsXdgThenHomeThenWorkingFolder) {
+  testing::TempDir dir;
+  const fs::path cwd = fs::current_path();
+  fs::current_path(dir.path());
+  struct Case {
+    const char* xdg;
+    const char* home;
+    fs::path expected;
+  };
+  const std::string xdg = (dir / "xdg/data").string();
+  const std::string home = (dir / "home").string();
+  const Case cases[] = {
+      {xdg.c_str(), home.c_str(), dir / "xdg/data/tallyforge"},
+      {nullptr, home.c_str(), dir / "home/.local/share/tallyforge"},
+      {"relative/ignored", home.c_str(), dir / "home/.local/share/tallyforge"},
+      {nullptr, nullptr, "./tallyforge"},
+  };
+  for (const auto& c : cases) {
+    ScopedEnv env;
+    env.set("XDG_DATA_HOME", c.xdg);
+    env.set("HOME", c.home);
+    const fs::path folder = platform::app_data_dir();
+    EXPECT_EQ(folder, c.expected);
+    EXPECT_TRUE(fs::is_directory(folder)) << folder;
+    EXPECT_EQ(mode_of(folder), 0755U) << folder;
+  }
+  fs::current_path(cwd);
+}
+
+TEST(Settings, EnvironmentOverridesTheFile) {
+  testing::TempDir dir;
+  std::ofstream(dir / "settings.json")
+      << R"({"passphrase": "from-file", "update_url": "https://file.example", "update_public_key": "k"})";
+  ScopedEnv env;
+  env.set("TALLYFORGE_PASSPHRASE", nullptr);
+  env.set("TALLYFORGE_UPDATE_URL", "https://env.example");
+  env.set("TALLYFORGE_UPDATE_PUBKEY", nullptr);
+  const Settings s = load_settings(dir.path());
+  EXPECT_EQ(s.passphrase, "from-file");
+  EXPECT_EQ(s.update_url, "https://env.example");
+  EXPECT_EQ(s.update_public_key, "k");
+  EXPECT_TRUE(s.file_error.empty());
+}
+
+TEST(Settings, FirstStartGeneratesAPrivatePassphraseAndKeepsOtherSettings) {
+  testing::TempDir dir;
+  const fs::path config = dir / "config";
+  fs::create_directories(config);
+  std::ofstream(config / "settings.json") << R"({"update_url": "https://updates.example"})";
+  ScopedEnv env;
+  env.set("TALLYFORGE_PASSPHRASE", nullptr);
+  Settings s = load_settings(config);
+  const std::string passphrase = store_passphrase(s, config, dir / "Database.db");
+  EXPECT_EQ(passphrase.size(), 64U);
+  EXPECT_EQ(passphrase.find_first_not_of("0123456789abcdef"), std::string::npos);
+  EXPECT_EQ(mode_of(config / "settings.json"), 0600U);
+
+  Settings again = load_settings(config);
+  EXPECT_EQ(again.passphrase, passphrase);
+  EXPECT_EQ(again.update_url, "https://updates.example");
+}
+
+TEST(Settings, RefusesToInventAPassphraseForAnExistingStoreOrOverAnUnreadableFile) {
+  testing::TempDir dir;
+  ScopedEnv env;
+  env.set("TALLYFORGE_PASSPHRASE", nullptr);
+  std::ofstream(dir / "Database.db") << "x";
+  Settings s = load_settings(dir / "config");
+  EXPECT_THROW(store_passphrase(s, dir / "config", dir / "Database.db"), std::runtime_error);
+
+  const fs::path broken = dir / "broken";
+  fs::create_directories(broken);
+  std::ofstream(broken / "settings.json") << "{\"passphrase\": ";
+  Settings b = load_settings(broken);
+  EXPECT_FALSE(b.file_error.empty());
+  EXPECT_THROW(store_passphrase(b, broken, dir / "new.db"), std::runtime_error);
+  std::ifstream in(broken / "settings.json");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "{\"passphrase\": ");
+}
+
+}  // namespace
+}  // namespace tallyforge

@@ -1,0 +1,111 @@
+// The program's start-up as a separate process: how it ends when the store cannot be
+// opened, with the exact log line, and that it never shows the passphrase.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+
+#include "settings/settings.hpp"
+#include "store/store.hpp"
+#include "support/process.hpp"
+#include "support/temp_dir.hpp"
+
+namespace tallyforge {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr const char* kPassphrase = "s3cret-passphrase";
+
+struct Outcome {
+  std::optional<int> status;
+  std::string out;
+  std::string err;
+};
+
+Outcome start_program(const testing::TempDir& dir, std::map<std::string, std::string> extra = {}) {
+  auto env = testing::isolated_env(dir.path());
+  env.erase("DISPLAY");  // a store failure must end the process before any window
+  for (auto& [k, v] : extra) env[k] = v;
+  testing::Process p({TALLYFORGE_EXE}, env, dir.path(), dir.path());
+  Outcome run;
+  run.status = p.wait(30s);
+  run.out = p.out();
+  run.err = p.err();
+  return run;
+}
+
+fs::path store_file(const testing::TempDir& dir) { return dir / "data/tallyforge/Database.db"; }
+
+void expect_fatal_line(const Outcome& run, const std::string& message) {
+  EXPECT_EQ(run.status, 1);
+  const std::regex line(R"(\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2} )" + message + "\n");
+  EXPECT_TRUE(std::regex_match(run.err, line)) << run.err;
+}
+
+TEST(Startup, ForeignStoresEndTheProcessWithTheSchemaLogLine) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+  };
+  const Case cases[] = {
+      {"other passphrase",
+       [](const fs::path& f) {
+         Store other(f, "another passphrase");
+         other.connect()->exec("CREATE TABLE t (x)");
+       }},
+      {"plain sqlite",
+       [](const fs::path& f) {
+         std::ofstream(f, std::ios::binary) << std::string("SQLite format 3\0", 16) << std::string(4080, '\0');
+       }},
+      {"garbage", [](const fs::path& f) { std::ofstream(f, std::ios::binary) << std::string(5000, '#'); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TempDir dir;
+    fs::create_directories(store_file(dir).parent_path());
+    c.make(store_file(dir));
+    const Outcome run = start_program(dir, {{"TALLYFORGE_PASSPHRASE", kPassphrase}});
+    expect_fatal_line(run, "Failed to initialize database tables:file is not a database");
+    EXPECT_EQ(run.err.find(kPassphrase), std::string::npos);
+    EXPECT_EQ(run.out.find(kPassphrase), std::string::npos);
+  }
+}
+
+TEST(Startup, UnwritableAppDataFolderEndsWithUnableToOpen) {
+  testing::TempDir dir;
+  // A file where the folder should be: it can be neither created nor written.
+  fs::create_directories(dir / "data");
+  std::ofstream(dir / "data/tallyforge") << "not a folder";
+  const Outcome run = start_program(dir, {{"TALLYFORGE_PASSPHRASE", kPassphrase}});
+  expect_fatal_line(run, "Failed to initialize database tables:unable to open database file");
+}
+
+TEST(Startup, ExistingStoreWithoutPassphraseIsRefusedBeforeTheFileIsUsed) {
+  testing::TempDir dir;
+  fs::create_directories(store_file(dir).parent_path());
+  {
+    Store store(store_file(dir), kPassphrase);
+    store.connect()->exec("CREATE TABLE t (x)");
+  }
+  const Outcome run = start_program(dir);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("Failed to open database:no store passphrase is set"), std::string::npos) << run.err;
+}
+
+// Without a display the shell cannot run: the store is made, then "Error: ..." and status 0.
+TEST(Startup, FirstStartMakesTheStoreThenReportsAShellFailureWithStatusZero) {
+  testing::TempDir dir;
+  const Outcome run = start_program(dir);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.err.find("Error: "), std::string::npos) << run.err;
+  EXPECT_TRUE(fs::exists(store_file(dir)));
+  const Settings s = load_settings(dir / "config/tallyforge");
+  EXPECT_EQ(s.passphrase.size(), 64U);
+  EXPECT_EQ(run.err.find(s.passphrase), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tallyforge

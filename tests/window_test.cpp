@@ -1,0 +1,73 @@
+// The real program in a real window: it must load the page from its embedded files,
+// the page must cross the bridge (GetVersion prints its line), and closing the window
+// must end the process with status 0. Runs under Xvfb.
+
+#include <gtest/gtest.h>
+// Xlib after gtest: its macros (None, Bool) clash with gtest's names.
+#include <X11/Xlib.h>
+
+#include <cstring>
+#include <thread>
+
+#include "support/process.hpp"
+#include "support/temp_dir.hpp"
+
+namespace tallyforge {
+namespace {
+
+using namespace std::chrono_literals;
+
+Window find_window(Display* display, Window root, const char* title) {
+  char* name = nullptr;
+  if (XFetchName(display, root, &name) != 0 && name != nullptr) {
+    const bool match = std::strcmp(name, title) == 0;
+    XFree(name);
+    if (match) return root;
+  }
+  Window parent = 0, unused = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  Window found = 0;
+  if (XQueryTree(display, root, &unused, &parent, &children, &count) != 0) {
+    for (unsigned i = 0; i < count && found == 0; ++i) found = find_window(display, children[i], title);
+    if (children != nullptr) XFree(children);
+  }
+  return found;
+}
+
+// What a window manager sends when the user clicks the close button.
+void ask_to_close(Display* display, Window window) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, window, False, NoEventMask, &event);
+  XFlush(display);
+}
+
+TEST(Window, LoadsThePageCrossesTheBridgeAndClosesWithStatusZero) {
+  ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under xvfb-run";
+  testing::TempDir dir;
+  auto env = testing::isolated_env(dir.path());
+  env["GDK_BACKEND"] = "x11";
+  testing::Process program({TALLYFORGE_EXE}, env, dir.path(), dir.path());
+  ASSERT_TRUE(program.wait_for_output("Version: v1.5\n", 90s)) << program.out() << program.err();
+
+  Display* display = XOpenDisplay(nullptr);
+  ASSERT_NE(display, nullptr);
+  Window window = 0;
+  for (int i = 0; i < 100 && window == 0; ++i) {
+    window = find_window(display, DefaultRootWindow(display), "tallyforge");
+    if (window == 0) std::this_thread::sleep_for(100ms);
+  }
+  ASSERT_NE(window, 0U);
+  ask_to_close(display, window);
+  XCloseDisplay(display);
+  EXPECT_EQ(program.wait(30s), 0) << program.err();
+}
+
+}  // namespace
+}  // namespace tallyforge

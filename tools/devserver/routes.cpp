@@ -1,0 +1,82 @@
+#include "routes.hpp"
+
+#include <openssl/crypto.h>
+
+#include <algorithm>
+
+#include "bridge/bridge_script.hpp"
+#include "shell/page_files.hpp"
+
+namespace tallyforge::devserver {
+namespace {
+
+constexpr std::string_view kBridgePath = "/bridge/";
+constexpr std::string_view kBridgeScriptPath = "/__bridge.js";
+
+std::vector<std::string> own_hosts(std::uint16_t port) {
+  const std::string p = std::to_string(port);
+  return {"127.0.0.1:" + p, "localhost:" + p};
+}
+
+// A page on another site may send requests here but must not be answered: its Origin
+// (or, after DNS rebinding, its Host) gives it away.
+bool trusted_sender(const Request& request, const RouteConfig& config) {
+  const auto hosts = own_hosts(config.port);
+  if (std::find(hosts.begin(), hosts.end(), request.header("host")) == hosts.end()) return false;
+  const std::string origin = request.header("origin");
+  if (origin.empty()) return true;
+  for (const auto& host : hosts) {
+    if (origin == "http://" + host) return true;
+  }
+  return std::find(config.extra_origins.begin(), config.extra_origins.end(), origin) !=
+         config.extra_origins.end();
+}
+
+bool token_matches(const Request& request, const std::string& token) {
+  const std::string given = request.header("x-tallyforge-token");
+  return !token.empty() && given.size() == token.size() &&
+         CRYPTO_memcmp(given.data(), token.data(), token.size()) == 0;
+}
+
+Response json_error(int status, const std::string& text) {
+  return {status, "application/json", write_json(Json(text))};
+}
+
+Response bridge_call(const Request& request, const RouteConfig& config, const Bridge& bridge) {
+  if (!token_matches(request, config.token)) return json_error(403, "missing or wrong token");
+  const std::string name = request.path.substr(kBridgePath.size());
+  if (bridge.table().find(name) == nullptr) return json_error(404, "unknown operation: " + name);
+  const CallResult result = bridge.call(name, request.body.empty() ? "[]" : request.body);
+  if (result.ok) return {200, "application/json", result.text};
+  return json_error(400, result.text);
+}
+
+Response index_page() {
+  std::string html(find_page_file("/")->bytes);
+  const std::string tag = "<script src=\"" + std::string(kBridgeScriptPath) + "\"></script>";
+  const auto head = html.find("<head>");
+  html.insert(head == std::string::npos ? 0 : head + 6, tag);
+  return {200, "text/html; charset=utf-8", html};
+}
+
+}  // namespace
+
+Response route(const Request& request, const RouteConfig& config, const Bridge& bridge) {
+  if (!trusted_sender(request, config)) return {403, "text/plain", "forbidden"};
+  const std::string path = request.path.substr(0, request.path.find('?'));
+  if (path.starts_with(kBridgePath)) {
+    if (request.method != "POST") return {405, "text/plain", "use POST"};
+    return bridge_call(request, config, bridge);
+  }
+  if (request.method != "GET" && request.method != "HEAD") return {405, "text/plain", "use GET"};
+  if (path == "/" || path == "/index.html") return index_page();
+  if (path == kBridgeScriptPath) {
+    return {200, "text/javascript; charset=utf-8", bridge_script(bridge.table(), "http", config.token)};
+  }
+  if (const auto file = find_page_file(path)) {
+    return {200, std::string(file->mime_type), std::string(file->bytes)};
+  }
+  return {404, "text/plain", "not found"};
+}
+
+}  // namespace tallyforge::devserver

@@ -1,8 +1,13 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "app/records.hpp"
 
 #include "shell/window_control.hpp"
 #include "store/store.hpp"
@@ -23,6 +28,30 @@ class App {
   std::string GetVersion();
   void ToggleFullscreen();
   bool IsFullscreen();
+
+  // Catalogue (catalog.cpp).
+  std::optional<std::vector<Product>> GetCatalog();
+  Product GetProductByBarcode(const std::string& barcode);
+  Product SaveProduct(const Product& product);
+  void DeleteProduct(std::int64_t id);
+  void UpdateQuickSellOrder(const std::vector<std::int64_t>& ids);
+
+  // Sales, returns and damages (sales.cpp).
+  void ProcessSale(const std::vector<SaleItem>& lines, std::int64_t client_id);
+  void ProcessReturn(std::int64_t product_id, double quantity, const std::string& reason);
+  void RecordDamage(std::int64_t product_id, double quantity, const std::string& reason);
+  void SellProduct(std::int64_t product_id, double quantity);
+
+  // Statistics (statistics.cpp).
+  StatsSummary GetStatistics(const std::string& period, const std::string& start_date,
+                             const std::string& end_date);
+
+  // Clients and their debts (clients.cpp).
+  std::vector<Client> GetClients();
+  Client SaveClient(const std::string& name);
+  void UpdateClientName(std::int64_t id, const std::string& name);
+  void AddPayment(std::int64_t client_id, double amount);
+  ClientHistoryResponse GetClientHistory(std::int64_t client_id);
 
   Store& store() { return *db_; }
 

@@ -2,6 +2,7 @@
 
 #include "log.hpp"
 #include "platform/folders.hpp"
+#include "seed/seed.hpp"
 #include "store/schema.hpp"
 
 namespace tallyforge {
@@ -23,13 +24,21 @@ std::unique_ptr<Store> open_store(const std::filesystem::path& store_file, Setti
   } catch (const std::exception& e) {
     throw OpenStoreError(std::string("Failed to initialize database tables:") + e.what());
   }
+  // Without the indexes the program is slower, not wrong: start anyway.
+  try {
+    create_indexes(*store->connect());
+  } catch (const std::exception& e) {
+    log_line(std::string("Failed to create indexes: ") + e.what());
+  }
   return store;
 }
 
 std::unique_ptr<App> NewApp(Settings& settings) {
   const auto store_file = platform::app_data_dir() / "Database.db";
   try {
-    return std::make_unique<App>(open_store(store_file, settings, platform::config_dir()));
+    auto store = open_store(store_file, settings, platform::config_dir());
+    SeedDatabase(*store, builtin_catalogue());
+    return std::make_unique<App>(std::move(store));
   } catch (const OpenStoreError& e) {
     log_fatal(e.what());
   }

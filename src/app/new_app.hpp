@@ -15,12 +15,13 @@ class OpenStoreError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Opens the store file: sets up the handle, creates missing tables and applies the
-// migration. Throws OpenStoreError.
+// Opens the store file: sets up the handle, creates missing tables, applies the
+// migration and creates the indexes. Throws OpenStoreError.
 std::unique_ptr<Store> open_store(const std::filesystem::path& store_file, Settings& settings,
                                   const std::filesystem::path& config_dir);
 
-// The program's way in: opens Database.db in the app-data folder and returns the App.
+// The program's way in: opens Database.db in the app-data folder, fills an empty
+// catalogue with the built-in one and returns the App.
 // A store that cannot be opened ends the process with status 1 and one log line.
 std::unique_ptr<App> NewApp(Settings& settings);
 

@@ -9,6 +9,25 @@ OperationTable app_operations(App& app) {
   table.add(bind_operation("GetVersion", {}, app, &App::GetVersion));
   table.add(bind_operation("ToggleFullscreen", {}, app, &App::ToggleFullscreen));
   table.add(bind_operation("IsFullscreen", {}, app, &App::IsFullscreen));
+
+  table.add(bind_operation("GetCatalog", {}, app, &App::GetCatalog));
+  table.add(bind_operation("GetProductByBarcode", {"barcode"}, app, &App::GetProductByBarcode));
+  table.add(bind_operation("SaveProduct", {"product"}, app, &App::SaveProduct));
+  table.add(bind_operation("DeleteProduct", {"product id"}, app, &App::DeleteProduct));
+  table.add(bind_operation("UpdateQuickSellOrder", {"product ids"}, app, &App::UpdateQuickSellOrder));
+
+  table.add(bind_operation("SellProduct", {"product id", "quantity"}, app, &App::SellProduct));
+  table.add(bind_operation("ProcessSale", {"lines", "client id"}, app, &App::ProcessSale));
+  table.add(bind_operation("ProcessReturn", {"product id", "quantity", "reason"}, app, &App::ProcessReturn));
+  table.add(bind_operation("RecordDamage", {"product id", "quantity", "reason"}, app, &App::RecordDamage));
+
+  table.add(bind_operation("GetStatistics", {"period", "start date", "end date"}, app, &App::GetStatistics));
+
+  table.add(bind_operation("GetClients", {}, app, &App::GetClients));
+  table.add(bind_operation("SaveClient", {"name"}, app, &App::SaveClient));
+  table.add(bind_operation("UpdateClientName", {"client id", "name"}, app, &App::UpdateClientName));
+  table.add(bind_operation("AddPayment", {"client id", "amount"}, app, &App::AddPayment));
+  table.add(bind_operation("GetClientHistory", {"client id"}, app, &App::GetClientHistory));
   return table;
 }
 

@@ -26,6 +26,16 @@ inline std::string count_text(std::size_t n) {
   return std::to_string(n) + (n == 1 ? " argument" : " arguments");
 }
 
+template <typename T>
+Json encode_result(const T& value) {
+  return Json(value);
+}
+
+template <typename T>
+Json encode_result(const std::optional<std::vector<T>>& list) {
+  return encode_list(list);
+}
+
 template <typename Tuple, std::size_t... I>
 Tuple decode_arguments(const Operation& op, const Json& arguments, std::index_sequence<I...>) {
   Tuple values;
@@ -60,7 +70,7 @@ Operation bind_operation(std::string name, std::array<const char*, sizeof...(Par
       std::apply([&](auto&... v) { (object.*method)(v...); }, values);
       return nullptr;
     } else {
-      return Json(std::apply([&](auto&... v) { return (object.*method)(v...); }, values));
+      return detail::encode_result(std::apply([&](auto&... v) { return (object.*method)(v...); }, values));
     }
   };
   return op;

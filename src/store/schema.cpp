@@ -73,9 +73,21 @@ CREATE TABLE IF NOT EXISTS returns (
 
 constexpr const char* kAddSaleClient = "ALTER TABLE sales ADD COLUMN client_id INTEGER DEFAULT NULL;";
 
+constexpr const char* kIndexes = R"sql(
+CREATE INDEX IF NOT EXISTS sale_items_by_sale ON sale_items(sale_id);
+CREATE INDEX IF NOT EXISTS sales_by_client ON sales(client_id);
+CREATE INDEX IF NOT EXISTS sales_by_date ON sales(sale_date);
+CREATE INDEX IF NOT EXISTS payments_by_client ON payments(client_id);
+CREATE INDEX IF NOT EXISTS damages_by_date ON damages(damage_date);
+CREATE INDEX IF NOT EXISTS returns_by_date ON returns(return_date);
+CREATE INDEX IF NOT EXISTS barcodes_by_product ON barcodes(product_id);
+)sql";
+
 }  // namespace
 
 void create_tables(Connection& connection) { connection.exec(kTables); }
+
+void create_indexes(Connection& connection) { connection.exec(kIndexes); }
 
 void migrate(Connection& connection) {
   try {

@@ -12,4 +12,9 @@ void create_tables(Connection& connection);
 // statement (the column exists); that refusal is expected and ignored.
 void migrate(Connection& connection);
 
+// Creates the indexes that the operations' lookups need (lines of a sale, a client's
+// sales and payments, the events of a period, a product's barcodes). They change no
+// result and any SQLite build reads the file with them. Throws StoreError.
+void create_indexes(Connection& connection);
+
 }  // namespace tallyforge

@@ -1,0 +1,172 @@
+// Catalogue operations: products, their barcodes and their quick-sell tiles.
+
+#include "app/app.hpp"
+#include "app/operation_error.hpp"
+#include "store/store_error.hpp"
+#include "store/transaction.hpp"
+
+namespace tallyforge {
+namespace {
+
+constexpr const char* kProductSelect =
+    "SELECT p.id, p.name, p.cost_price, p.sell_price, p.track_stock, p.stock_qty, p.is_weighable, "
+    "CASE WHEN q.product_id IS NOT NULL THEN 1 ELSE 0 END, COALESCE(q.sort_order, -1) "
+    "FROM products p ";
+
+Product read_product(const Statement& s) {
+  return Product{.ID = s.int64(0),
+                 .Name = s.text(1),
+                 .CostPrice = s.real(2),
+                 .SellPrice = s.real(3),
+                 .TrackStock = s.int64(4) != 0,
+                 .StockQty = s.real(5),
+                 .InQuickSell = s.int64(7) != 0,
+                 .IsWeighable = s.int64(6) != 0,
+                 .SortOrder = s.int64(8)};
+}
+
+void add_barcode(Product& product, std::string barcode) {
+  if (!product.Barcodes) product.Barcodes.emplace();
+  product.Barcodes->push_back(std::move(barcode));
+}
+
+// The product's codes in the order they were stored.
+void read_barcodes(Connection& c, Product& product) {
+  auto s = c.prepare("SELECT barcode FROM barcodes WHERE product_id = ? ORDER BY rowid");
+  s.bind(product.ID);
+  while (s.step()) add_barcode(product, s.text(0));
+}
+
+std::string conflict_text(const std::string& barcode) {
+  return "barcode '" + barcode + "' is already assigned to another product";
+}
+
+}  // namespace
+
+std::optional<std::vector<Product>> App::GetCatalog() {
+  auto c = db_->connect();
+  // One snapshot for both reads: a save running meanwhile shows whole or not at all.
+  Transaction snapshot(*c, Transaction::Kind::Deferred);
+  std::optional<std::vector<Product>> catalog;
+  auto products = c->prepare(std::string(kProductSelect) +
+                             "LEFT JOIN quick_sell_items q ON p.id = q.product_id ORDER BY p.id");
+  while (products.step()) {
+    if (!catalog) catalog.emplace();
+    catalog->push_back(read_product(products));
+  }
+  if (!catalog) return catalog;
+  // Every product's codes in one ordered pass, merged by product id.
+  auto codes = c->prepare("SELECT product_id, barcode FROM barcodes ORDER BY product_id, rowid");
+  auto product = catalog->begin();
+  while (codes.step()) {
+    const std::int64_t owner = codes.int64(0);
+    while (product != catalog->end() && product->ID < owner) ++product;
+    if (product == catalog->end()) break;
+    if (product->ID == owner) add_barcode(*product, codes.text(1));
+  }
+  snapshot.commit();
+  return catalog;
+}
+
+Product App::GetProductByBarcode(const std::string& barcode) {
+  auto c = db_->connect();
+  Transaction snapshot(*c, Transaction::Kind::Deferred);
+  auto s = c->prepare(std::string(kProductSelect) +
+                      "JOIN barcodes b ON p.id = b.product_id "
+                      "LEFT JOIN quick_sell_items q ON p.id = q.product_id WHERE b.barcode = ?");
+  s.bind(barcode);
+  bool found = false;
+  try {
+    found = s.step();
+  } catch (const StoreError&) {
+    found = false;
+  }
+  if (!found) throw OperationError("product not found");
+  Product product = read_product(s);
+  read_barcodes(*c, product);
+  snapshot.commit();
+  return product;
+}
+
+Product App::SaveProduct(const Product& product) {
+  if (!product.Barcodes || product.Barcodes->empty()) {
+    throw OperationError("a product must have at least one barcode");
+  }
+  const auto& barcodes = *product.Barcodes;
+  auto c = db_->connect();
+  Transaction tx(*c);
+
+  auto owner = c->prepare("SELECT product_id FROM barcodes WHERE barcode = ?");
+  for (const auto& code : barcodes) {
+    owner.reset();
+    owner.bind(code);
+    if (owner.step() && owner.int64(0) != product.ID) throw OperationError(conflict_text(code));
+  }
+
+  Product saved = product;
+  if (product.ID != 0) {
+    c->prepare(
+         "UPDATE products SET name = ?, cost_price = ?, sell_price = ?, track_stock = ?, "
+         "stock_qty = ?, is_weighable = ? WHERE id = ?")
+        .bind(product.Name, product.CostPrice, product.SellPrice, product.TrackStock,
+              product.StockQty, product.IsWeighable, product.ID)
+        .run();
+    // The list replaces the product's codes; it is not merged with them.
+    c->prepare("DELETE FROM barcodes WHERE product_id = ?").bind(product.ID).run();
+  } else {
+    c->prepare(
+         "INSERT INTO products (name, cost_price, sell_price, track_stock, stock_qty, "
+         "is_weighable) VALUES (?, ?, ?, ?, ?, ?)")
+        .bind(product.Name, product.CostPrice, product.SellPrice, product.TrackStock,
+              product.StockQty, product.IsWeighable)
+        .run();
+    saved.ID = c->last_insert_id();
+  }
+
+  auto insert = c->prepare("INSERT INTO barcodes (barcode, product_id) VALUES (?, ?)");
+  for (const auto& code : barcodes) {
+    insert.reset();
+    insert.bind(code, saved.ID).run();
+  }
+
+  if (product.InQuickSell) {
+    auto tile = c->prepare("SELECT 1 FROM quick_sell_items WHERE product_id = ?");
+    tile.bind(saved.ID);
+    if (!tile.step()) {
+      // A product joining the panel goes after every other tile.
+      c->prepare(
+           "INSERT INTO quick_sell_items (product_id, sort_order) "
+           "SELECT ?, COALESCE(MAX(sort_order), -1) + 1 FROM quick_sell_items")
+          .bind(saved.ID)
+          .run();
+    }
+  } else {
+    c->prepare("DELETE FROM quick_sell_items WHERE product_id = ?").bind(saved.ID).run();
+  }
+  tx.commit();
+  return saved;
+}
+
+void App::DeleteProduct(std::int64_t id) {
+  auto c = db_->connect();
+  Transaction tx(*c);
+  // Foreign keys are not enforced, so the dependent rows go first, by hand. Damages,
+  // returns and sale lines stay: they are the shop's history.
+  c->prepare("DELETE FROM barcodes WHERE product_id = ?").bind(id).run();
+  c->prepare("DELETE FROM quick_sell_items WHERE product_id = ?").bind(id).run();
+  c->prepare("DELETE FROM products WHERE id = ?").bind(id).run();
+  tx.commit();
+}
+
+void App::UpdateQuickSellOrder(const std::vector<std::int64_t>& ids) {
+  auto c = db_->connect();
+  Transaction tx(*c);
+  auto update = c->prepare("UPDATE quick_sell_items SET sort_order = ? WHERE product_id = ?");
+  for (std::size_t position = 0; position < ids.size(); ++position) {
+    update.reset();
+    update.bind(static_cast<std::int64_t>(position), ids[position]).run();
+  }
+  tx.commit();
+}
+
+}  // namespace tallyforge

@@ -1,0 +1,112 @@
+// Clients and their debts. A balance is never stored: it is the client's credit sales
+// minus the client's payments, summed by the store at every read.
+
+#include <algorithm>
+
+#include "app/app.hpp"
+#include "app/operation_error.hpp"
+#include "app/sale_lines.hpp"
+#include "log.hpp"
+#include "store/store_error.hpp"
+
+namespace tallyforge {
+namespace {
+
+void require_name(const std::string& name) {
+  if (name.empty()) throw OperationError("name is required");
+}
+
+}  // namespace
+
+std::vector<Client> App::GetClients() {
+  auto c = db_->connect();
+  auto s = c->prepare(
+      "SELECT c.id, c.name, "
+      "COALESCE((SELECT SUM(total_price) FROM sales WHERE client_id = c.id), 0) - "
+      "COALESCE((SELECT SUM(amount) FROM payments WHERE client_id = c.id), 0) AS balance "
+      "FROM clients c ORDER BY c.name, c.id");
+  std::vector<Client> clients;
+  while (s.step()) clients.push_back(Client{s.int64(0), s.text(1), s.real(2)});
+  return clients;
+}
+
+Client App::SaveClient(const std::string& name) {
+  require_name(name);
+  auto c = db_->connect();
+  c->prepare("INSERT INTO clients (name) VALUES (?)").bind(name).run();
+  return Client{c->last_insert_id(), name, 0};
+}
+
+void App::UpdateClientName(std::int64_t id, const std::string& name) {
+  require_name(name);
+  db_->connect()->prepare("UPDATE clients SET name = ? WHERE id = ?").bind(name, id).run();
+}
+
+void App::AddPayment(std::int64_t client_id, double amount) {
+  // Written so that NaN is refused too.
+  if (!(amount > 0)) throw OperationError("amount must be greater than 0");
+  db_->connect()->prepare("INSERT INTO payments (client_id, amount) VALUES (?, ?)").bind(client_id, amount).run();
+}
+
+// Never fails: what cannot be read is left out, and an unreadable balance is 0.
+ClientHistoryResponse App::GetClientHistory(std::int64_t client_id) {
+  ClientHistoryResponse response;
+  std::vector<ClientHistoryItem> history;
+  try {
+    auto c = db_->connect();
+    try {
+      auto sales = c->prepare(
+          "SELECT id, datetime(sale_date, 'localtime'), total_price FROM sales WHERE client_id = ? "
+          "ORDER BY id");
+      sales.bind(client_id);
+      while (sales.step()) {
+        history.push_back(ClientHistoryItem{sales.int64(0), sales.text(1), "sale", sales.real(2), std::nullopt});
+      }
+    } catch (const StoreError& e) {
+      log_line(std::string("error iterating sales: ") + e.what());
+    }
+
+    if (!history.empty()) {
+      std::vector<ClientHistoryItem*> rows;
+      for (auto& item : history) rows.push_back(&item);
+      try {
+        auto lines = c->prepare(std::string(kSaleLineColumns) +
+                                "WHERE si.sale_id IN (SELECT id FROM sales WHERE client_id = ?) "
+                                "ORDER BY si.sale_id, si.id");
+        lines.bind(client_id);
+        attach_sale_lines(lines, rows);
+      } catch (const StoreError& e) {
+        log_line(std::string("error iterating sale items: ") + e.what());
+      }
+    }
+
+    try {
+      auto payments = c->prepare(
+          "SELECT id, datetime(payment_date, 'localtime'), amount FROM payments WHERE client_id = ? "
+          "ORDER BY id");
+      payments.bind(client_id);
+      while (payments.step()) {
+        history.push_back(
+            ClientHistoryItem{payments.int64(0), payments.text(1), "payment", payments.real(2), std::nullopt});
+      }
+    } catch (const StoreError&) {
+    }
+
+    auto balance = c->prepare(
+        "SELECT COALESCE((SELECT SUM(total_price) FROM sales WHERE client_id = ?), 0) - "
+        "COALESCE((SELECT SUM(amount) FROM payments WHERE client_id = ?), 0)");
+    balance.bind(client_id, client_id);
+    if (balance.step()) response.Balance = balance.real(0);
+  } catch (const std::exception&) {
+    response.Balance = 0;
+  }
+  // A sale and a payment may share an id and a second: the sale goes first then.
+  std::sort(history.begin(), history.end(), [](const ClientHistoryItem& a, const ClientHistoryItem& b) {
+    if (a.Date != b.Date || a.ID != b.ID) return newest_first(a, b);
+    return a.Type > b.Type;
+  });
+  if (!history.empty()) response.History = std::move(history);
+  return response;
+}
+
+}  // namespace tallyforge

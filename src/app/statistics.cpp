@@ -1,0 +1,147 @@
+// Statistics of a period: sales, damages and returns merged, newest first.
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "app/app.hpp"
+#include "app/sale_lines.hpp"
+#include "store/transaction.hpp"
+
+namespace tallyforge {
+namespace {
+
+// Condition texts per period: fixed statement text chosen by the key, never built from
+// the arguments. Only the custom dates are values, and they are bound.
+struct PeriodConditions {
+  std::string_view key;
+  const char* sales;
+  const char* damages;
+  const char* returns;
+};
+
+constexpr std::array kPeriods{
+    PeriodConditions{"1m", "s.sale_date >= datetime('now', '-1 month')",
+                     "damage_date >= datetime('now', '-1 month')",
+                     "return_date >= datetime('now', '-1 month')"},
+    PeriodConditions{"7d", "s.sale_date >= datetime('now', '-7 days')",
+                     "damage_date >= datetime('now', '-7 days')",
+                     "return_date >= datetime('now', '-7 days')"},
+    PeriodConditions{"custom", "s.sale_date >= ? AND s.sale_date <= ?",
+                     "damage_date >= ? AND damage_date <= ?",
+                     "return_date >= ? AND return_date <= ?"},
+    PeriodConditions{"24h", "s.sale_date >= datetime('now', '-1 day')",
+                     "damage_date >= datetime('now', '-1 day')",
+                     "return_date >= datetime('now', '-1 day')"},
+};
+
+const PeriodConditions& conditions_for(const std::string& period) {
+  for (const auto& p : kPeriods) {
+    if (p.key == period) return p;
+  }
+  return kPeriods.back();  // any other key is the last 24 hours
+}
+
+struct Bounds {
+  bool custom = false;
+  std::string from;
+  std::string to;
+  void bind_to(Statement& s) const {
+    if (custom) s.bind(from, to);
+  }
+};
+
+// A damage or a return row: one line describing the product at its current prices.
+Sale stock_event_row(const Statement& s, std::int64_t id) {
+  const std::int64_t product_id = s.int64(2);
+  const double quantity = s.real(3);
+  return Sale{.ID = id,
+              .Date = s.text(1),
+              .Items = std::vector<SaleItem>{{product_id, s.text(5), quantity, s.real(6), s.real(7)}},
+              .Reason = s.text(4)};
+}
+
+constexpr const char* kStockEventColumns =
+    ", product_id, quantity, COALESCE(reason, ''), p.name, p.cost_price, p.sell_price FROM ";
+
+}  // namespace
+
+StatsSummary App::GetStatistics(const std::string& period, const std::string& start_date,
+                                const std::string& end_date) {
+  const PeriodConditions& where = conditions_for(period);
+  const Bounds bounds{where.key == "custom", start_date, end_date + " 23:59:59"};
+
+  auto c = db_->connect();
+  // One snapshot: a sale and its lines, damages and returns all from the same moment.
+  Transaction snapshot(*c, Transaction::Kind::Deferred);
+  StatsSummary summary;
+
+  auto sales = c->prepare(
+      std::string("SELECT s.id, datetime(s.sale_date, 'localtime'), s.total_price, s.total_profit, "
+                  "COALESCE(s.client_id, 0), COALESCE(c.name, '') FROM sales s "
+                  "LEFT JOIN clients c ON s.client_id = c.id WHERE ") +
+      where.sales + " ORDER BY s.id");
+  bounds.bind_to(sales);
+  while (sales.step()) {
+    Sale row{.ID = sales.int64(0),
+             .Date = sales.text(1),
+             .TotalPrice = sales.real(2),
+             .TotalProfit = sales.real(3),
+             .ClientID = sales.int64(4),
+             .ClientName = sales.text(5)};
+    summary.TotalSales += 1;
+    summary.TotalRevenue += row.TotalPrice;
+    summary.TotalProfit += row.TotalProfit;
+    summary.Sales.push_back(std::move(row));
+  }
+
+  if (!summary.Sales.empty()) {
+    std::vector<Sale*> rows;
+    rows.reserve(summary.Sales.size());
+    for (auto& s : summary.Sales) rows.push_back(&s);
+    auto lines = c->prepare(std::string(kSaleLineColumns) +
+                            "WHERE si.sale_id IN (SELECT s.id FROM sales s WHERE " + where.sales +
+                            ") ORDER BY si.sale_id, si.id");
+    bounds.bind_to(lines);
+    attach_sale_lines(lines, rows);
+  }
+
+  auto damages = c->prepare(std::string("SELECT d.id, datetime(d.damage_date, 'localtime')") +
+                            kStockEventColumns +
+                            "damages d JOIN products p ON d.product_id = p.id WHERE " + where.damages +
+                            " ORDER BY d.id");
+  bounds.bind_to(damages);
+  while (damages.step()) {
+    Sale row = stock_event_row(damages, -damages.int64(0));
+    const SaleItem& line = row.Items->front();
+    const double loss = line.Quantity * line.CostPrice;
+    summary.TotalProfit -= loss;
+    row.TotalProfit = -loss;
+    row.IsDamage = true;
+    summary.Sales.push_back(std::move(row));
+  }
+
+  auto returns = c->prepare(std::string("SELECT r.id, datetime(r.return_date, 'localtime')") +
+                            kStockEventColumns +
+                            "returns r JOIN products p ON r.product_id = p.id WHERE " + where.returns +
+                            " ORDER BY r.id");
+  bounds.bind_to(returns);
+  while (returns.step()) {
+    Sale row = stock_event_row(returns, -returns.int64(0) - 10000000);
+    const SaleItem& line = row.Items->front();
+    const double value = line.Quantity * line.SellPrice;
+    const double margin = (line.SellPrice - line.CostPrice) * line.Quantity;
+    summary.TotalRevenue -= value;
+    summary.TotalProfit -= margin;
+    row.TotalPrice = value;
+    row.TotalProfit = margin;
+    row.IsReturn = true;
+    summary.Sales.push_back(std::move(row));
+  }
+  snapshot.commit();
+
+  std::sort(summary.Sales.begin(), summary.Sales.end(), newest_first<Sale>);
+  return summary;
+}
+
+}  // namespace tallyforge

@@ -83,6 +83,7 @@ void App::SellProduct(std::int64_t product_id, double quantity) {
   lookup.bind(product_id);
   if (!lookup.step()) throw StoreError(SQLITE_NOTFOUND, "no rows in result set");
   if (lookup.int64(0) == 0) return;
+  WriteTurn turn(c->writers());
   c->prepare(kLowerStock).bind(quantity, product_id).run();
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "store/statement.hpp"
+#include "store/write_turn.hpp"
 
 namespace tallyforge {
 
@@ -26,12 +27,17 @@ class Connection {
   std::int64_t last_insert_id() const { return sqlite3_last_insert_rowid(db_.get()); }
   bool in_transaction() const { return sqlite3_get_autocommit(db_.get()) == 0; }
 
+  // The queue of the store this connection belongs to; writers take their turn in it.
+  WriterQueue* writers() const { return writers_; }
+  void set_writers(WriterQueue* writers) { writers_ = writers; }
+
  private:
   struct Close {
     void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
   };
   explicit Connection(sqlite3* db) : db_(db) {}
   std::unique_ptr<sqlite3, Close> db_;
+  WriterQueue* writers_ = nullptr;
 };
 
 }  // namespace tallyforge

@@ -24,6 +24,7 @@ Store::Lease Store::connect() {
     }
   }
   auto connection = Connection::open(file_, passphrase_);
+  connection->set_writers(&writers_);
   opened_.fetch_add(1);
   return {*this, std::move(connection)};
 }

@@ -55,6 +55,7 @@ class Store {
   std::mutex mutex_;
   std::vector<std::unique_ptr<Connection>> idle_;
   std::atomic<std::size_t> opened_{0};
+  WriterQueue writers_;
 };
 
 }  // namespace tallyforge

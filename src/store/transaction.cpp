@@ -5,6 +5,7 @@
 namespace tallyforge {
 
 Transaction::Transaction(Connection& connection, Kind kind) : connection_(connection) {
+  if (kind == Kind::Immediate) turn_.emplace(connection.writers());
   connection_.exec(kind == Kind::Immediate ? "BEGIN IMMEDIATE" : "BEGIN");
 }
 
@@ -20,6 +21,7 @@ Transaction::~Transaction() {
 void Transaction::commit() {
   connection_.exec("COMMIT");
   open_ = false;
+  turn_.reset();
 }
 
 }  // namespace tallyforge

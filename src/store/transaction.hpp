@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "store/connection.hpp"
 
 namespace tallyforge {
@@ -10,8 +12,9 @@ class Transaction {
   enum class Kind {
     // Takes the write lock at the first write.
     Deferred,
-    // Takes the write lock at once, so two read-then-write transactions queue behind
-    // each other within the busy time-out instead of one failing with "database is locked".
+    // Takes the write lock at once, after this process's earlier writers: two
+    // read-then-write transactions queue behind each other instead of one failing with
+    // "database is locked".
     Immediate,
   };
 
@@ -23,6 +26,7 @@ class Transaction {
   void commit();
 
  private:
+  std::optional<WriteTurn> turn_;
   Connection& connection_;
   bool open_ = true;
 };

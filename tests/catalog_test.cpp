@@ -1,0 +1,148 @@
+#include "app/operation_error.hpp"
+#include "support/app_fixture.hpp"
+
+namespace tallyforge {
+namespace {
+
+class Catalog : public testing::AppTest {};
+
+std::vector<std::string> codes_of(const Product& p) {
+  return p.Barcodes ? *p.Barcodes : std::vector<std::string>{};
+}
+
+TEST_F(Catalog, EmptyCatalogueIsNullAndAProductWithoutCodesHasNullBarcodes) {
+  EXPECT_EQ(call("GetCatalog", "[]"), "null");
+  sql("INSERT INTO products (name, cost_price, sell_price) VALUES ('orphan', 1, 2)");
+  EXPECT_EQ(call("GetCatalog", "[]"),
+            R"([{"id":1,"name":"orphan","cost_price":1,"sell_price":2,"barcodes":null,"track_stock":false,)"
+            R"("stock_qty":0,"in_quick_sell":false,"is_weighable":false,"sort_order":-1}])");
+}
+
+TEST_F(Catalog, SavedProductsReadBackWithAllTheirCodesInStoredOrder) {
+  const Product milk = app().SaveProduct(product("حليب", {"6130000000002", "0613000000001"}));
+  EXPECT_EQ(milk.ID, 1);
+  Product tea = product("Tea", {"6130000000019"});
+  tea.TrackStock = true;
+  tea.StockQty = 12.5;
+  tea.IsWeighable = true;
+  tea.InQuickSell = true;
+  tea.SortOrder = 99;  // handed back as it came
+  const Product saved_tea = app().SaveProduct(tea);
+  EXPECT_EQ(saved_tea.SortOrder, 99);
+
+  const auto catalog = app().GetCatalog();
+  ASSERT_TRUE(catalog);
+  ASSERT_EQ(catalog->size(), 2U);
+  EXPECT_EQ(codes_of((*catalog)[0]), (std::vector<std::string>{"6130000000002", "0613000000001"}));
+  const Product& read = (*catalog)[1];
+  EXPECT_TRUE(read.TrackStock && read.IsWeighable && read.InQuickSell);
+  EXPECT_EQ(read.StockQty, 12.5);
+  EXPECT_EQ(read.SortOrder, 0);
+
+  const Product found = app().GetProductByBarcode("0613000000001");
+  EXPECT_EQ(found.Name, "حليب");
+  EXPECT_EQ(codes_of(found), (std::vector<std::string>{"6130000000002", "0613000000001"}));
+}
+
+TEST_F(Catalog, LookupsAreExactText) {
+  app().SaveProduct(product("Milk", {"6130000000002"}));
+  for (const char* code : {" 6130000000002", "6130000000002 ", "613000000000", ""}) {
+    EXPECT_EQ(call("GetProductByBarcode", Json::array({code}).dump()), "error: product not found") << code;
+  }
+}
+
+TEST_F(Catalog, SaveRefusesMissingAndForeignBarcodesAndLeavesTheStoreAsItWas) {
+  const Product a = app().SaveProduct(product("A", {"6130000000002", "6130000000019"}));
+  struct Case {
+    const char* name;
+    std::string argument;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"no barcodes", R"({"name":"B","barcodes":[]})", "a product must have at least one barcode"},
+      {"null barcodes", R"({"name":"B","barcodes":null})", "a product must have at least one barcode"},
+      {"absent barcodes", R"({"name":"B"})", "a product must have at least one barcode"},
+      {"new product with A's code", R"({"name":"B","barcodes":["6130000000026","6130000000019"]})",
+       "barcode '6130000000019' is already assigned to another product"},
+      {"the same code twice", R"({"name":"B","barcodes":["6130000000026","6130000000026"]})",
+       "UNIQUE constraint failed: barcodes.barcode"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(call("SaveProduct", "[" + c.argument + "]"), "error: " + c.error) << c.name;
+  }
+  EXPECT_EQ(number("SELECT COUNT(*) FROM products"), 1);
+  EXPECT_EQ(number("SELECT COUNT(*) FROM barcodes"), 2);
+  EXPECT_EQ(codes_of(app().GetProductByBarcode("6130000000002")), *a.Barcodes);
+}
+
+TEST_F(Catalog, MovingACodeBetweenProductsTakesTwoSavesInTheRightOrder) {
+  Product a = app().SaveProduct(product("A", {"6130000000002", "6130000000019"}));
+  Product b = app().SaveProduct(product("B", {"6130000000026"}));
+
+  b.Barcodes = std::vector<std::string>{"6130000000026", "6130000000019"};
+  EXPECT_THROW(app().SaveProduct(b), OperationError);
+
+  a.Barcodes = std::vector<std::string>{"6130000000002"};
+  app().SaveProduct(a);
+  app().SaveProduct(b);
+  EXPECT_EQ(app().GetProductByBarcode("6130000000019").ID, b.ID);
+
+  // Its own codes in a new order: accepted, stored in that order.
+  b.Barcodes = std::vector<std::string>{"6130000000019", "6130000000026"};
+  app().SaveProduct(b);
+  EXPECT_EQ(codes_of(app().GetProductByBarcode("6130000000026")), *b.Barcodes);
+}
+
+TEST_F(Catalog, QuickSellTilesJoinLastKeepTheirPlaceAndTakeNewOrders) {
+  std::vector<Product> p;
+  for (int i = 0; i < 4; ++i) {
+    Product item = product("P" + std::to_string(i), {"613000000010" + std::to_string(i)});
+    item.InQuickSell = true;
+    p.push_back(app().SaveProduct(item));
+  }
+  auto tile_of = [&](std::int64_t id) {
+    return number("SELECT COALESCE((SELECT sort_order FROM quick_sell_items WHERE product_id = " +
+                  std::to_string(id) + "), -1)");
+  };
+  EXPECT_EQ(tile_of(p[0].ID), 0);
+  EXPECT_EQ(tile_of(p[3].ID), 3);
+
+  app().SaveProduct(p[1]);  // still in the panel: keeps position 1
+  EXPECT_EQ(tile_of(p[1].ID), 1);
+  p[1].InQuickSell = false;
+  app().SaveProduct(p[1]);
+  EXPECT_EQ(tile_of(p[1].ID), -1);
+  p[1].InQuickSell = true;
+  app().SaveProduct(p[1]);
+  EXPECT_EQ(tile_of(p[1].ID), 4);
+
+  app().UpdateQuickSellOrder({p[3].ID, p[0].ID, 999, p[3].ID});
+  EXPECT_EQ(tile_of(p[3].ID), 3);  // listed twice: its last position
+  EXPECT_EQ(tile_of(p[0].ID), 1);
+  EXPECT_EQ(tile_of(p[2].ID), 2);  // not listed: unchanged
+  EXPECT_EQ(number("SELECT COUNT(*) FROM quick_sell_items"), 4);  // 999 has no tile to move
+}
+
+TEST_F(Catalog, DeletingRemovesCodesAndTileButKeepsHistoryAndIdsAreNeverReused) {
+  Product a = product("A", {"6130000000002"});
+  a.InQuickSell = true;
+  a = app().SaveProduct(a);
+  Product b = product("B", {"6130000000019"});
+  b.InQuickSell = true;
+  b = app().SaveProduct(b);
+  app().ProcessSale({SaleItem{b.ID, "B", 1, 60, 80}}, 0);
+  app().RecordDamage(b.ID, 1, "");
+
+  app().DeleteProduct(b.ID);
+  app().DeleteProduct(12345);  // nothing to delete: no error
+  EXPECT_EQ(number("SELECT COUNT(*) FROM barcodes WHERE product_id = 2"), 0);
+  EXPECT_EQ(number("SELECT COUNT(*) FROM quick_sell_items WHERE product_id = 2"), 0);
+  EXPECT_EQ(number("SELECT COUNT(*) FROM sale_items WHERE product_id = 2"), 1);
+  EXPECT_EQ(number("SELECT COUNT(*) FROM damages WHERE product_id = 2"), 1);
+  EXPECT_EQ(number("SELECT sort_order FROM quick_sell_items WHERE product_id = 1"), 0);
+
+  EXPECT_GT(app().SaveProduct(product("C", {"6130000000026"})).ID, b.ID);
+}
+
+}  // namespace
+}  // namespace tallyforge

@@ -1,0 +1,81 @@
+#include "support/app_fixture.hpp"
+
+namespace tallyforge {
+namespace {
+
+class Clients : public testing::AppTest {};
+
+TEST_F(Clients, ListIsEmptyArrayThenSortedByteWiseWithBalances) {
+  EXPECT_EQ(call("GetClients", "[]"), "[]");
+  const Client arabic = app().SaveClient("كريم");
+  const Client lower = app().SaveClient("ali");
+  const Client upper = app().SaveClient("Ali");
+  EXPECT_EQ(app().SaveClient("   ").Name, "   ");
+  app().ProcessSale({{1, "Milk", 1, 60, 1500}}, upper.ID);
+  app().ProcessSale({{1, "Milk", 1, 60, 300}}, upper.ID);
+  app().ProcessSale({{1, "Milk", 1, 60, 999}}, 0);
+  app().AddPayment(upper.ID, 1000);
+  app().AddPayment(upper.ID, 200);
+  app().AddPayment(lower.ID, 50);
+
+  const auto clients = app().GetClients();
+  std::vector<std::string> names;
+  for (const auto& c : clients) names.push_back(c.Name);
+  EXPECT_EQ(names, (std::vector<std::string>{"   ", "Ali", "ali", "كريم"}));
+  EXPECT_EQ(clients[1].Balance, 600);
+  EXPECT_EQ(clients[2].Balance, -50);
+  EXPECT_EQ(clients[3].Balance, 0);
+  EXPECT_EQ(clients[3].ID, arabic.ID);
+}
+
+TEST_F(Clients, FixedErrorsComeBeforeTheStoreIsTouched) {
+  struct Case {
+    const char* operation;
+    const char* arguments;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"SaveClient", R"([""])", "name is required"},
+      {"UpdateClientName", R"([1, ""])", "name is required"},
+      {"AddPayment", "[1, 0]", "amount must be greater than 0"},
+      {"AddPayment", "[1, -50]", "amount must be greater than 0"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(call(c.operation, c.arguments), std::string("error: ") + c.error) << c.operation << c.arguments;
+  }
+  EXPECT_EQ(number("SELECT COUNT(*) FROM clients") + number("SELECT COUNT(*) FROM payments"), 0);
+  EXPECT_EQ(call("UpdateClientName", R"([42, "nobody"])"), "null");
+}
+
+TEST_F(Clients, HistoryIsNewestFirstWithLinesAndTheBalance) {
+  EXPECT_EQ(call("GetClientHistory", "[1]"), R"({"history":null,"balance":0})");
+  const Client karim = app().SaveClient("Karim");
+  app().ProcessSale({{1, "Milk", 2, 60, 750}}, karim.ID);
+  app().ProcessSale({{1, "Tea", 1, 100, 150}, {-1, "Custom", 1, 0, 150}}, karim.ID);
+  app().AddPayment(karim.ID, 1000);
+  app().AddPayment(karim.ID, 200);
+  app().ProcessSale({{1, "Cash", 1, 1, 2}}, 0);
+  // Spread the events over days; payment 1 and sale 2 share a second, the higher id first.
+  sql("UPDATE sales SET sale_date = '2026-01-0' || id || ' 10:00:00'");
+  sql("UPDATE payments SET payment_date = '2026-01-0' || (id + 1) || ' 10:00:00'");
+  sql("UPDATE payments SET payment_date = '2026-01-05 10:00:00' WHERE id = 2");
+
+  const ClientHistoryResponse h = app().GetClientHistory(karim.ID);
+  ASSERT_TRUE(h.History);
+  std::vector<std::string> order;
+  for (const auto& item : *h.History) order.push_back(item.Type + std::to_string(item.ID));
+  EXPECT_EQ(order, (std::vector<std::string>{"payment2", "sale2", "payment1", "sale1"}));
+  EXPECT_EQ(h.Balance, 600);
+  const auto& sale2 = (*h.History)[1];
+  ASSERT_TRUE(sale2.Items);
+  ASSERT_EQ(sale2.Items->size(), 2U);
+  EXPECT_EQ((*sale2.Items)[1].ProductID, -1);
+  EXPECT_EQ(sale2.Amount, 300);
+  EXPECT_FALSE((*h.History)[0].Items.has_value());
+
+  app().AddPayment(karim.ID, 5000);  // more than the debt: accepted
+  EXPECT_EQ(app().GetClientHistory(karim.ID).Balance, -4400);
+}
+
+}  // namespace
+}  // namespace tallyforge

@@ -1,0 +1,112 @@
+#include <thread>
+
+#include "support/app_fixture.hpp"
+
+namespace tallyforge {
+namespace {
+
+class Sales : public testing::AppTest {
+ protected:
+  std::int64_t stocked(const std::string& name, const std::string& code, double stock, bool track = true) {
+    Product p = product(name, {code});
+    p.TrackStock = track;
+    p.StockQty = stock;
+    return app().SaveProduct(p).ID;
+  }
+  double stock_of(std::int64_t id) {
+    return number("SELECT stock_qty FROM products WHERE id = " + std::to_string(id));
+  }
+};
+
+TEST_F(Sales, TotalsProfitClientAndLinesAreStoredAsReceived) {
+  struct Case {
+    const char* name;
+    std::vector<SaleItem> lines;
+    std::int64_t client;
+    double total;
+    double profit;
+    const char* stored_client;
+  };
+  const Case cases[] = {
+      {"units and kilograms",
+       {{1, "Milk", 2, 60, 80}, {2, "Lentils", 0.5, 320, 400}}, 0, 360, 80, "NULL"},
+      {"one custom line", {{-1, "Custom", 1, 0, 200}}, 7, 200, 0, "7"},
+      {"negative client id is cash", {{1, "Milk", 1, 60, 80}}, -3, 80, 20, "NULL"},
+  };
+  std::int64_t sale = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    app().ProcessSale(c.lines, c.client);
+    ++sale;
+    const std::string id = std::to_string(sale);
+    EXPECT_EQ(number("SELECT total_price FROM sales WHERE id = " + id), c.total);
+    EXPECT_EQ(number("SELECT total_profit FROM sales WHERE id = " + id), c.profit);
+    EXPECT_EQ(text("SELECT COALESCE(client_id, 'NULL') FROM sales WHERE id = " + id), c.stored_client);
+    EXPECT_EQ(number("SELECT COUNT(*) FROM sale_items WHERE sale_id = " + id),
+              static_cast<double>(c.lines.size()));
+  }
+  EXPECT_EQ(text("SELECT product_id || ' ' || name FROM sale_items WHERE sale_id = 2"), "-1 Custom");
+}
+
+TEST_F(Sales, EmptySaleIsRefusedAndWritesNothing) {
+  EXPECT_EQ(call("ProcessSale", "[[], 0]"), "error: cannot process empty sale");
+  EXPECT_EQ(call("ProcessSale", "[null, 0]"), "error: cannot process empty sale");
+  EXPECT_EQ(number("SELECT COUNT(*) FROM sales"), 0);
+}
+
+TEST_F(Sales, StockMovesOnlyForTrackedProductsAndNeverBelowZero) {
+  const auto tracked = stocked("Milk", "6130000000002", 3);
+  const auto untracked = stocked("Bread", "6130000000019", 10, false);
+  app().ProcessSale({{tracked, "Milk", 5, 60, 80}, {untracked, "Bread", 4, 8, 10}, {-2, "x", 1, 0, 5}}, 0);
+  EXPECT_EQ(stock_of(tracked), 0);
+  EXPECT_EQ(stock_of(untracked), 10);
+
+  app().ProcessReturn(tracked, 2, "");
+  EXPECT_EQ(stock_of(tracked), 2);
+  app().ProcessReturn(untracked, 2, "stale");
+  EXPECT_EQ(stock_of(untracked), 10);
+
+  app().RecordDamage(tracked, 0.5, "");
+  EXPECT_EQ(stock_of(tracked), 1.5);
+  app().RecordDamage(tracked, 9, "broken");
+  EXPECT_EQ(stock_of(tracked), 0);
+  EXPECT_EQ(text("SELECT quote(reason) FROM damages WHERE id = 1"), "''");
+  EXPECT_EQ(number("SELECT COUNT(*) FROM returns"), 2);
+
+  app().SellProduct(untracked, 3);
+  EXPECT_EQ(stock_of(untracked), 10);
+  app().ProcessReturn(tracked, 4, "");
+  app().SellProduct(tracked, 1);
+  EXPECT_EQ(stock_of(tracked), 3);
+  EXPECT_EQ(call("SellProduct", "[999, 1]"), "error: no rows in result set");
+}
+
+// Eight tills sell the same tracked product at once: every sale lands and the stock
+// ends exactly right.
+TEST_F(Sales, ConcurrentSalesOfOneProductAllLand) {
+  const auto milk = stocked("Milk", "6130000000002", 5000);
+  constexpr int kThreads = 8;
+  constexpr int kSalesEach = 200;
+  std::atomic<int> failures{0};
+  std::vector<std::thread> tills;
+  for (int t = 0; t < kThreads; ++t) {
+    tills.emplace_back([&] {
+      for (int i = 0; i < kSalesEach; ++i) {
+        const CallResult r = bridge().call(
+            "ProcessSale", R"([[{"product_id":)" + std::to_string(milk) +
+                               R"(,"name":"Milk","quantity":1,"cost_price":60,"sell_price":80}], 0])");
+        if (!r.ok) {
+          ++failures;
+          ADD_FAILURE() << r.text;
+        }
+      }
+    });
+  }
+  for (auto& t : tills) t.join();
+  EXPECT_EQ(failures.load(), 0);
+  EXPECT_EQ(number("SELECT COUNT(*) FROM sales"), kThreads * kSalesEach);
+  EXPECT_EQ(stock_of(milk), 5000 - kThreads * kSalesEach);
+}
+
+}  // namespace
+}  // namespace tallyforge

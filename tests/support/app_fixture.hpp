@@ -1,0 +1,55 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/app.hpp"
+#include "bridge/app_operations.hpp"
+#include "bridge/bridge.hpp"
+#include "support/test_store.hpp"
+
+namespace tallyforge::testing {
+
+// An App on a fresh store with an empty catalogue, its bridge, and raw SQL access for
+// arranging rows that the operations cannot write (dates in the past, say).
+class AppTest : public ::testing::Test {
+ protected:
+  AppTest() : app_(std::make_unique<App>(std::move(store_.store))), bridge_(app_operations(*app_)) {}
+
+  App& app() { return *app_; }
+  Bridge& bridge() { return bridge_; }
+
+  void sql(const std::string& statement) { app_->store().connect()->exec(statement.c_str()); }
+
+  double number(const std::string& query) {
+    auto c = app_->store().connect();
+    auto s = c->prepare(query);
+    return s.step() ? s.real(0) : -1;
+  }
+
+  std::string text(const std::string& query) {
+    auto c = app_->store().connect();
+    auto s = c->prepare(query);
+    return s.step() ? s.text(0) : "<no row>";
+  }
+
+  Product product(const std::string& name, std::vector<std::string> codes, double cost = 60,
+                  double sell = 80) {
+    Product p{.Name = name, .CostPrice = cost, .SellPrice = sell};
+    p.Barcodes = std::move(codes);
+    return p;
+  }
+
+  std::string call(const std::string& operation, const std::string& arguments) {
+    const CallResult r = bridge_.call(operation, arguments);
+    return (r.ok ? "" : "error: ") + r.text;
+  }
+
+ private:
+  TestStore store_;
+  std::unique_ptr<App> app_;
+  Bridge bridge_;
+};
+
+}  // namespace tallyforge::testing

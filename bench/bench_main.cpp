@@ -1,5 +1,6 @@
 #include <cstdio>
 
+#include "platform/memory.hpp"
 #include "ratio_reporter.hpp"
 
 namespace tallyforge::bench {
@@ -16,6 +17,7 @@ void register_ratio(Ratio ratio) { ratios().push_back(std::move(ratio)); }
 
 int main(int argc, char** argv) {
   using namespace tallyforge::bench;
+  tallyforge::platform::keep_heap_warm();  // as the program does
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -4,15 +4,12 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "platform/clock.hpp"
+
 namespace tallyforge {
 
 std::string log_prefix(std::time_t when) {
-  std::tm local{};
-#ifdef _WIN32
-  localtime_s(&local, &when);
-#else
-  localtime_r(&when, &local);
-#endif
+  const std::tm local = platform::local_time(when);
   std::array<char, 32> text{};
   const auto n = std::strftime(text.data(), text.size(), "%Y/%m/%d %H:%M:%S ", &local);
   return {text.data(), n};

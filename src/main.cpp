@@ -6,10 +6,12 @@
 #include "app/new_app.hpp"
 #include "bridge/app_operations.hpp"
 #include "platform/folders.hpp"
+#include "platform/memory.hpp"
 #include "shell/shell.hpp"
 
 int main() {
   using namespace tallyforge;
+  platform::keep_heap_warm();
   Settings settings = load_settings(platform::config_dir());
   auto app = NewApp(settings);
   Bridge bridge(app_operations(*app));

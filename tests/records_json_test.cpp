@@ -11,7 +11,7 @@ namespace {
 TEST(RecordsJson, EncodesEveryKeyInOrderWithNullOrEmptyListsAndShortestNumbers) {
   struct Case {
     const char* name;
-    Json value;
+    std::string text;
     const char* expected;
   };
   const Product bare{.ID = 7, .Name = "حليب", .CostPrice = 80, .SellPrice = 100.5, .SortOrder = -1};
@@ -23,29 +23,32 @@ TEST(RecordsJson, EncodesEveryKeyInOrderWithNullOrEmptyListsAndShortestNumbers) 
                     .TotalProfit = -6,
                     .IsDamage = true};
   const Case cases[] = {
-      {"product without barcodes", bare,
+      {"product without barcodes", to_json_text(bare),
        R"({"id":7,"name":"حليب","cost_price":80,"sell_price":100.5,"barcodes":null,"track_stock":false,)"
        R"("stock_qty":0,"in_quick_sell":false,"is_weighable":false,"sort_order":-1})"},
-      {"barcodes stay text", coded,
+      {"barcodes stay text", to_json_text(coded),
        R"({"id":7,"name":"حليب","cost_price":80,"sell_price":100.5,"barcodes":["0613000000001"],)"
        R"("track_stock":false,"stock_qty":0,"in_quick_sell":false,"is_weighable":false,"sort_order":-1})"},
-      {"numbers", SaleItem{-3, "x", 0.25, 1e21, 0.1},
+      {"numbers", to_json_text(SaleItem{-3, "x", 0.25, 1e21, 0.1}),
        R"({"product_id":-3,"name":"x","quantity":0.25,"cost_price":1e+21,"sell_price":0.1})"},
-      {"small and large numbers", Json::array({1e-7, 0.000001, 123456789012345680000.0, -0.5, 150.0}),
-       R"([1e-07,0.000001,123456789012345680000,-0.5,150])"},
-      {"damage row", damage,
+      {"small and large numbers",
+       to_json_text(std::vector<double>{1e-7, 0.000001, 123456789012345680000.0, -0.5, 150.0, 0, -0.0}),
+       R"([1e-07,0.000001,123456789012345680000,-0.5,150,0,-0])"},
+      {"damage row", to_json_text(damage),
        R"({"id":-4,"date":"2026-12-15 10:00:00","items":[{"product_id":1,"name":"x","quantity":2,)"
        R"("cost_price":3,"sell_price":4}],"total_price":0,"total_profit":-6,"is_damage":true,"reason":"",)"
        R"("is_return":false,"client_id":0,"client_name":""})"},
-      {"client", Client{3, "Karim", -12.5}, R"({"id":3,"name":"Karim","balance":-12.5})"},
-      {"history without events", ClientHistoryResponse{}, R"({"history":null,"balance":0})"},
-      {"payment event", ClientHistoryItem{5, "2026-01-01 08:00:00", "payment", 300, std::nullopt},
+      {"client", to_json_text(Client{3, "Karim", -12.5}), R"({"id":3,"name":"Karim","balance":-12.5})"},
+      {"history without events", to_json_text(ClientHistoryResponse{}), R"({"history":null,"balance":0})"},
+      {"payment event", to_json_text(ClientHistoryItem{5, "2026-01-01 08:00:00", "payment", 300, std::nullopt}),
        R"({"id":5,"date":"2026-01-01 08:00:00","type":"payment","amount":300,"items":null})"},
-      {"empty statistics", StatsSummary{},
+      {"texts are escaped and bad UTF-8 replaced", to_json_text(std::string("a\"\\\n\x01\xff\xd8\xa8")),
+       "\"a\\\"\\\\\\n\\u0001\xEF\xBF\xBD\xd8\xa8\""},
+      {"empty statistics", to_json_text(StatsSummary{}),
        R"({"total_sales":0,"total_revenue":0,"total_profit":0,"sales":[]})"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(write_json(c.value), c.expected) << c.name;
+    EXPECT_EQ(c.text, c.expected) << c.name;
   }
 }
 
@@ -93,10 +96,9 @@ TEST(RecordsJson, RefusesValuesOfTheWrongKindAndSaysWhere) {
   }
 }
 
-TEST(RecordsJson, NonFiniteNumbersAreFound) {
-  EXPECT_TRUE(all_finite(Json{{"a", Json::array({1.5, 2})}}));
-  EXPECT_FALSE(all_finite(Json{{"a", Json::array({std::numeric_limits<double>::infinity()})}}));
-  EXPECT_FALSE(all_finite(Json(std::nan(""))));
+TEST(RecordsJson, NonFiniteNumbersHaveNoText) {
+  EXPECT_THROW(to_json_text(Client{1, "x", std::numeric_limits<double>::infinity()}), NonFiniteNumber);
+  EXPECT_THROW(to_json_text(std::vector<double>{1, std::nan("")}), NonFiniteNumber);
 }
 
 }  // namespace

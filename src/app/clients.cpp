@@ -1,9 +1,8 @@
 // Clients and their debts. A balance is never stored: it is the client's credit sales
 // minus the client's payments, summed by the store at every read.
 
-#include <algorithm>
-
 #include "app/app.hpp"
+#include "app/local_date.hpp"
 #include "app/operation_error.hpp"
 #include "app/sale_lines.hpp"
 #include "log.hpp"
@@ -61,25 +60,23 @@ ClientHistoryResponse App::GetClientHistory(std::int64_t client_id) {
     auto c = db_->connect();
     try {
       auto sales = c->prepare(
-          "SELECT id, datetime(sale_date, 'localtime'), total_price FROM sales WHERE client_id = ? "
+          "SELECT id, sale_date, total_price FROM sales WHERE client_id = ? "
           "ORDER BY id");
       sales.bind(client_id);
       while (sales.step()) {
-        history.push_back(ClientHistoryItem{sales.int64(0), sales.text(1), "sale", sales.real(2), std::nullopt});
+        history.push_back(ClientHistoryItem{sales.int64(0), local_date(sales.text(1)), "sale", sales.real(2), std::nullopt});
       }
     } catch (const StoreError& e) {
       log_line(std::string("error iterating sales: ") + e.what());
     }
 
     if (!history.empty()) {
-      std::vector<ClientHistoryItem*> rows;
-      for (auto& item : history) rows.push_back(&item);
       try {
         auto lines = c->prepare(std::string(kSaleLineColumns) +
                                 "WHERE si.sale_id IN (SELECT id FROM sales WHERE client_id = ?) "
                                 "ORDER BY si.sale_id, si.id");
         lines.bind(client_id);
-        attach_sale_lines(lines, rows);
+        attach_sale_lines(lines, history);
       } catch (const StoreError& e) {
         log_line(std::string("error iterating sale items: ") + e.what());
       }
@@ -87,12 +84,12 @@ ClientHistoryResponse App::GetClientHistory(std::int64_t client_id) {
 
     try {
       auto payments = c->prepare(
-          "SELECT id, datetime(payment_date, 'localtime'), amount FROM payments WHERE client_id = ? "
+          "SELECT id, payment_date, amount FROM payments WHERE client_id = ? "
           "ORDER BY id");
       payments.bind(client_id);
       while (payments.step()) {
         history.push_back(
-            ClientHistoryItem{payments.int64(0), payments.text(1), "payment", payments.real(2), std::nullopt});
+            ClientHistoryItem{payments.int64(0), local_date(payments.text(1)), "payment", payments.real(2), std::nullopt});
       }
     } catch (const StoreError&) {
     }
@@ -106,8 +103,7 @@ ClientHistoryResponse App::GetClientHistory(std::int64_t client_id) {
     response.Balance = 0;
   }
   // A sale and a payment may share an id and a second: the sale goes first then.
-  std::sort(history.begin(), history.end(), [](const ClientHistoryItem& a, const ClientHistoryItem& b) {
-    if (a.Date != b.Date || a.ID != b.ID) return newest_first(a, b);
+  sort_newest_first(history, [](const ClientHistoryItem& a, const ClientHistoryItem& b) {
     return a.Type > b.Type;
   });
   if (!history.empty()) response.History = std::move(history);

@@ -1,10 +1,9 @@
 #include "app/json_codec.hpp"
 
-#include <array>
-#include <charconv>
 #include <cmath>
 #include <limits>
-#include <string_view>
+
+#include "app/json_text.hpp"
 
 namespace tallyforge {
 namespace {
@@ -63,63 +62,15 @@ bool expect_object(const Json& j) {
   return true;
 }
 
-bool all_finite(const Json& j) {
-  switch (j.type()) {
-    case Json::value_t::number_float:
-      return std::isfinite(j.get<double>());
-    case Json::value_t::array:
-    case Json::value_t::object:
-      for (const auto& element : j) {
-        if (!all_finite(element)) return false;
-      }
-      return true;
-    default:
-      return true;
-  }
-}
-
 namespace {
-
-void append_double(std::string& out, double value) {
-  // The shortest digits that read back to the same value, as "d.ddde±xx".
-  std::array<char, 64> text{};
-  const auto end = std::to_chars(text.data(), text.data() + text.size(), value,
-                                 std::chars_format::scientific).ptr;
-  const std::string_view scientific(text.data(), static_cast<std::size_t>(end - text.data()));
-  const double magnitude = std::fabs(value);
-  // Exponent form only outside [1e-6, 1e21), as JavaScript writes numbers.
-  if (magnitude != 0 && (magnitude < 1e-6 || magnitude >= 1e21)) {
-    out.append(scientific);
-    return;
-  }
-  const auto e_pos = scientific.find('e');
-  int exponent = 0;
-  std::from_chars(scientific.data() + e_pos + 1 + (scientific[e_pos + 1] == '+'),
-                  scientific.data() + scientific.size(), exponent);
-  std::string digits;
-  for (const char c : scientific.substr(0, e_pos)) {
-    if (c >= '0' && c <= '9') digits.push_back(c);
-  }
-  if (value < 0) out.push_back('-');
-  const int count = static_cast<int>(digits.size());
-  if (exponent >= count - 1) {
-    out += digits;
-    out.append(static_cast<std::size_t>(exponent - (count - 1)), '0');
-  } else if (exponent >= 0) {
-    out.append(digits, 0, static_cast<std::size_t>(exponent + 1));
-    out.push_back('.');
-    out.append(digits, static_cast<std::size_t>(exponent + 1));
-  } else {
-    out += "0.";
-    out.append(static_cast<std::size_t>(-exponent - 1), '0');
-    out += digits;
-  }
-}
 
 void append_json(std::string& out, const Json& j) {
   switch (j.type()) {
     case Json::value_t::number_float:
-      append_double(out, j.get<double>());
+      json_text::append(out, j.get<double>());
+      return;
+    case Json::value_t::string:
+      json_text::append(out, j.get_ref<const std::string&>());
       return;
     case Json::value_t::array: {
       out.push_back('[');
@@ -138,7 +89,7 @@ void append_json(std::string& out, const Json& j) {
       for (const auto& [key, value] : j.items()) {
         if (!first) out.push_back(',');
         first = false;
-        out += Json(key).dump(-1, ' ', false, Json::error_handler_t::replace);
+        json_text::append(out, key);
         out.push_back(':');
         append_json(out, value);
       }
@@ -146,7 +97,7 @@ void append_json(std::string& out, const Json& j) {
       return;
     }
     default:
-      out += j.dump(-1, ' ', false, Json::error_handler_t::replace);
+      out += j.dump();
   }
 }
 

@@ -62,16 +62,7 @@ void decode_field(const Json& object, const char* key, T& out) {
 // A record must come as an object (or null, which leaves every field at zero).
 bool expect_object(const Json& j);
 
-template <typename T>
-Json encode_list(const std::optional<std::vector<T>>& list) {
-  return list ? Json(*list) : Json(nullptr);
-}
-
-// Whether every number in j is finite: JSON has no text for the others.
-bool all_finite(const Json& j);
-
-// Compact JSON text in which every double takes its shortest round-trip form (150,
-// 0.25, 1e+21), and invalid UTF-8 in texts is replaced rather than refused.
+// Compact JSON text of a document, written like the records' text (json_text.hpp).
 std::string write_json(const Json& j);
 
 }  // namespace tallyforge

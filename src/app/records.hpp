@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/json_codec.hpp"
+#include "app/json_text.hpp"
 
 namespace tallyforge {
 
@@ -72,13 +73,14 @@ struct StatsSummary {
   std::vector<Sale> Sales;
 };
 
-void to_json(Json& j, const Product& p);
-void to_json(Json& j, const SaleItem& s);
-void to_json(Json& j, const Sale& s);
-void to_json(Json& j, const Client& c);
-void to_json(Json& j, const ClientHistoryItem& h);
-void to_json(Json& j, const ClientHistoryResponse& r);
-void to_json(Json& j, const StatsSummary& s);
+// JSON text of each record, every key in order (json_text.hpp writes the values).
+void append(std::string& out, const Product& p);
+void append(std::string& out, const SaleItem& s);
+void append(std::string& out, const Sale& s);
+void append(std::string& out, const Client& c);
+void append(std::string& out, const ClientHistoryItem& h);
+void append(std::string& out, const ClientHistoryResponse& r);
+void append(std::string& out, const StatsSummary& s);
 
 void decode(const Json& j, Product& p);
 void decode(const Json& j, SaleItem& s);

@@ -2,61 +2,68 @@
 
 namespace tallyforge {
 
-void to_json(Json& j, const Product& p) {
-  j = Json{{"id", p.ID},
-           {"name", p.Name},
-           {"cost_price", p.CostPrice},
-           {"sell_price", p.SellPrice},
-           {"barcodes", encode_list(p.Barcodes)},
-           {"track_stock", p.TrackStock},
-           {"stock_qty", p.StockQty},
-           {"in_quick_sell", p.InQuickSell},
-           {"is_weighable", p.IsWeighable},
-           {"sort_order", p.SortOrder}};
+using json_text::Object;
+
+void append(std::string& out, const Product& p) {
+  Object(out)
+      .field("id", p.ID)
+      .field("name", p.Name)
+      .field("cost_price", p.CostPrice)
+      .field("sell_price", p.SellPrice)
+      .field("barcodes", p.Barcodes)
+      .field("track_stock", p.TrackStock)
+      .field("stock_qty", p.StockQty)
+      .field("in_quick_sell", p.InQuickSell)
+      .field("is_weighable", p.IsWeighable)
+      .field("sort_order", p.SortOrder);
 }
 
-void to_json(Json& j, const SaleItem& s) {
-  j = Json{{"product_id", s.ProductID},
-           {"name", s.Name},
-           {"quantity", s.Quantity},
-           {"cost_price", s.CostPrice},
-           {"sell_price", s.SellPrice}};
+void append(std::string& out, const SaleItem& s) {
+  Object(out)
+      .field("product_id", s.ProductID)
+      .field("name", s.Name)
+      .field("quantity", s.Quantity)
+      .field("cost_price", s.CostPrice)
+      .field("sell_price", s.SellPrice);
 }
 
-void to_json(Json& j, const Sale& s) {
-  j = Json{{"id", s.ID},
-           {"date", s.Date},
-           {"items", encode_list(s.Items)},
-           {"total_price", s.TotalPrice},
-           {"total_profit", s.TotalProfit},
-           {"is_damage", s.IsDamage},
-           {"reason", s.Reason},
-           {"is_return", s.IsReturn},
-           {"client_id", s.ClientID},
-           {"client_name", s.ClientName}};
+void append(std::string& out, const Sale& s) {
+  Object(out)
+      .field("id", s.ID)
+      .field("date", s.Date)
+      .field("items", s.Items)
+      .field("total_price", s.TotalPrice)
+      .field("total_profit", s.TotalProfit)
+      .field("is_damage", s.IsDamage)
+      .field("reason", s.Reason)
+      .field("is_return", s.IsReturn)
+      .field("client_id", s.ClientID)
+      .field("client_name", s.ClientName);
 }
 
-void to_json(Json& j, const Client& c) {
-  j = Json{{"id", c.ID}, {"name", c.Name}, {"balance", c.Balance}};
+void append(std::string& out, const Client& c) {
+  Object(out).field("id", c.ID).field("name", c.Name).field("balance", c.Balance);
 }
 
-void to_json(Json& j, const ClientHistoryItem& h) {
-  j = Json{{"id", h.ID},
-           {"date", h.Date},
-           {"type", h.Type},
-           {"amount", h.Amount},
-           {"items", encode_list(h.Items)}};
+void append(std::string& out, const ClientHistoryItem& h) {
+  Object(out)
+      .field("id", h.ID)
+      .field("date", h.Date)
+      .field("type", h.Type)
+      .field("amount", h.Amount)
+      .field("items", h.Items);
 }
 
-void to_json(Json& j, const ClientHistoryResponse& r) {
-  j = Json{{"history", encode_list(r.History)}, {"balance", r.Balance}};
+void append(std::string& out, const ClientHistoryResponse& r) {
+  Object(out).field("history", r.History).field("balance", r.Balance);
 }
 
-void to_json(Json& j, const StatsSummary& s) {
-  j = Json{{"total_sales", s.TotalSales},
-           {"total_revenue", s.TotalRevenue},
-           {"total_profit", s.TotalProfit},
-           {"sales", s.Sales}};
+void append(std::string& out, const StatsSummary& s) {
+  Object(out)
+      .field("total_sales", s.TotalSales)
+      .field("total_revenue", s.TotalRevenue)
+      .field("total_profit", s.TotalProfit)
+      .field("sales", s.Sales);
 }
 
 // sort_order is ignored on input: it is handed back as it came, so it is read anyway.

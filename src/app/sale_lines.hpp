@@ -2,7 +2,7 @@
 
 #include <cstdint>
 #include <optional>
-#include <unordered_map>
+#include <algorithm>
 #include <vector>
 
 #include "app/records.hpp"
@@ -16,27 +16,43 @@ inline constexpr const char* kSaleLineColumns =
     "FROM sale_items si ";
 
 // Hands each line that the statement reads to the row of its sale, in the order read.
-// Rows of other kinds (payments, damages) must not be in `rows`.
+// Both the rows and the lines come in ascending sale id, so one merge walk does it;
+// rows of other kinds (payments, damages) must not be in `rows`.
 template <typename Row>
-void attach_sale_lines(Statement& lines, std::vector<Row*>& rows) {
-  std::unordered_map<std::int64_t, std::optional<std::vector<SaleItem>>*> by_sale;
-  by_sale.reserve(rows.size());
-  for (Row* row : rows) by_sale.emplace(row->ID, &row->Items);
+void attach_sale_lines(Statement& lines, std::vector<Row>& rows) {
+  auto row = rows.begin();
   while (lines.step()) {
-    const auto it = by_sale.find(lines.int64(0));
-    if (it == by_sale.end()) continue;
-    auto& items = *it->second;
-    if (!items) items.emplace();
-    items->push_back(SaleItem{lines.int64(1), lines.text(2), lines.real(3), lines.real(4), lines.real(5)});
+    const std::int64_t sale_id = lines.int64(0);
+    while (row != rows.end() && row->ID < sale_id) ++row;
+    if (row == rows.end()) return;
+    if (row->ID != sale_id) continue;
+    if (!row->Items) row->Items.emplace();
+    row->Items->push_back(SaleItem{lines.int64(1), lines.text(2), lines.real(3), lines.real(4), lines.real(5)});
   }
 }
 
 // Newest first by the date text; equal dates put the higher id first, so the order is
-// the same on every call.
+// the same on every call. Sorts positions and moves each row once: rows are heavy.
+template <typename Row, typename Tiebreak>
+void sort_newest_first(std::vector<Row>& rows, Tiebreak tiebreak) {
+  std::vector<std::size_t> order(rows.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    const Row& x = rows[a];
+    const Row& y = rows[b];
+    if (x.Date != y.Date) return x.Date > y.Date;
+    if (x.ID != y.ID) return x.ID > y.ID;
+    return tiebreak(x, y);
+  });
+  std::vector<Row> sorted;
+  sorted.reserve(rows.size());
+  for (const std::size_t i : order) sorted.push_back(std::move(rows[i]));
+  rows = std::move(sorted);
+}
+
 template <typename Row>
-bool newest_first(const Row& a, const Row& b) {
-  if (a.Date != b.Date) return a.Date > b.Date;
-  return a.ID > b.ID;
+void sort_newest_first(std::vector<Row>& rows) {
+  sort_newest_first(rows, [](const Row&, const Row&) { return false; });
 }
 
 }  // namespace tallyforge

@@ -1,10 +1,10 @@
 // Statistics of a period: sales, damages and returns merged, newest first.
 
-#include <algorithm>
 #include <array>
 #include <string_view>
 
 #include "app/app.hpp"
+#include "app/local_date.hpp"
 #include "app/sale_lines.hpp"
 #include "store/transaction.hpp"
 
@@ -56,7 +56,7 @@ Sale stock_event_row(const Statement& s, std::int64_t id) {
   const std::int64_t product_id = s.int64(2);
   const double quantity = s.real(3);
   return Sale{.ID = id,
-              .Date = s.text(1),
+              .Date = local_date(s.text(1)),
               .Items = std::vector<SaleItem>{{product_id, s.text(5), quantity, s.real(6), s.real(7)}},
               .Reason = s.text(4)};
 }
@@ -77,14 +77,14 @@ StatsSummary App::GetStatistics(const std::string& period, const std::string& st
   StatsSummary summary;
 
   auto sales = c->prepare(
-      std::string("SELECT s.id, datetime(s.sale_date, 'localtime'), s.total_price, s.total_profit, "
+      std::string("SELECT s.id, s.sale_date, s.total_price, s.total_profit, "
                   "COALESCE(s.client_id, 0), COALESCE(c.name, '') FROM sales s "
                   "LEFT JOIN clients c ON s.client_id = c.id WHERE ") +
       where.sales + " ORDER BY s.id");
   bounds.bind_to(sales);
   while (sales.step()) {
     Sale row{.ID = sales.int64(0),
-             .Date = sales.text(1),
+             .Date = local_date(sales.text(1)),
              .TotalPrice = sales.real(2),
              .TotalProfit = sales.real(3),
              .ClientID = sales.int64(4),
@@ -96,17 +96,15 @@ StatsSummary App::GetStatistics(const std::string& period, const std::string& st
   }
 
   if (!summary.Sales.empty()) {
-    std::vector<Sale*> rows;
-    rows.reserve(summary.Sales.size());
-    for (auto& s : summary.Sales) rows.push_back(&s);
+    // The lines of every sale between the period's first and last sale id, in one
+    // ordered range read; the merge drops lines of sales outside the period.
     auto lines = c->prepare(std::string(kSaleLineColumns) +
-                            "WHERE si.sale_id IN (SELECT s.id FROM sales s WHERE " + where.sales +
-                            ") ORDER BY si.sale_id, si.id");
-    bounds.bind_to(lines);
-    attach_sale_lines(lines, rows);
+                            "WHERE si.sale_id BETWEEN ? AND ? ORDER BY si.sale_id, si.id");
+    lines.bind(summary.Sales.front().ID, summary.Sales.back().ID);
+    attach_sale_lines(lines, summary.Sales);
   }
 
-  auto damages = c->prepare(std::string("SELECT d.id, datetime(d.damage_date, 'localtime')") +
+  auto damages = c->prepare(std::string("SELECT d.id, d.damage_date") +
                             kStockEventColumns +
                             "damages d JOIN products p ON d.product_id = p.id WHERE " + where.damages +
                             " ORDER BY d.id");
@@ -121,7 +119,7 @@ StatsSummary App::GetStatistics(const std::string& period, const std::string& st
     summary.Sales.push_back(std::move(row));
   }
 
-  auto returns = c->prepare(std::string("SELECT r.id, datetime(r.return_date, 'localtime')") +
+  auto returns = c->prepare(std::string("SELECT r.id, r.return_date") +
                             kStockEventColumns +
                             "returns r JOIN products p ON r.product_id = p.id WHERE " + where.returns +
                             " ORDER BY r.id");
@@ -140,7 +138,7 @@ StatsSummary App::GetStatistics(const std::string& period, const std::string& st
   }
   snapshot.commit();
 
-  std::sort(summary.Sales.begin(), summary.Sales.end(), newest_first<Sale>);
+  sort_newest_first(summary.Sales);
   return summary;
 }
 

@@ -2,7 +2,7 @@
 
 // Turns a member function of a backend object into an Operation: the argument array
 // is checked for its length and each element decoded into its parameter's type before
-// the function runs; the result is encoded as JSON.
+// the function runs; the result is written as JSON text.
 
 #include <array>
 #include <string>
@@ -26,16 +26,6 @@ inline std::string count_text(std::size_t n) {
   return std::to_string(n) + (n == 1 ? " argument" : " arguments");
 }
 
-template <typename T>
-Json encode_result(const T& value) {
-  return Json(value);
-}
-
-template <typename T>
-Json encode_result(const std::optional<std::vector<T>>& list) {
-  return encode_list(list);
-}
-
 template <typename Tuple, std::size_t... I>
 Tuple decode_arguments(const Operation& op, const Json& arguments, std::index_sequence<I...>) {
   Tuple values;
@@ -57,7 +47,7 @@ template <typename Object, typename Result, typename... Params>
 Operation bind_operation(std::string name, std::array<const char*, sizeof...(Params)> parameters,
                          Object& object, Result (Object::*method)(Params...)) {
   Operation op{std::move(name), {parameters.begin(), parameters.end()}, {}};
-  op.handler = [&object, method, op](const Json& arguments) -> Json {
+  op.handler = [&object, method, op](const Json& arguments) -> std::string {
     if (!arguments.is_array() || arguments.size() != sizeof...(Params)) {
       const std::size_t given = arguments.is_array() ? arguments.size() : 1;
       throw ArgumentError(op.name + " takes " + detail::count_text(sizeof...(Params)) + ", got " +
@@ -68,9 +58,9 @@ Operation bind_operation(std::string name, std::array<const char*, sizeof...(Par
                                                    std::index_sequence_for<Params...>{});
     if constexpr (std::is_void_v<Result>) {
       std::apply([&](auto&... v) { (object.*method)(v...); }, values);
-      return nullptr;
+      return "null";
     } else {
-      return detail::encode_result(std::apply([&](auto&... v) { return (object.*method)(v...); }, values));
+      return to_json_text(std::apply([&](auto&... v) { return (object.*method)(v...); }, values));
     }
   };
   return op;

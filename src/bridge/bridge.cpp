@@ -1,5 +1,7 @@
 #include "bridge/bridge.hpp"
 
+#include "app/json_text.hpp"
+
 namespace tallyforge {
 
 CallResult Bridge::call(std::string_view name, std::string_view arguments_json) const {
@@ -10,9 +12,9 @@ CallResult Bridge::call(std::string_view name, std::string_view arguments_json) 
     if (arguments.is_discarded() || !arguments.is_array()) {
       return {false, op->name + ": the arguments are not a JSON array"};
     }
-    const Json result = op->handler(arguments);
-    if (!all_finite(result)) return {false, op->name + ": the result holds a number that is not finite"};
-    return {true, write_json(result)};
+    return {true, op->handler(arguments)};
+  } catch (const NonFiniteNumber& e) {
+    return {false, op->name + ": " + e.what()};
   } catch (const std::exception& e) {
     return {false, e.what()};
   } catch (...) {

@@ -11,12 +11,12 @@
 namespace tallyforge {
 
 // One operation that the page may call: its name, its parameters' names, and a
-// handler from the JSON argument array to the JSON result. The handler throws to fail;
-// the exception's text is the error the page sees.
+// handler from the JSON argument array to the result's JSON text. The handler throws to
+// fail; the exception's text is the error the page sees.
 struct Operation {
   std::string name;
   std::vector<std::string> parameters;
-  std::function<Json(const Json& arguments)> handler;
+  std::function<std::string(const Json& arguments)> handler;
 };
 
 class OperationTable {

@@ -11,6 +11,7 @@
 #include "bridge/app_operations.hpp"
 #include "http_server.hpp"
 #include "platform/folders.hpp"
+#include "platform/memory.hpp"
 #include "routes.hpp"
 
 namespace {
@@ -24,6 +25,7 @@ namespace {
 
 int main(int argc, char** argv) {
   using namespace tallyforge;
+  platform::keep_heap_warm();
   devserver::RouteConfig config;
   long port = -1;
   for (int i = 1; i < argc; ++i) {

@@ -1,0 +1,261 @@
+// The operations on stores of a very busy shop, each against its floor (one bare SQL
+// pass over the same rows, nothing encoded), and the literal way (one query per sale,
+// no indexes) as the baseline to beat.
+
+#include <benchmark/benchmark.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <memory>
+#include <random>
+
+#include "app/new_app.hpp"
+#include "ratio_reporter.hpp"
+#include "store/schema.hpp"
+#include "store/transaction.hpp"
+#include "support/temp_dir.hpp"
+
+// Every sync that SQLite asks of the disk passes here, so a benchmark can count them.
+namespace {
+std::atomic<long> g_syncs{0};
+}
+extern "C" int fsync(int fd) {
+  g_syncs.fetch_add(1);
+  return static_cast<int>(::syscall(SYS_fsync, fd));
+}
+extern "C" int fdatasync(int fd) {
+  g_syncs.fetch_add(1);
+  return static_cast<int>(::syscall(SYS_fdatasync, fd));
+}
+
+namespace tallyforge::bench {
+namespace {
+
+constexpr const char* kPassphrase = "benchmark passphrase";
+constexpr int kProducts = 10000;
+constexpr int kClients = 300;
+
+struct ShopStore {
+  testing::TempDir dir;
+  std::unique_ptr<App> app;
+  std::int64_t busiest_client = 0;
+};
+
+// A month of a busy shop: `sales` sales of 4 lines, a third of them on credit to 300
+// clients (client 1 buys most), payments, 1,000 damages and 1,000 returns.
+std::unique_ptr<ShopStore> make_shop(int sales, bool with_indexes) {
+  auto shop = std::make_unique<ShopStore>();
+  Settings settings;
+  settings.passphrase = kPassphrase;
+  auto store = open_store(shop->dir / "Database.db", settings, shop->dir / "config");
+  auto c = store->connect();
+  if (!with_indexes) {
+    c->exec(
+        "DROP INDEX sale_items_by_sale; DROP INDEX sales_by_client; DROP INDEX sales_by_date;"
+        "DROP INDEX payments_by_client; DROP INDEX damages_by_date; DROP INDEX returns_by_date;"
+        "DROP INDEX barcodes_by_product;");
+  }
+  std::mt19937 random(42);
+  auto pick = [&](int n) { return static_cast<std::int64_t>(random() % static_cast<unsigned>(n)) + 1; };
+  auto month_ago = [&] { return "-" + std::to_string(random() % 2500000) + " seconds"; };
+  {
+    Transaction tx(*c);
+    auto product = c->prepare(
+        "INSERT INTO products (name, cost_price, sell_price, track_stock, stock_qty) VALUES (?, ?, ?, ?, ?)");
+    auto code = c->prepare("INSERT INTO barcodes (barcode, product_id) VALUES (?, ?)");
+    auto tile = c->prepare("INSERT INTO quick_sell_items (product_id, sort_order) VALUES (?, ?)");
+    for (int i = 1; i <= kProducts; ++i) {
+      product.reset();
+      product.bind("منتج رقم " + std::to_string(i), 50.0 + i % 300, 60.0 + i % 300, i % 2 == 0, 100.0).run();
+      for (int k = 0; k < 2; ++k) {
+        code.reset();
+        code.bind(std::to_string(6130000000000 + i * 2 + k), static_cast<std::int64_t>(i)).run();
+      }
+      if (i % 500 == 0) {
+        tile.reset();
+        tile.bind(static_cast<std::int64_t>(i), static_cast<std::int64_t>(i / 500)).run();
+      }
+    }
+    auto client = c->prepare("INSERT INTO clients (name) VALUES (?)");
+    for (int i = 1; i <= kClients; ++i) {
+      client.reset();
+      client.bind("Client " + std::to_string(i)).run();
+    }
+    auto sale = c->prepare(
+        "INSERT INTO sales (sale_date, total_price, total_profit, client_id) "
+        "VALUES (datetime('now', ?), ?, ?, ?)");
+    auto line = c->prepare(
+        "INSERT INTO sale_items (sale_id, product_id, name, quantity, cost_price, sell_price) "
+        "VALUES (?, ?, ?, 1, 50, 60)");
+    auto payment = c->prepare(
+        "INSERT INTO payments (client_id, amount, payment_date) VALUES (?, 100, datetime('now', ?))");
+    for (int i = 0; i < sales; ++i) {
+      sale.reset();
+      if (i % 3 == 0) {
+        const std::int64_t buyer = i % 2 == 0 ? 1 : pick(kClients);
+        sale.bind(month_ago(), 240.0, 40.0, buyer).run();
+        payment.reset();
+        payment.bind(buyer, month_ago()).run();
+      } else {
+        sale.bind(month_ago(), 240.0, 40.0, nullptr).run();
+      }
+      const std::int64_t sale_id = c->last_insert_id();
+      for (int k = 0; k < 4; ++k) {
+        line.reset();
+        line.bind(sale_id, pick(kProducts), "منتج").run();
+      }
+    }
+    for (const char* table : {"damages", "returns"}) {
+      const std::string date_column = std::string(table) == "damages" ? "damage_date" : "return_date";
+      auto event = c->prepare(std::string("INSERT INTO ") + table + " (product_id, quantity, reason, " +
+                              date_column + ") VALUES (?, 1, 'x', datetime('now', ?))");
+      for (int i = 0; i < 1000; ++i) {
+        event.reset();
+        event.bind(pick(kProducts), month_ago()).run();
+      }
+    }
+    tx.commit();
+  }
+  shop->busiest_client = 1;
+  shop->app = std::make_unique<App>(std::move(store));
+  return shop;
+}
+
+ShopStore& shop(int sales, bool with_indexes = true) {
+  static std::map<std::pair<int, bool>, std::unique_ptr<ShopStore>> shops;
+  auto& slot = shops[{sales, with_indexes}];
+  if (!slot) slot = make_shop(sales, with_indexes);
+  return *slot;
+}
+
+// Steps through every row of a query, reading each column once.
+void bare_pass(Connection& c, const std::string& sql) {
+  auto s = c.prepare(sql);
+  while (s.step()) {
+    benchmark::DoNotOptimize(s.int64(0));
+    benchmark::DoNotOptimize(s.text(1));
+  }
+}
+
+void BM_GetCatalog(benchmark::State& state) {
+  App& app = *shop(3000).app;
+  for (auto _ : state) benchmark::DoNotOptimize(to_json_text(app.GetCatalog()));
+}
+BENCHMARK(BM_GetCatalog)->Unit(benchmark::kMillisecond);
+
+void BM_GetCatalogFloor(benchmark::State& state) {
+  Store& store = shop(3000).app->store();
+  for (auto _ : state) {
+    auto c = store.connect();
+    bare_pass(*c,
+              "SELECT p.id, p.name, p.cost_price, p.sell_price, p.track_stock, p.stock_qty, "
+              "p.is_weighable, q.sort_order FROM products p LEFT JOIN quick_sell_items q ON p.id = q.product_id");
+    bare_pass(*c, "SELECT product_id, barcode FROM barcodes");
+  }
+}
+BENCHMARK(BM_GetCatalogFloor)->Unit(benchmark::kMillisecond);
+
+void BM_GetStatistics(benchmark::State& state) {
+  App& app = *shop(static_cast<int>(state.range(0))).app;
+  for (auto _ : state) benchmark::DoNotOptimize(to_json_text(app.GetStatistics("1m", "", "")));
+}
+BENCHMARK(BM_GetStatistics)->Arg(3000)->Arg(30000)->Unit(benchmark::kMillisecond);
+
+void BM_GetStatisticsFloor(benchmark::State& state) {
+  Store& store = shop(static_cast<int>(state.range(0))).app->store();
+  for (auto _ : state) {
+    auto c = store.connect();
+    bare_pass(*c, "SELECT id, sale_date, total_price, total_profit, client_id FROM sales");
+    bare_pass(*c, "SELECT sale_id, name, product_id, quantity, cost_price, sell_price FROM sale_items");
+    bare_pass(*c, "SELECT d.id, p.name, d.quantity FROM damages d JOIN products p ON p.id = d.product_id");
+    bare_pass(*c, "SELECT r.id, p.name, r.quantity FROM returns r JOIN products p ON p.id = r.product_id");
+  }
+}
+BENCHMARK(BM_GetStatisticsFloor)->Arg(3000)->Arg(30000)->Unit(benchmark::kMillisecond);
+
+// The literal way: one lines query per sale, on a store without the indexes.
+void BM_GetStatisticsLiteral(benchmark::State& state) {
+  Store& store = shop(3000, false).app->store();
+  for (auto _ : state) {
+    auto c = store.connect();
+    std::vector<std::int64_t> ids;
+    auto sales = c->prepare(
+        "SELECT s.id, datetime(s.sale_date, 'localtime'), s.total_price, s.total_profit, "
+        "COALESCE(s.client_id, 0), COALESCE(c.name, '') FROM sales s LEFT JOIN clients c "
+        "ON s.client_id = c.id WHERE s.sale_date >= datetime('now', '-1 month')");
+    while (sales.step()) ids.push_back(sales.int64(0));
+    for (const auto id : ids) {
+      auto lines = c->prepare(
+          "SELECT product_id, name, quantity, cost_price, sell_price FROM sale_items WHERE sale_id = ?");
+      lines.bind(id);
+      while (lines.step()) benchmark::DoNotOptimize(lines.text(1));
+    }
+  }
+}
+BENCHMARK(BM_GetStatisticsLiteral)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_GetClients(benchmark::State& state) {
+  App& app = *shop(30000).app;
+  for (auto _ : state) benchmark::DoNotOptimize(to_json_text(app.GetClients()));
+}
+BENCHMARK(BM_GetClients)->Unit(benchmark::kMillisecond);
+
+void BM_GetClientsFloor(benchmark::State& state) {
+  Store& store = shop(30000).app->store();
+  for (auto _ : state) {
+    auto c = store.connect();
+    bare_pass(*c, "SELECT id, name FROM clients");
+    bare_pass(*c, "SELECT client_id, total_price FROM sales WHERE client_id IS NOT NULL");
+    bare_pass(*c, "SELECT client_id, amount FROM payments");
+  }
+}
+BENCHMARK(BM_GetClientsFloor)->Unit(benchmark::kMillisecond);
+
+void BM_GetClientHistory(benchmark::State& state) {
+  ShopStore& s = shop(30000);
+  for (auto _ : state) benchmark::DoNotOptimize(to_json_text(s.app->GetClientHistory(s.busiest_client)));
+}
+BENCHMARK(BM_GetClientHistory)->Unit(benchmark::kMillisecond);
+
+void BM_GetClientHistoryFloor(benchmark::State& state) {
+  ShopStore& s = shop(30000);
+  const std::string id = std::to_string(s.busiest_client);
+  for (auto _ : state) {
+    auto c = s.app->store().connect();
+    bare_pass(*c, "SELECT id, sale_date, total_price FROM sales WHERE client_id = " + id);
+    bare_pass(*c, "SELECT sale_id, name, quantity FROM sale_items WHERE sale_id IN "
+                  "(SELECT id FROM sales WHERE client_id = " + id + ")");
+    bare_pass(*c, "SELECT id, payment_date, amount FROM payments WHERE client_id = " + id);
+  }
+}
+BENCHMARK(BM_GetClientHistoryFloor)->Unit(benchmark::kMillisecond);
+
+// A 20-line sale: its latency, and the disk syncs it costs.
+void BM_ProcessSale20Lines(benchmark::State& state) {
+  App& app = *shop(3000).app;
+  std::vector<SaleItem> lines;
+  for (int i = 1; i <= 20; ++i) lines.push_back({i * 7, "منتج", 1, 50, 60});
+  const long syncs_before = g_syncs.load();
+  for (auto _ : state) app.ProcessSale(lines, 0);
+  state.counters["fsyncs_per_sale"] =
+      static_cast<double>(g_syncs.load() - syncs_before) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_ProcessSale20Lines)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+const bool registered = [] {
+  register_ratio({"GetCatalog (10,000 products) / floor", "BM_GetCatalog", "BM_GetCatalogFloor"});
+  register_ratio({"GetStatistics 1m, 3,000 sales / floor", "BM_GetStatistics/3000", "BM_GetStatisticsFloor/3000"});
+  register_ratio({"GetStatistics 1m, 30,000 sales / floor", "BM_GetStatistics/30000", "BM_GetStatisticsFloor/30000"});
+  register_ratio({"GetStatistics 30,000 sales / 3,000 sales", "BM_GetStatistics/30000", "BM_GetStatistics/3000"});
+  register_ratio({"literal way, 3,000 sales / ours", "BM_GetStatisticsLiteral/iterations:1", "BM_GetStatistics/3000"});
+  register_ratio({"GetClients (300 clients) / floor", "BM_GetClients", "BM_GetClientsFloor"});
+  register_ratio({"GetClientHistory (busiest client) / floor", "BM_GetClientHistory", "BM_GetClientHistoryFloor"});
+  return true;
+}();
+
+}  // namespace
+}  // namespace tallyforge::bench

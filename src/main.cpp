@@ -1,4 +1,4 @@
-// Start-up, each step waiting for the one before: store, then the window.
+// Start-up, each step waiting for the one before: update check, store, window.
 
 #include <cstdlib>
 #include <iostream>
@@ -8,11 +8,13 @@
 #include "platform/folders.hpp"
 #include "platform/memory.hpp"
 #include "shell/shell.hpp"
+#include "update/update_check.hpp"
 
 int main() {
   using namespace tallyforge;
   platform::keep_heap_warm();
   Settings settings = load_settings(platform::config_dir());
+  doUpdate(settings);
   auto app = NewApp(settings);
   Bridge bridge(app_operations(*app));
 

@@ -6,8 +6,10 @@
 #include <fstream>
 #include <regex>
 
+#include "release_signing.hpp"
 #include "settings/settings.hpp"
 #include "store/store.hpp"
+#include "support/https_server.hpp"
 #include "support/process.hpp"
 #include "support/temp_dir.hpp"
 
@@ -25,11 +27,12 @@ struct Outcome {
   std::string err;
 };
 
-Outcome start_program(const testing::TempDir& dir, std::map<std::string, std::string> extra = {}) {
+Outcome start_program(const testing::TempDir& dir, std::map<std::string, std::string> extra = {},
+                      const std::string& program = TALLYFORGE_EXE) {
   auto env = testing::isolated_env(dir.path());
   env.erase("DISPLAY");  // a store failure must end the process before any window
   for (auto& [k, v] : extra) env[k] = v;
-  testing::Process p({TALLYFORGE_EXE}, env, dir.path(), dir.path());
+  testing::Process p({program}, env, dir.path(), dir.path());
   Outcome run;
   run.status = p.wait(30s);
   run.out = p.out();
@@ -105,6 +108,39 @@ TEST(Startup, FirstStartMakesTheStoreThenReportsAShellFailureWithStatusZero) {
   const Settings s = load_settings(dir / "config/tallyforge");
   EXPECT_EQ(s.passphrase.size(), 64U);
   EXPECT_EQ(run.err.find(s.passphrase), std::string::npos);
+}
+
+// The update check runs first and replaces the program's own file (a copy of the
+// program, here); start-up then goes on with the code already running.
+TEST(Startup, UpdateComesFirstAndStartUpGoesOn) {
+  testing::TempDir dir;
+  const fs::path program = dir / "tallyforge";
+  fs::copy_file(TALLYFORGE_EXE, program);
+  testing::HttpsServer server(dir.path());
+  const std::string key = signing::generate_private_key();
+  const std::string release = "the next release";
+  server.set("/version.txt", {200, "v1.6\n"});
+  server.set("/tallyforge", {200, release});
+  server.set("/tallyforge.sig", {200, signing::sign_base64(key, release)});
+
+  const Outcome run = start_program(dir,
+                                    {{"TALLYFORGE_UPDATE_URL", server.base_url()},
+                                     {"TALLYFORGE_UPDATE_PUBKEY", signing::public_key_base64(key)},
+                                     {"TALLYFORGE_UPDATE_CAFILE", server.ca_file().string()}},
+                                    program.string());
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out.rfind("New version (v1.6) found! Downloading...\nUpdate successful! Please run the app again.\n", 0), 0U)
+      << run.out;
+  std::ifstream replaced(program, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(replaced), {}), release);
+  EXPECT_TRUE(fs::exists(store_file(dir)));
+}
+
+TEST(Startup, WithoutAnUpdateServerTheCheckSaysSoAndStartUpGoesOn) {
+  testing::TempDir dir;
+  const Outcome run = start_program(dir);
+  EXPECT_EQ(run.out.rfind("Server offline, skipping update check.\n", 0), 0U) << run.out;
+  EXPECT_TRUE(fs::exists(store_file(dir)));
 }
 
 }  // namespace

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace tallyforge::platform {
+
+// Name of the executable on the update server, after the base address.
+#ifdef _WIN32
+inline constexpr std::string_view kExecutableResource = "/tallyforge.exe";
+#else
+inline constexpr std::string_view kExecutableResource = "/tallyforge";
+#endif
+
+// Full path of the running executable's file; empty when it cannot be found.
+std::filesystem::path running_executable();
+
+// Creates or empties the file, writes the bytes, makes it executable (0755) and closes
+// it. False when any of that fails.
+bool write_executable(const std::filesystem::path& file, std::string_view bytes);
+
+bool remove_file(const std::filesystem::path& file);
+bool rename_file(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// Marks a file hidden where the system knows such a mark; true when done.
+bool hide_file(const std::filesystem::path& file);
+
+}  // namespace tallyforge::platform

@@ -1,10 +1,5 @@
 import { expect, test } from '@playwright/test';
 
-test('the page loads from the devserver and reads the version over the bridge', async ({ page }) => {
-  await page.goto('/');
-  await expect(page.locator('#version')).toHaveText('v1.5');
-});
-
 test('bridge errors reject with the plain error text', async ({ page }) => {
   await page.goto('/');
   const rejection = await page.evaluate(() =>

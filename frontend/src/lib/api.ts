@@ -1,10 +1,32 @@
 // The one door from the page to the backend. Every call returns a promise that
 // resolves with the operation's JSON result or rejects with its plain error text.
 
-interface Backend {
+import type {
+  Client,
+  ClientHistoryResponse,
+  Product,
+  SaleItem,
+  StatsSummary,
+} from './types';
+
+export interface Backend {
   GetVersion(): Promise<string>;
   ToggleFullscreen(): Promise<null>;
   IsFullscreen(): Promise<boolean>;
+  GetCatalog(): Promise<Product[] | null>;
+  GetProductByBarcode(barcode: string): Promise<Product>;
+  SaveProduct(product: Product): Promise<Product>;
+  DeleteProduct(id: number): Promise<null>;
+  UpdateQuickSellOrder(ids: number[]): Promise<null>;
+  ProcessSale(lines: SaleItem[], clientId: number): Promise<null>;
+  ProcessReturn(productId: number, quantity: number, reason: string): Promise<null>;
+  RecordDamage(productId: number, quantity: number, reason: string): Promise<null>;
+  GetStatistics(period: string, startDate: string, endDate: string): Promise<StatsSummary>;
+  GetClients(): Promise<Client[]>;
+  SaveClient(name: string): Promise<Client>;
+  UpdateClientName(id: number, name: string): Promise<null>;
+  AddPayment(clientId: number, amount: number): Promise<null>;
+  GetClientHistory(clientId: number): Promise<ClientHistoryResponse>;
 }
 
 declare global {
@@ -13,10 +35,7 @@ declare global {
   }
 }
 
-function backend(): Backend {
+// Looked up at each call, so a test can put its own backend in place.
+export function backend(): Backend {
   return window.go.main.App;
 }
-
-export const getVersion = () => backend().GetVersion();
-export const toggleFullscreen = () => backend().ToggleFullscreen();
-export const isFullscreen = () => backend().IsFullscreen();

@@ -1,0 +1,61 @@
+// The records that cross the bridge, as the backend writes them.
+
+export interface Product {
+  id: number;
+  name: string;
+  cost_price: number;
+  sell_price: number;
+  barcodes: string[] | null;
+  track_stock: boolean;
+  stock_qty: number;
+  in_quick_sell: boolean;
+  is_weighable: boolean;
+  sort_order: number;
+}
+
+export interface SaleItem {
+  product_id: number;
+  name: string;
+  quantity: number;
+  cost_price: number;
+  sell_price: number;
+}
+
+export interface Sale {
+  id: number;
+  date: string;
+  items: SaleItem[] | null;
+  total_price: number;
+  total_profit: number;
+  is_damage: boolean;
+  reason: string;
+  is_return: boolean;
+  client_id: number;
+  client_name: string;
+}
+
+export interface Client {
+  id: number;
+  name: string;
+  balance: number;
+}
+
+export interface ClientHistoryItem {
+  id: number;
+  date: string;
+  type: 'sale' | 'payment';
+  amount: number;
+  items: SaleItem[] | null;
+}
+
+export interface ClientHistoryResponse {
+  history: ClientHistoryItem[] | null;
+  balance: number;
+}
+
+export interface StatsSummary {
+  total_sales: number;
+  total_revenue: number;
+  total_profit: number;
+  sales: Sale[];
+}

@@ -67,6 +67,13 @@ TEST(Window, LoadsThePageCrossesTheBridgeAndClosesWithStatusZero) {
   ask_to_close(display, window);
   XCloseDisplay(display);
   EXPECT_EQ(program.wait(30s), 0) << program.err();
+
+  // The page's stored preferences live beside the store.
+  bool local_storage = false;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir / "data/tallyforge/webview")) {
+    local_storage = local_storage || entry.path().filename() == "LocalStorage";
+  }
+  EXPECT_TRUE(local_storage);
 }
 
 }  // namespace

@@ -10,6 +10,9 @@ namespace tallyforge::platform {
 // is asked for; a failure to create it shows later as a failure to open the store.
 std::filesystem::path app_data_dir();
 
+// The user's cache folder joined with "tallyforge": what can be thrown away.
+std::filesystem::path cache_dir();
+
 // The folder that holds settings.json; not created here.
 std::filesystem::path config_dir();
 

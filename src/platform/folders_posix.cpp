@@ -47,6 +47,13 @@ fs::path app_data_dir() {
   return folder;
 }
 
+fs::path cache_dir() {
+  fs::path base = absolute_env("XDG_CACHE_HOME");
+  if (base.empty()) base = home_subfolder(".cache");
+  if (base.empty()) base = ".";
+  return base / "tallyforge";
+}
+
 fs::path config_dir() {
   fs::path base = absolute_env("XDG_CONFIG_HOME");
   if (base.empty()) base = home_subfolder(".config");

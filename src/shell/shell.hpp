@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,6 +18,9 @@ struct WindowOptions {
   bool maximised = false;
   // 0–255 each; the web view knows only opaque and transparent, so any alpha above 0 is opaque.
   std::uint8_t red = 0, green = 0, blue = 0, alpha = 0;
+  // Where the web view keeps the page's stored preferences, and its caches.
+  std::filesystem::path web_data_dir;
+  std::filesystem::path web_cache_dir;
 };
 
 // The desktop shell: one window hosting a web view that shows the embedded page and

@@ -194,7 +194,10 @@ WebKitWebView* make_web_view(ShellState& state, const WindowOptions& options) {
   webkit_security_manager_register_uri_scheme_as_secure(security, kScheme);
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kScheme);
 
-  auto* view = WEBKIT_WEB_VIEW(webkit_web_view_new());
+  WebKitNetworkSession* session = webkit_network_session_new(options.web_data_dir.c_str(),
+                                                             options.web_cache_dir.c_str());
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", session, nullptr));
+  g_object_unref(session);
   WebKitSettings* settings = webkit_web_view_get_settings(view);
   webkit_settings_set_enable_developer_extras(settings, FALSE);
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);

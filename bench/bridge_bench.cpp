@@ -100,14 +100,15 @@ void BM_BurstOf100OverlappingReads(benchmark::State& state) {
       });
     }
   }
-  state.counters["key_derivations"] =
-      static_cast<double>(store->connections_opened() - before) / static_cast<double>(state.iterations());
+  state.counters["key_derivations"] = static_cast<double>(store->connections_opened() - before) /
+                                      static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_BurstOf100OverlappingReads)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 const bool registered = [] {
   register_ratio({"bridge dispatch / direct call", "BM_BridgeDispatch", "BM_OperationDirect"});
-  register_ratio({"call on a worker thread / direct call", "BM_BridgeDispatchOnWorker", "BM_OperationDirect"});
+  register_ratio(
+      {"call on a worker thread / direct call", "BM_BridgeDispatchOnWorker", "BM_OperationDirect"});
   register_ratio({"read on a new connection / read on a pooled one", "BM_ReadOnNewConnection",
                   "BM_ReadOnPooledConnection"});
   return true;

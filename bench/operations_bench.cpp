@@ -60,17 +60,22 @@ std::unique_ptr<ShopStore> make_shop(int sales, bool with_indexes) {
         "DROP INDEX barcodes_by_product;");
   }
   std::mt19937 random(42);
-  auto pick = [&](int n) { return static_cast<std::int64_t>(random() % static_cast<unsigned>(n)) + 1; };
+  auto pick = [&](int n) {
+    return static_cast<std::int64_t>(random() % static_cast<unsigned>(n)) + 1;
+  };
   auto month_ago = [&] { return "-" + std::to_string(random() % 2500000) + " seconds"; };
   {
     Transaction tx(*c);
     auto product = c->prepare(
-        "INSERT INTO products (name, cost_price, sell_price, track_stock, stock_qty) VALUES (?, ?, ?, ?, ?)");
+        "INSERT INTO products (name, cost_price, sell_price, track_stock, stock_qty) VALUES (?, ?, "
+        "?, ?, ?)");
     auto code = c->prepare("INSERT INTO barcodes (barcode, product_id) VALUES (?, ?)");
     auto tile = c->prepare("INSERT INTO quick_sell_items (product_id, sort_order) VALUES (?, ?)");
     for (int i = 1; i <= kProducts; ++i) {
       product.reset();
-      product.bind("منتج رقم " + std::to_string(i), 50.0 + i % 300, 60.0 + i % 300, i % 2 == 0, 100.0).run();
+      product
+          .bind("منتج رقم " + std::to_string(i), 50.0 + i % 300, 60.0 + i % 300, i % 2 == 0, 100.0)
+          .run();
       for (int k = 0; k < 2; ++k) {
         code.reset();
         code.bind(std::to_string(6130000000000 + i * 2 + k), static_cast<std::int64_t>(i)).run();
@@ -92,7 +97,8 @@ std::unique_ptr<ShopStore> make_shop(int sales, bool with_indexes) {
         "INSERT INTO sale_items (sale_id, product_id, name, quantity, cost_price, sell_price) "
         "VALUES (?, ?, ?, 1, 50, 60)");
     auto payment = c->prepare(
-        "INSERT INTO payments (client_id, amount, payment_date) VALUES (?, 100, datetime('now', ?))");
+        "INSERT INTO payments (client_id, amount, payment_date) VALUES (?, 100, datetime('now', "
+        "?))");
     for (int i = 0; i < sales; ++i) {
       sale.reset();
       if (i % 3 == 0) {
@@ -110,9 +116,11 @@ std::unique_ptr<ShopStore> make_shop(int sales, bool with_indexes) {
       }
     }
     for (const char* table : {"damages", "returns"}) {
-      const std::string date_column = std::string(table) == "damages" ? "damage_date" : "return_date";
-      auto event = c->prepare(std::string("INSERT INTO ") + table + " (product_id, quantity, reason, " +
-                              date_column + ") VALUES (?, 1, 'x', datetime('now', ?))");
+      const std::string date_column =
+          std::string(table) == "damages" ? "damage_date" : "return_date";
+      auto event =
+          c->prepare(std::string("INSERT INTO ") + table + " (product_id, quantity, reason, " +
+                     date_column + ") VALUES (?, 1, 'x', datetime('now', ?))");
       for (int i = 0; i < 1000; ++i) {
         event.reset();
         event.bind(pick(kProducts), month_ago()).run();
@@ -153,7 +161,8 @@ void BM_GetCatalogFloor(benchmark::State& state) {
     auto c = store.connect();
     bare_pass(*c,
               "SELECT p.id, p.name, p.cost_price, p.sell_price, p.track_stock, p.stock_qty, "
-              "p.is_weighable, q.sort_order FROM products p LEFT JOIN quick_sell_items q ON p.id = q.product_id");
+              "p.is_weighable, q.sort_order FROM products p LEFT JOIN quick_sell_items q ON p.id = "
+              "q.product_id");
     bare_pass(*c, "SELECT product_id, barcode FROM barcodes");
   }
 }
@@ -170,9 +179,14 @@ void BM_GetStatisticsFloor(benchmark::State& state) {
   for (auto _ : state) {
     auto c = store.connect();
     bare_pass(*c, "SELECT id, sale_date, total_price, total_profit, client_id FROM sales");
-    bare_pass(*c, "SELECT sale_id, name, product_id, quantity, cost_price, sell_price FROM sale_items");
-    bare_pass(*c, "SELECT d.id, p.name, d.quantity FROM damages d JOIN products p ON p.id = d.product_id");
-    bare_pass(*c, "SELECT r.id, p.name, r.quantity FROM returns r JOIN products p ON p.id = r.product_id");
+    bare_pass(*c,
+              "SELECT sale_id, name, product_id, quantity, cost_price, sell_price FROM sale_items");
+    bare_pass(
+        *c,
+        "SELECT d.id, p.name, d.quantity FROM damages d JOIN products p ON p.id = d.product_id");
+    bare_pass(
+        *c,
+        "SELECT r.id, p.name, r.quantity FROM returns r JOIN products p ON p.id = r.product_id");
   }
 }
 BENCHMARK(BM_GetStatisticsFloor)->Arg(3000)->Arg(30000)->Unit(benchmark::kMillisecond);
@@ -190,7 +204,8 @@ void BM_GetStatisticsLiteral(benchmark::State& state) {
     while (sales.step()) ids.push_back(sales.int64(0));
     for (const auto id : ids) {
       auto lines = c->prepare(
-          "SELECT product_id, name, quantity, cost_price, sell_price FROM sale_items WHERE sale_id = ?");
+          "SELECT product_id, name, quantity, cost_price, sell_price FROM sale_items WHERE sale_id "
+          "= ?");
       lines.bind(id);
       while (lines.step()) benchmark::DoNotOptimize(lines.text(1));
     }
@@ -217,7 +232,8 @@ BENCHMARK(BM_GetClientsFloor)->Unit(benchmark::kMillisecond);
 
 void BM_GetClientHistory(benchmark::State& state) {
   ShopStore& s = shop(30000);
-  for (auto _ : state) benchmark::DoNotOptimize(to_json_text(s.app->GetClientHistory(s.busiest_client)));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(to_json_text(s.app->GetClientHistory(s.busiest_client)));
 }
 BENCHMARK(BM_GetClientHistory)->Unit(benchmark::kMillisecond);
 
@@ -227,8 +243,10 @@ void BM_GetClientHistoryFloor(benchmark::State& state) {
   for (auto _ : state) {
     auto c = s.app->store().connect();
     bare_pass(*c, "SELECT id, sale_date, total_price FROM sales WHERE client_id = " + id);
-    bare_pass(*c, "SELECT sale_id, name, quantity FROM sale_items WHERE sale_id IN "
-                  "(SELECT id FROM sales WHERE client_id = " + id + ")");
+    bare_pass(*c,
+              "SELECT sale_id, name, quantity FROM sale_items WHERE sale_id IN "
+              "(SELECT id FROM sales WHERE client_id = " +
+                  id + ")");
     bare_pass(*c, "SELECT id, payment_date, amount FROM payments WHERE client_id = " + id);
   }
 }
@@ -244,16 +262,24 @@ void BM_ProcessSale20Lines(benchmark::State& state) {
   state.counters["fsyncs_per_sale"] =
       static_cast<double>(g_syncs.load() - syncs_before) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_ProcessSale20Lines)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ProcessSale20Lines)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 const bool registered = [] {
   register_ratio({"GetCatalog (10,000 products) / floor", "BM_GetCatalog", "BM_GetCatalogFloor"});
-  register_ratio({"GetStatistics 1m, 3,000 sales / floor", "BM_GetStatistics/3000", "BM_GetStatisticsFloor/3000"});
-  register_ratio({"GetStatistics 1m, 30,000 sales / floor", "BM_GetStatistics/30000", "BM_GetStatisticsFloor/30000"});
-  register_ratio({"GetStatistics 30,000 sales / 3,000 sales", "BM_GetStatistics/30000", "BM_GetStatistics/3000"});
-  register_ratio({"literal way, 3,000 sales / ours", "BM_GetStatisticsLiteral/iterations:1", "BM_GetStatistics/3000"});
+  register_ratio({"GetStatistics 1m, 3,000 sales / floor", "BM_GetStatistics/3000",
+                  "BM_GetStatisticsFloor/3000"});
+  register_ratio({"GetStatistics 1m, 30,000 sales / floor", "BM_GetStatistics/30000",
+                  "BM_GetStatisticsFloor/30000"});
+  register_ratio({"GetStatistics 30,000 sales / 3,000 sales", "BM_GetStatistics/30000",
+                  "BM_GetStatistics/3000"});
+  register_ratio({"literal way, 3,000 sales / ours", "BM_GetStatisticsLiteral/iterations:1",
+                  "BM_GetStatistics/3000"});
   register_ratio({"GetClients (300 clients) / floor", "BM_GetClients", "BM_GetClientsFloor"});
-  register_ratio({"GetClientHistory (busiest client) / floor", "BM_GetClientHistory", "BM_GetClientHistoryFloor"});
+  register_ratio({"GetClientHistory (busiest client) / floor", "BM_GetClientHistory",
+                  "BM_GetClientHistoryFloor"});
   return true;
 }();
 

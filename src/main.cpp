@@ -28,7 +28,8 @@ int main() {
                               .alpha = 1,
                               .web_data_dir = platform::app_data_dir() / "webview",
                               .web_cache_dir = platform::cache_dir() / "webview"};
-  const auto error = make_desktop_shell()->run(options, bridge, [&](WindowControl* ctx) { app->startup(ctx); });
+  const auto error =
+      make_desktop_shell()->run(options, bridge, [&](WindowControl* ctx) { app->startup(ctx); });
   if (!error.empty()) std::cerr << "Error: " << error << std::endl;
   // No clean-up of our own: calls still running must not hold up the exit, and the
   // store's journal keeps every transaction whole.

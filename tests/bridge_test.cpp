@@ -1,3 +1,5 @@
+#include "bridge/bridge.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,7 +9,6 @@
 
 #include "bridge/app_operations.hpp"
 #include "bridge/bind_operation.hpp"
-#include "bridge/bridge.hpp"
 #include "support/test_store.hpp"
 
 namespace tallyforge {
@@ -80,7 +81,8 @@ TEST(Bridge, ArgumentsThatDoNotFitAreRejectedWithoutRunningTheOperation) {
       {"Echo", R"(["ab", 1, 2])", "Echo takes 2 arguments, got 3"},
       {"Total", "[]", "Total takes 1 argument, got 0"},
       {"Echo", R"([7, 1])", "Echo: argument 1 (text) does not fit: expected a text, got number"},
-      {"Echo", R"(["a", "1"])", "Echo: argument 2 (times) does not fit: expected an integer, got string"},
+      {"Echo", R"(["a", "1"])",
+       "Echo: argument 2 (times) does not fit: expected an integer, got string"},
       {"Total", R"([[{"quantity":"2"}]])",
        "Total: argument 1 (lines) does not fit: [0]: quantity: expected a number, got string"},
   };
@@ -133,7 +135,8 @@ TEST(Bridge, OverlappingCallsFinishOutOfOrder) {
     second_done.set_value();
   });
   std::unique_lock lock(mutex);
-  ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [&] { return finished.size() == 2; }));
+  ASSERT_TRUE(
+      changed.wait_for(lock, std::chrono::seconds(10), [&] { return finished.size() == 2; }));
   EXPECT_EQ(finished, (std::vector<std::string>{R"("second")", R"("first")"}));
 }
 

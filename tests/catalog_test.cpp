@@ -13,9 +13,10 @@ std::vector<std::string> codes_of(const Product& p) {
 TEST_F(Catalog, EmptyCatalogueIsNullAndAProductWithoutCodesHasNullBarcodes) {
   EXPECT_EQ(call("GetCatalog", "[]"), "null");
   sql("INSERT INTO products (name, cost_price, sell_price) VALUES ('orphan', 1, 2)");
-  EXPECT_EQ(call("GetCatalog", "[]"),
-            R"([{"id":1,"name":"orphan","cost_price":1,"sell_price":2,"barcodes":null,"track_stock":false,)"
-            R"("stock_qty":0,"in_quick_sell":false,"is_weighable":false,"sort_order":-1}])");
+  EXPECT_EQ(
+      call("GetCatalog", "[]"),
+      R"([{"id":1,"name":"orphan","cost_price":1,"sell_price":2,"barcodes":null,"track_stock":false,)"
+      R"("stock_qty":0,"in_quick_sell":false,"is_weighable":false,"sort_order":-1}])");
 }
 
 TEST_F(Catalog, SavedProductsReadBackWithAllTheirCodesInStoredOrder) {
@@ -47,7 +48,8 @@ TEST_F(Catalog, SavedProductsReadBackWithAllTheirCodesInStoredOrder) {
 TEST_F(Catalog, LookupsAreExactText) {
   app().SaveProduct(product("Milk", {"6130000000002"}));
   for (const char* code : {" 6130000000002", "6130000000002 ", "613000000000", ""}) {
-    EXPECT_EQ(call("GetProductByBarcode", Json::array({code}).dump()), "error: product not found") << code;
+    EXPECT_EQ(call("GetProductByBarcode", Json::array({code}).dump()), "error: product not found")
+        << code;
   }
 }
 
@@ -60,7 +62,8 @@ TEST_F(Catalog, SaveRefusesMissingAndForeignBarcodesAndLeavesTheStoreAsItWas) {
   };
   const Case cases[] = {
       {"no barcodes", R"({"name":"B","barcodes":[]})", "a product must have at least one barcode"},
-      {"null barcodes", R"({"name":"B","barcodes":null})", "a product must have at least one barcode"},
+      {"null barcodes", R"({"name":"B","barcodes":null})",
+       "a product must have at least one barcode"},
       {"absent barcodes", R"({"name":"B"})", "a product must have at least one barcode"},
       {"new product with A's code", R"({"name":"B","barcodes":["6130000000026","6130000000019"]})",
        "barcode '6130000000019' is already assigned to another product"},
@@ -119,7 +122,7 @@ TEST_F(Catalog, QuickSellTilesJoinLastKeepTheirPlaceAndTakeNewOrders) {
   app().UpdateQuickSellOrder({p[3].ID, p[0].ID, 999, p[3].ID});
   EXPECT_EQ(tile_of(p[3].ID), 3);  // listed twice: its last position
   EXPECT_EQ(tile_of(p[0].ID), 1);
-  EXPECT_EQ(tile_of(p[2].ID), 2);  // not listed: unchanged
+  EXPECT_EQ(tile_of(p[2].ID), 2);                                 // not listed: unchanged
   EXPECT_EQ(number("SELECT COUNT(*) FROM quick_sell_items"), 4);  // 999 has no tile to move
 }
 

@@ -41,7 +41,8 @@ TEST_F(Clients, FixedErrorsComeBeforeTheStoreIsTouched) {
       {"AddPayment", "[1, -50]", "amount must be greater than 0"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(call(c.operation, c.arguments), std::string("error: ") + c.error) << c.operation << c.arguments;
+    EXPECT_EQ(call(c.operation, c.arguments), std::string("error: ") + c.error)
+        << c.operation << c.arguments;
   }
   EXPECT_EQ(number("SELECT COUNT(*) FROM clients") + number("SELECT COUNT(*) FROM payments"), 0);
   EXPECT_EQ(call("UpdateClientName", R"([42, "nobody"])"), "null");

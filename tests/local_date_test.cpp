@@ -1,8 +1,9 @@
+#include "app/local_date.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
-#include "app/local_date.hpp"
 #include "support/test_store.hpp"
 
 namespace tallyforge {

@@ -32,17 +32,22 @@ TEST(RecordsJson, EncodesEveryKeyInOrderWithNullOrEmptyListsAndShortestNumbers) 
       {"numbers", to_json_text(SaleItem{-3, "x", 0.25, 1e21, 0.1}),
        R"({"product_id":-3,"name":"x","quantity":0.25,"cost_price":1e+21,"sell_price":0.1})"},
       {"small and large numbers",
-       to_json_text(std::vector<double>{1e-7, 0.000001, 123456789012345680000.0, -0.5, 150.0, 0, -0.0}),
+       to_json_text(
+           std::vector<double>{1e-7, 0.000001, 123456789012345680000.0, -0.5, 150.0, 0, -0.0}),
        R"([1e-07,0.000001,123456789012345680000,-0.5,150,0,-0])"},
       {"damage row", to_json_text(damage),
        R"({"id":-4,"date":"2026-12-15 10:00:00","items":[{"product_id":1,"name":"x","quantity":2,)"
        R"("cost_price":3,"sell_price":4}],"total_price":0,"total_profit":-6,"is_damage":true,"reason":"",)"
        R"("is_return":false,"client_id":0,"client_name":""})"},
-      {"client", to_json_text(Client{3, "Karim", -12.5}), R"({"id":3,"name":"Karim","balance":-12.5})"},
-      {"history without events", to_json_text(ClientHistoryResponse{}), R"({"history":null,"balance":0})"},
-      {"payment event", to_json_text(ClientHistoryItem{5, "2026-01-01 08:00:00", "payment", 300, std::nullopt}),
+      {"client", to_json_text(Client{3, "Karim", -12.5}),
+       R"({"id":3,"name":"Karim","balance":-12.5})"},
+      {"history without events", to_json_text(ClientHistoryResponse{}),
+       R"({"history":null,"balance":0})"},
+      {"payment event",
+       to_json_text(ClientHistoryItem{5, "2026-01-01 08:00:00", "payment", 300, std::nullopt}),
        R"({"id":5,"date":"2026-01-01 08:00:00","type":"payment","amount":300,"items":null})"},
-      {"texts are escaped and bad UTF-8 replaced", to_json_text(std::string("a\"\\\n\x01\xff\xd8\xa8")),
+      {"texts are escaped and bad UTF-8 replaced",
+       to_json_text(std::string("a\"\\\n\x01\xff\xd8\xa8")),
        "\"a\\\"\\\\\\n\\u0001\xEF\xBF\xBD\xd8\xa8\""},
       {"empty statistics", to_json_text(StatsSummary{}),
        R"({"total_sales":0,"total_revenue":0,"total_profit":0,"sales":[]})"},
@@ -97,7 +102,8 @@ TEST(RecordsJson, RefusesValuesOfTheWrongKindAndSaysWhere) {
 }
 
 TEST(RecordsJson, NonFiniteNumbersHaveNoText) {
-  EXPECT_THROW(to_json_text(Client{1, "x", std::numeric_limits<double>::infinity()}), NonFiniteNumber);
+  EXPECT_THROW(to_json_text(Client{1, "x", std::numeric_limits<double>::infinity()}),
+               NonFiniteNumber);
   EXPECT_THROW(to_json_text(std::vector<double>{1, std::nan("")}), NonFiniteNumber);
 }
 

@@ -7,7 +7,8 @@ namespace {
 
 class Sales : public testing::AppTest {
  protected:
-  std::int64_t stocked(const std::string& name, const std::string& code, double stock, bool track = true) {
+  std::int64_t stocked(const std::string& name, const std::string& code, double stock,
+                       bool track = true) {
     Product p = product(name, {code});
     p.TrackStock = track;
     p.StockQty = stock;
@@ -29,7 +30,11 @@ TEST_F(Sales, TotalsProfitClientAndLinesAreStoredAsReceived) {
   };
   const Case cases[] = {
       {"units and kilograms",
-       {{1, "Milk", 2, 60, 80}, {2, "Lentils", 0.5, 320, 400}}, 0, 360, 80, "NULL"},
+       {{1, "Milk", 2, 60, 80}, {2, "Lentils", 0.5, 320, 400}},
+       0,
+       360,
+       80,
+       "NULL"},
       {"one custom line", {{-1, "Custom", 1, 0, 200}}, 7, 200, 0, "7"},
       {"negative client id is cash", {{1, "Milk", 1, 60, 80}}, -3, 80, 20, "NULL"},
   };
@@ -41,11 +46,13 @@ TEST_F(Sales, TotalsProfitClientAndLinesAreStoredAsReceived) {
     const std::string id = std::to_string(sale);
     EXPECT_EQ(number("SELECT total_price FROM sales WHERE id = " + id), c.total);
     EXPECT_EQ(number("SELECT total_profit FROM sales WHERE id = " + id), c.profit);
-    EXPECT_EQ(text("SELECT COALESCE(client_id, 'NULL') FROM sales WHERE id = " + id), c.stored_client);
+    EXPECT_EQ(text("SELECT COALESCE(client_id, 'NULL') FROM sales WHERE id = " + id),
+              c.stored_client);
     EXPECT_EQ(number("SELECT COUNT(*) FROM sale_items WHERE sale_id = " + id),
               static_cast<double>(c.lines.size()));
   }
-  EXPECT_EQ(text("SELECT product_id || ' ' || name FROM sale_items WHERE sale_id = 2"), "-1 Custom");
+  EXPECT_EQ(text("SELECT product_id || ' ' || name FROM sale_items WHERE sale_id = 2"),
+            "-1 Custom");
 }
 
 TEST_F(Sales, EmptySaleIsRefusedAndWritesNothing) {
@@ -57,7 +64,8 @@ TEST_F(Sales, EmptySaleIsRefusedAndWritesNothing) {
 TEST_F(Sales, StockMovesOnlyForTrackedProductsAndNeverBelowZero) {
   const auto tracked = stocked("Milk", "6130000000002", 3);
   const auto untracked = stocked("Bread", "6130000000019", 10, false);
-  app().ProcessSale({{tracked, "Milk", 5, 60, 80}, {untracked, "Bread", 4, 8, 10}, {-2, "x", 1, 0, 5}}, 0);
+  app().ProcessSale(
+      {{tracked, "Milk", 5, 60, 80}, {untracked, "Bread", 4, 8, 10}, {-2, "x", 1, 0, 5}}, 0);
   EXPECT_EQ(stock_of(tracked), 0);
   EXPECT_EQ(stock_of(untracked), 10);
 
@@ -93,8 +101,9 @@ TEST_F(Sales, ConcurrentSalesOfOneProductAllLand) {
     tills.emplace_back([&] {
       for (int i = 0; i < kSalesEach; ++i) {
         const CallResult r = bridge().call(
-            "ProcessSale", R"([[{"product_id":)" + std::to_string(milk) +
-                               R"(,"name":"Milk","quantity":1,"cost_price":60,"sell_price":80}], 0])");
+            "ProcessSale",
+            R"([[{"product_id":)" + std::to_string(milk) +
+                R"(,"name":"Milk","quantity":1,"cost_price":60,"sell_price":80}], 0])");
         if (!r.ok) {
           ++failures;
           ADD_FAILURE() << r.text;

@@ -1,3 +1,5 @@
+#include "settings/settings.hpp"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -6,7 +8,6 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/folders.hpp"
-#include "settings/settings.hpp"
 #include "support/temp_dir.hpp"
 
 namespace tallyforge {

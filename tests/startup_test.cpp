@@ -61,9 +61,11 @@ TEST(Startup, ForeignStoresEndTheProcessWithTheSchemaLogLine) {
        }},
       {"plain sqlite",
        [](const fs::path& f) {
-         std::ofstream(f, std::ios::binary) << std::string("SQLite format 3\0", 16) << std::string(4080, '\0');
+         std::ofstream(f, std::ios::binary)
+             << std::string("SQLite format 3\0", 16) << std::string(4080, '\0');
        }},
-      {"garbage", [](const fs::path& f) { std::ofstream(f, std::ios::binary) << std::string(5000, '#'); }},
+      {"garbage",
+       [](const fs::path& f) { std::ofstream(f, std::ios::binary) << std::string(5000, '#'); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -95,7 +97,8 @@ TEST(Startup, ExistingStoreWithoutPassphraseIsRefusedBeforeTheFileIsUsed) {
   }
   const Outcome run = start_program(dir);
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.err.find("Failed to open database:no store passphrase is set"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("Failed to open database:no store passphrase is set"), std::string::npos)
+      << run.err;
 }
 
 // Without a display the shell cannot run: the store is made, then "Error: ..." and status 0.
@@ -129,7 +132,10 @@ TEST(Startup, UpdateComesFirstAndStartUpGoesOn) {
                                      {"TALLYFORGE_UPDATE_CAFILE", server.ca_file().string()}},
                                     program.string());
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out.rfind("New version (v1.6) found! Downloading...\nUpdate successful! Please run the app again.\n", 0), 0U)
+  EXPECT_EQ(run.out.rfind("New version (v1.6) found! Downloading...\nUpdate successful! Please run "
+                          "the app again.\n",
+                          0),
+            0U)
       << run.out;
   std::ifstream replaced(program, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(replaced), {}), release);

@@ -26,7 +26,8 @@ std::int64_t query_int(Connection& c, const char* sql) {
 }
 
 std::string schema_of(Connection& c) {
-  auto s = c.prepare("SELECT group_concat(sql, ';') FROM (SELECT sql FROM sqlite_master ORDER BY name)");
+  auto s =
+      c.prepare("SELECT group_concat(sql, ';') FROM (SELECT sql FROM sqlite_master ORDER BY name)");
   return s.step() ? s.text(0) : std::string{};
 }
 
@@ -48,9 +49,11 @@ TEST(Store, NewStoreHoldsTheNineTablesAndReopeningChangesNothing) {
   std::string before;
   {
     auto c = t.store->connect();
-    EXPECT_EQ(query_text(*c, "SELECT group_concat(name, ',') FROM (SELECT name FROM sqlite_master "
-                             "WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY rowid)"),
-              "clients,payments,products,barcodes,sales,sale_items,quick_sell_items,damages,returns");
+    EXPECT_EQ(
+        query_text(*c,
+                   "SELECT group_concat(name, ',') FROM (SELECT name FROM sqlite_master "
+                   "WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY rowid)"),
+        "clients,payments,products,barcodes,sales,sale_items,quick_sell_items,damages,returns");
     c->exec("INSERT INTO clients (name) VALUES ('Karim')");
     before = schema_of(*c);
   }
@@ -77,7 +80,8 @@ TEST(Store, OldStoreWithoutSaleClientGainsTheColumnAndKeepsItsSales) {
   settings.passphrase = kTestPassphrase;
   auto store = open_store(file, settings, dir / "config");
   auto c = store->connect();
-  EXPECT_EQ(query_int(*c, "SELECT COUNT(*) FROM sales WHERE client_id IS NULL AND total_price = 120"), 1);
+  EXPECT_EQ(
+      query_int(*c, "SELECT COUNT(*) FROM sales WHERE client_id IS NULL AND total_price = 120"), 1);
   EXPECT_EQ(query_int(*c, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'returns'"), 1);
 }
 
@@ -177,7 +181,9 @@ TEST(Store, StoreErrorsCarrySqlitesOwnMessage) {
   auto c = t.store->connect();
   c->exec("INSERT INTO barcodes (barcode, product_id) VALUES ('6130000000017', 1)");
   try {
-    c->prepare("INSERT INTO barcodes (barcode, product_id) VALUES (?, ?)").bind("6130000000017", 2).run();
+    c->prepare("INSERT INTO barcodes (barcode, product_id) VALUES (?, ?)")
+        .bind("6130000000017", 2)
+        .run();
     ADD_FAILURE() << "duplicate barcode stored";
   } catch (const StoreError& e) {
     EXPECT_STREQ(e.what(), "UNIQUE constraint failed: barcodes.barcode");

@@ -44,7 +44,8 @@ class Update : public ::testing::Test {
                         .current_version = "v1.5"};
   }
 
-  void publish(const std::string& version, const std::string& program, const std::string& signature) {
+  void publish(const std::string& version, const std::string& program,
+               const std::string& signature) {
     server_.set("/version.txt", Route{200, version});
     server_.set("/tallyforge", Route{200, program});
     server_.set("/tallyforge.sig", Route{200, signature});
@@ -75,10 +76,16 @@ TEST_F(Update, NoNewerVersionMeansNoDownload) {
     const char* out;
   };
   const Case cases[] = {
-      {"same version with a line break", {200, "v1.5\n"}, UpdateOutcome::UpToDate, "You are up to date!\n"},
+      {"same version with a line break",
+       {200, "v1.5\n"},
+       UpdateOutcome::UpToDate,
+       "You are up to date!\n"},
       {"empty reply", {200, ""}, UpdateOutcome::UpToDate, "You are up to date!\n"},
       {"v1.10 sorts before v1.5", {200, "v1.10"}, UpdateOutcome::UpToDate, "You are up to date!\n"},
-      {"an error page", {404, "<html>Not Found</html>"}, UpdateOutcome::UpToDate, "You are up to date!\n"},
+      {"an error page",
+       {404, "<html>Not Found</html>"},
+       UpdateOutcome::UpToDate,
+       "You are up to date!\n"},
       {"older", {200, "  v1.4  "}, UpdateOutcome::UpToDate, "You are up to date!\n"},
   };
   for (const auto& c : cases) {
@@ -132,15 +139,36 @@ TEST_F(Update, AnythingShortOfAVerifiedDownloadLeavesTheExecutableAlone) {
     UpdateOutcome outcome;
   };
   const Case cases[] = {
-      {"signature of other bytes", {200, kNewProgram}, {200, signing::sign_base64(key_, "other")}, false,
+      {"signature of other bytes",
+       {200, kNewProgram},
+       {200, signing::sign_base64(key_, "other")},
+       false,
        UpdateOutcome::Rejected},
-      {"signature by another key", {200, kNewProgram}, {200, signing::sign_base64(other_key, kNewProgram)},
-       false, UpdateOutcome::Rejected},
-      {"no signature published", {200, kNewProgram}, {404, "not found"}, false, UpdateOutcome::Rejected},
-      {"truncated signature", {200, kNewProgram}, {200, good.substr(0, 40)}, false, UpdateOutcome::Rejected},
-      {"signature not base64", {200, kNewProgram}, {200, std::string(88, '!')}, false, UpdateOutcome::Rejected},
+      {"signature by another key",
+       {200, kNewProgram},
+       {200, signing::sign_base64(other_key, kNewProgram)},
+       false,
+       UpdateOutcome::Rejected},
+      {"no signature published",
+       {200, kNewProgram},
+       {404, "not found"},
+       false,
+       UpdateOutcome::Rejected},
+      {"truncated signature",
+       {200, kNewProgram},
+       {200, good.substr(0, 40)},
+       false,
+       UpdateOutcome::Rejected},
+      {"signature not base64",
+       {200, kNewProgram},
+       {200, std::string(88, '!')},
+       false,
+       UpdateOutcome::Rejected},
       {"no public key set", {200, kNewProgram}, {200, good}, true, UpdateOutcome::Rejected},
-      {"download cut off", {200, kNewProgram, Route::Mode::CutOff}, {200, good}, false,
+      {"download cut off",
+       {200, kNewProgram, Route::Mode::CutOff},
+       {200, good},
+       false,
        UpdateOutcome::DownloadFailed},
   };
   for (const auto& c : cases) {

@@ -29,7 +29,8 @@ Window find_window(Display* display, Window root, const char* title) {
   unsigned count = 0;
   Window found = 0;
   if (XQueryTree(display, root, &unused, &parent, &children, &count) != 0) {
-    for (unsigned i = 0; i < count && found == 0; ++i) found = find_window(display, children[i], title);
+    for (unsigned i = 0; i < count && found == 0; ++i)
+      found = find_window(display, children[i], title);
     if (children != nullptr) XFree(children);
   }
   return found;
@@ -70,7 +71,8 @@ TEST(Window, LoadsThePageCrossesTheBridgeAndClosesWithStatusZero) {
 
   // The page's stored preferences live beside the store.
   bool local_storage = false;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir / "data/tallyforge/webview")) {
+  for (const auto& entry :
+       std::filesystem::recursive_directory_iterator(dir / "data/tallyforge/webview")) {
     local_storage = local_storage || entry.path().filename() == "LocalStorage";
   }
   EXPECT_TRUE(local_storage);

@@ -130,10 +130,13 @@ for (const theme of ['light', 'dark']) {
     test(`screenshot: settings open, ${theme}, ${lang}`, async ({ page }) => {
       await page.setViewportSize({ width: 1280, height: 800 });
       await page.goto('/');
-      await page.evaluate(([l, t]) => {
-        localStorage.setItem('lang', l);
-        localStorage.setItem('theme', t);
-      }, [lang, theme]);
+      await page.evaluate(
+        ([l, t]) => {
+          localStorage.setItem('lang', l);
+          localStorage.setItem('theme', t);
+        },
+        [lang, theme],
+      );
       await page.reload();
       await openSettings(page);
       await page.waitForTimeout(400);

@@ -15,8 +15,7 @@ test('bridge errors reject with the plain error text', async ({ page }) => {
 
 test('the bridge refuses calls without the token or from another origin', async ({ request }) => {
   const token = process.env.TALLYFORGE_TOKEN!;
-  const call = (headers: Record<string, string>) =>
-    request.post('bridge/GetVersion', { data: [], headers });
+  const call = (headers: Record<string, string>) => request.post('bridge/GetVersion', { data: [], headers });
   expect((await call({})).status()).toBe(403);
   expect((await call({ 'X-Tallyforge-Token': 'wrong' })).status()).toBe(403);
   expect((await call({ 'X-Tallyforge-Token': token, Origin: 'http://evil.example' })).status()).toBe(403);

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "app/records.hpp"
-
 #include "shell/window_control.hpp"
 #include "store/store.hpp"
 

@@ -49,7 +49,9 @@ void App::AddPayment(std::int64_t client_id, double amount) {
   if (!(amount > 0)) throw OperationError("amount must be greater than 0");
   auto c = db_->connect();
   WriteTurn turn(c->writers());
-  c->prepare("INSERT INTO payments (client_id, amount) VALUES (?, ?)").bind(client_id, amount).run();
+  c->prepare("INSERT INTO payments (client_id, amount) VALUES (?, ?)")
+      .bind(client_id, amount)
+      .run();
 }
 
 // Never fails: what cannot be read is left out, and an unreadable balance is 0.
@@ -64,7 +66,8 @@ ClientHistoryResponse App::GetClientHistory(std::int64_t client_id) {
           "ORDER BY id");
       sales.bind(client_id);
       while (sales.step()) {
-        history.push_back(ClientHistoryItem{sales.int64(0), local_date(sales.text(1)), "sale", sales.real(2), std::nullopt});
+        history.push_back(ClientHistoryItem{sales.int64(0), local_date(sales.text(1)), "sale",
+                                            sales.real(2), std::nullopt});
       }
     } catch (const StoreError& e) {
       log_line(std::string("error iterating sales: ") + e.what());
@@ -88,8 +91,8 @@ ClientHistoryResponse App::GetClientHistory(std::int64_t client_id) {
           "ORDER BY id");
       payments.bind(client_id);
       while (payments.step()) {
-        history.push_back(
-            ClientHistoryItem{payments.int64(0), local_date(payments.text(1)), "payment", payments.real(2), std::nullopt});
+        history.push_back(ClientHistoryItem{payments.int64(0), local_date(payments.text(1)),
+                                            "payment", payments.real(2), std::nullopt});
       }
     } catch (const StoreError&) {
     }

@@ -9,14 +9,16 @@ namespace tallyforge::json_text {
 void append(std::string& out, double value) {
   if (!std::isfinite(value)) throw NonFiniteNumber();
   // Whole amounts, the usual case for prices, are written like integers.
-  if (value == std::trunc(value) && std::fabs(value) < 1e15 && !(value == 0 && std::signbit(value))) {
+  if (value == std::trunc(value) && std::fabs(value) < 1e15 &&
+      !(value == 0 && std::signbit(value))) {
     append(out, static_cast<std::int64_t>(value));
     return;
   }
   // The shortest digits that read back to the same value, as "d.ddde±xx".
   std::array<char, 64> text{};
   const auto end =
-      std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::scientific).ptr;
+      std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::scientific)
+          .ptr;
   const std::string_view scientific(text.data(), static_cast<std::size_t>(end - text.data()));
   const double magnitude = std::fabs(value);
   // Exponent form only outside [1e-6, 1e21), as JavaScript writes numbers.
@@ -105,13 +107,27 @@ void append(std::string& out, std::string_view value) {
     }
     out.append(value.substr(run, i - run));
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
       default:
         if (c < 0x20) {
           out += "\\u00";

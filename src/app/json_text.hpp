@@ -27,7 +27,9 @@ void append(std::string& out, std::int64_t value);
 void append(std::string& out, bool value);
 // A JSON string; bytes that are not valid UTF-8 become U+FFFD.
 void append(std::string& out, std::string_view value);
-inline void append(std::string& out, const std::string& value) { append(out, std::string_view(value)); }
+inline void append(std::string& out, const std::string& value) {
+  append(out, std::string_view(value));
+}
 
 template <typename T>
 void append(std::string& out, const std::vector<T>& list) {

@@ -40,9 +40,9 @@ std::string local_date(std::string_view utc) {
   calendar.tm_sec = parts[5];
   const std::tm local = platform::local_time(platform::from_utc(calendar));
   std::array<char, 32> text{};
-  const int n = std::snprintf(text.data(), text.size(), "%04d-%02d-%02d %02d:%02d:%02d",
-                              local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                              local.tm_min, local.tm_sec);
+  const int n =
+      std::snprintf(text.data(), text.size(), "%04d-%02d-%02d %02d:%02d:%02d", local.tm_year + 1900,
+                    local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
   return {text.data(), static_cast<std::size_t>(n)};
 }
 

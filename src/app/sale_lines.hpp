@@ -1,8 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
-#include <algorithm>
 #include <vector>
 
 #include "app/records.hpp"
@@ -27,7 +27,8 @@ void attach_sale_lines(Statement& lines, std::vector<Row>& rows) {
     if (row == rows.end()) return;
     if (row->ID != sale_id) continue;
     if (!row->Items) row->Items.emplace();
-    row->Items->push_back(SaleItem{lines.int64(1), lines.text(2), lines.real(3), lines.real(4), lines.real(5)});
+    row->Items->push_back(
+        SaleItem{lines.int64(1), lines.text(2), lines.real(3), lines.real(4), lines.real(5)});
   }
 }
 

@@ -47,7 +47,8 @@ void App::ProcessSale(const std::vector<SaleItem>& lines, std::int64_t client_id
 
   auto c = db_->connect();
   Transaction tx(*c);
-  auto sale = c->prepare("INSERT INTO sales (total_price, total_profit, client_id) VALUES (?, ?, ?)");
+  auto sale =
+      c->prepare("INSERT INTO sales (total_price, total_profit, client_id) VALUES (?, ?, ?)");
   if (client_id > 0) {
     sale.bind(total, profit, client_id).run();
   } else {
@@ -61,7 +62,8 @@ void App::ProcessSale(const std::vector<SaleItem>& lines, std::int64_t client_id
   auto stock = c->prepare(kLowerStock);
   for (const auto& line : lines) {
     item.reset();
-    item.bind(sale_id, line.ProductID, line.Name, line.Quantity, line.CostPrice, line.SellPrice).run();
+    item.bind(sale_id, line.ProductID, line.Name, line.Quantity, line.CostPrice, line.SellPrice)
+        .run();
     move_stock_quietly(stock, line.Quantity, line.ProductID);
   }
   tx.commit();

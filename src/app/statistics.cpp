@@ -55,10 +55,11 @@ struct Bounds {
 Sale stock_event_row(const Statement& s, std::int64_t id) {
   const std::int64_t product_id = s.int64(2);
   const double quantity = s.real(3);
-  return Sale{.ID = id,
-              .Date = local_date(s.text(1)),
-              .Items = std::vector<SaleItem>{{product_id, s.text(5), quantity, s.real(6), s.real(7)}},
-              .Reason = s.text(4)};
+  return Sale{
+      .ID = id,
+      .Date = local_date(s.text(1)),
+      .Items = std::vector<SaleItem>{{product_id, s.text(5), quantity, s.real(6), s.real(7)}},
+      .Reason = s.text(4)};
 }
 
 constexpr const char* kStockEventColumns =
@@ -76,11 +77,10 @@ StatsSummary App::GetStatistics(const std::string& period, const std::string& st
   Transaction snapshot(*c, Transaction::Kind::Deferred);
   StatsSummary summary;
 
-  auto sales = c->prepare(
-      std::string("SELECT s.id, s.sale_date, s.total_price, s.total_profit, "
-                  "COALESCE(s.client_id, 0), COALESCE(c.name, '') FROM sales s "
-                  "LEFT JOIN clients c ON s.client_id = c.id WHERE ") +
-      where.sales + " ORDER BY s.id");
+  auto sales = c->prepare(std::string("SELECT s.id, s.sale_date, s.total_price, s.total_profit, "
+                                      "COALESCE(s.client_id, 0), COALESCE(c.name, '') FROM sales s "
+                                      "LEFT JOIN clients c ON s.client_id = c.id WHERE ") +
+                          where.sales + " ORDER BY s.id");
   bounds.bind_to(sales);
   while (sales.step()) {
     Sale row{.ID = sales.int64(0),
@@ -104,10 +104,9 @@ StatsSummary App::GetStatistics(const std::string& period, const std::string& st
     attach_sale_lines(lines, summary.Sales);
   }
 
-  auto damages = c->prepare(std::string("SELECT d.id, d.damage_date") +
-                            kStockEventColumns +
-                            "damages d JOIN products p ON d.product_id = p.id WHERE " + where.damages +
-                            " ORDER BY d.id");
+  auto damages = c->prepare(std::string("SELECT d.id, d.damage_date") + kStockEventColumns +
+                            "damages d JOIN products p ON d.product_id = p.id WHERE " +
+                            where.damages + " ORDER BY d.id");
   bounds.bind_to(damages);
   while (damages.step()) {
     Sale row = stock_event_row(damages, -damages.int64(0));
@@ -119,10 +118,9 @@ StatsSummary App::GetStatistics(const std::string& period, const std::string& st
     summary.Sales.push_back(std::move(row));
   }
 
-  auto returns = c->prepare(std::string("SELECT r.id, r.return_date") +
-                            kStockEventColumns +
-                            "returns r JOIN products p ON r.product_id = p.id WHERE " + where.returns +
-                            " ORDER BY r.id");
+  auto returns = c->prepare(std::string("SELECT r.id, r.return_date") + kStockEventColumns +
+                            "returns r JOIN products p ON r.product_id = p.id WHERE " +
+                            where.returns + " ORDER BY r.id");
   bounds.bind_to(returns);
   while (returns.step()) {
     Sale row = stock_event_row(returns, -returns.int64(0) - 10000000);

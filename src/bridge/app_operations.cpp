@@ -14,14 +14,18 @@ OperationTable app_operations(App& app) {
   table.add(bind_operation("GetProductByBarcode", {"barcode"}, app, &App::GetProductByBarcode));
   table.add(bind_operation("SaveProduct", {"product"}, app, &App::SaveProduct));
   table.add(bind_operation("DeleteProduct", {"product id"}, app, &App::DeleteProduct));
-  table.add(bind_operation("UpdateQuickSellOrder", {"product ids"}, app, &App::UpdateQuickSellOrder));
+  table.add(
+      bind_operation("UpdateQuickSellOrder", {"product ids"}, app, &App::UpdateQuickSellOrder));
 
   table.add(bind_operation("SellProduct", {"product id", "quantity"}, app, &App::SellProduct));
   table.add(bind_operation("ProcessSale", {"lines", "client id"}, app, &App::ProcessSale));
-  table.add(bind_operation("ProcessReturn", {"product id", "quantity", "reason"}, app, &App::ProcessReturn));
-  table.add(bind_operation("RecordDamage", {"product id", "quantity", "reason"}, app, &App::RecordDamage));
+  table.add(bind_operation("ProcessReturn", {"product id", "quantity", "reason"}, app,
+                           &App::ProcessReturn));
+  table.add(bind_operation("RecordDamage", {"product id", "quantity", "reason"}, app,
+                           &App::RecordDamage));
 
-  table.add(bind_operation("GetStatistics", {"period", "start date", "end date"}, app, &App::GetStatistics));
+  table.add(bind_operation("GetStatistics", {"period", "start date", "end date"}, app,
+                           &App::GetStatistics));
 
   table.add(bind_operation("GetClients", {}, app, &App::GetClients));
   table.add(bind_operation("SaveClient", {"name"}, app, &App::SaveClient));

@@ -54,8 +54,8 @@ Operation bind_operation(std::string name, std::array<const char*, sizeof...(Par
                           std::to_string(given));
     }
     using Values = std::tuple<std::decay_t<Params>...>;
-    auto values = detail::decode_arguments<Values>(op, arguments,
-                                                   std::index_sequence_for<Params...>{});
+    auto values =
+        detail::decode_arguments<Values>(op, arguments, std::index_sequence_for<Params...>{});
     if constexpr (std::is_void_v<Result>) {
       std::apply([&](auto&... v) { (object.*method)(v...); }, values);
       return "null";

@@ -89,8 +89,9 @@ std::string store_passphrase(Settings& settings, const fs::path& config_dir,
   // Never write over a settings file that could not be read: it may hold the passphrase.
   if (!settings.file_error.empty()) throw std::runtime_error(settings.file_error);
   if (fs::exists(store_file)) {
-    throw std::runtime_error("no store passphrase is set (TALLYFORGE_PASSPHRASE or \"passphrase\" in " +
-                             file.string() + ")");
+    throw std::runtime_error(
+        "no store passphrase is set (TALLYFORGE_PASSPHRASE or \"passphrase\" in " + file.string() +
+        ")");
   }
   Json content = read_settings_file(file);
   content["passphrase"] = random_passphrase();

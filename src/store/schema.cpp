@@ -71,7 +71,8 @@ CREATE TABLE IF NOT EXISTS returns (
 );
 )sql";
 
-constexpr const char* kAddSaleClient = "ALTER TABLE sales ADD COLUMN client_id INTEGER DEFAULT NULL;";
+constexpr const char* kAddSaleClient =
+    "ALTER TABLE sales ADD COLUMN client_id INTEGER DEFAULT NULL;";
 
 constexpr const char* kIndexes = R"sql(
 CREATE INDEX IF NOT EXISTS sale_items_by_sale ON sale_items(sale_id);

@@ -36,7 +36,9 @@ class Statement {
  private:
   void bind_one(int index, std::int64_t value);
   void bind_one(int index, int value) { bind_one(index, static_cast<std::int64_t>(value)); }
-  void bind_one(int index, bool value) { bind_one(index, static_cast<std::int64_t>(value ? 1 : 0)); }
+  void bind_one(int index, bool value) {
+    bind_one(index, static_cast<std::int64_t>(value ? 1 : 0));
+  }
   void bind_one(int index, double value);
   void bind_one(int index, std::string_view value);
   void bind_one(int index, const std::string& value) { bind_one(index, std::string_view(value)); }

@@ -44,7 +44,8 @@ CURLcode add_extra_ca(CURL*, void* ssl_ctx, void* user) {
 HttpsReply https_get(const std::string& url, const HttpsOptions& options) {
   static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
   HttpsReply reply;
-  std::unique_ptr<CURL, void (*)(CURL*)> curl(initialised ? curl_easy_init() : nullptr, &curl_easy_cleanup);
+  std::unique_ptr<CURL, void (*)(CURL*)> curl(initialised ? curl_easy_init() : nullptr,
+                                              &curl_easy_cleanup);
   if (!curl) {
     reply.error = "the HTTPS client cannot start";
     return reply;

@@ -15,7 +15,8 @@ namespace tallyforge::testing {
 // arranging rows that the operations cannot write (dates in the past, say).
 class AppTest : public ::testing::Test {
  protected:
-  AppTest() : app_(std::make_unique<App>(std::move(store_.store))), bridge_(app_operations(*app_)) {}
+  AppTest()
+      : app_(std::make_unique<App>(std::move(store_.store))), bridge_(app_operations(*app_)) {}
 
   App& app() { return *app_; }
   Bridge& bridge() { return bridge_; }

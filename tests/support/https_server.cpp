@@ -34,7 +34,8 @@ SSL_CTX* make_context(const std::filesystem::path& ca_file) {
   X509_gmtime_adj(X509_getm_notBefore(cert), -3600);
   X509_gmtime_adj(X509_getm_notAfter(cert), 24 * 3600);
   X509_NAME* name = X509_get_subject_name(cert);
-  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+                             reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
   X509_set_issuer_name(cert, name);
   X509_set_pubkey(cert, key);
   add_extension(cert, NID_basic_constraints, "critical,CA:TRUE");
@@ -55,7 +56,9 @@ SSL_CTX* make_context(const std::filesystem::path& ca_file) {
   return ctx;
 }
 
-std::string reason(int status) { return status == 200 ? "OK" : status == 404 ? "Not Found" : "Error"; }
+std::string reason(int status) {
+  return status == 200 ? "OK" : status == 404 ? "Not Found" : "Error";
+}
 
 }  // namespace
 
@@ -65,7 +68,8 @@ HttpsServer::HttpsServer(const std::filesystem::path& dir) : ca_file_(dir / "ca.
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(listener_, 16) != 0) {
+  if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      ::listen(listener_, 16) != 0) {
     throw std::runtime_error("cannot listen on 127.0.0.1");
   }
   socklen_t size = sizeof address;
@@ -110,7 +114,8 @@ void HttpsServer::serve(int fd) {
   }
   const auto first = request.find(' ');
   const auto second = request.find(' ', first + 1);
-  const std::string path = first == std::string::npos ? "" : request.substr(first + 1, second - first - 1);
+  const std::string path =
+      first == std::string::npos ? "" : request.substr(first + 1, second - first - 1);
   Route route{404, "not found"};
   {
     std::lock_guard lock(mutex_);
@@ -119,11 +124,13 @@ void HttpsServer::serve(int fd) {
   if (route.mode == Route::Mode::Silent) {
     while (!stopping_) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   } else if (!request.empty()) {
-    const std::string head = "HTTP/1.1 " + std::to_string(route.status) + " " + reason(route.status) +
+    const std::string head = "HTTP/1.1 " + std::to_string(route.status) + " " +
+                             reason(route.status) +
                              "\r\nContent-Length: " + std::to_string(route.body.size()) +
                              "\r\nConnection: close\r\n\r\n";
-    const std::string body =
-        route.mode == Route::Mode::CutOff ? route.body.substr(0, route.body.size() / 2) : route.body;
+    const std::string body = route.mode == Route::Mode::CutOff
+                                 ? route.body.substr(0, route.body.size() / 2)
+                                 : route.body;
     const std::string reply = head + body;
     SSL_write(ssl, reply.data(), static_cast<int>(reply.size()));
     if (route.mode == Route::Mode::Normal) SSL_shutdown(ssl);

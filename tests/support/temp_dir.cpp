@@ -7,7 +7,8 @@
 namespace tallyforge::testing {
 
 TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "tallyforge-test-XXXXXX").string();
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / "tallyforge-test-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   path_ = pattern;
 }

@@ -9,7 +9,7 @@ namespace tallyforge::devserver {
 
 struct Request {
   std::string method;
-  std::string path;  // as sent, query included
+  std::string path;                            // as sent, query included
   std::map<std::string, std::string> headers;  // names in lower case
   std::string body;
 

@@ -17,7 +17,8 @@
 namespace {
 
 [[noreturn]] void usage() {
-  std::cerr << "usage: tallyforge-devserver --port N --token T [--allow-origin ORIGIN]..." << std::endl;
+  std::cerr << "usage: tallyforge-devserver --port N --token T [--allow-origin ORIGIN]..."
+            << std::endl;
   std::exit(2);
 }
 
@@ -53,7 +54,9 @@ int main(int argc, char** argv) {
     devserver::HttpServer server(static_cast<std::uint16_t>(port));
     config.port = server.port();
     std::cout << "listening on http://127.0.0.1:" << server.port() << "/" << std::endl;
-    server.serve([&](const devserver::Request& request) { return devserver::route(request, config, bridge); });
+    server.serve([&](const devserver::Request& request) {
+      return devserver::route(request, config, bridge);
+    });
   } catch (const std::exception& e) {
     std::cerr << "Error: " << e.what() << std::endl;
     return 1;

@@ -71,7 +71,8 @@ Response route(const Request& request, const RouteConfig& config, const Bridge& 
   if (request.method != "GET" && request.method != "HEAD") return {405, "text/plain", "use GET"};
   if (path == "/" || path == "/index.html") return index_page();
   if (path == kBridgeScriptPath) {
-    return {200, "text/javascript; charset=utf-8", bridge_script(bridge.table(), "http", config.token)};
+    return {200, "text/javascript; charset=utf-8",
+            bridge_script(bridge.table(), "http", config.token)};
   }
   if (const auto file = find_page_file(path)) {
     return {200, std::string(file->mime_type), std::string(file->bytes)};

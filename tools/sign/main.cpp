@@ -41,7 +41,8 @@ int main(int argc, char** argv) {
       std::cout << signing::public_key_base64(key) << std::endl;
       return 0;
     }
-    std::cerr << "usage: tallyforge-sign keygen KEY.pem | tallyforge-sign sign KEY.pem FILE" << std::endl;
+    std::cerr << "usage: tallyforge-sign keygen KEY.pem | tallyforge-sign sign KEY.pem FILE"
+              << std::endl;
     return 2;
   } catch (const std::exception& e) {
     std::cerr << "Error: " << e.what() << std::endl;

@@ -1,13 +1,7 @@
 // The one door from the page to the backend. Every call returns a promise that
 // resolves with the operation's JSON result or rejects with its plain error text.
 
-import type {
-  Client,
-  ClientHistoryResponse,
-  Product,
-  SaleItem,
-  StatsSummary,
-} from './types';
+import type { Client, ClientHistoryResponse, Product, SaleItem, StatsSummary } from './types';
 
 export interface Backend {
   GetVersion(): Promise<string>;

@@ -15,7 +15,12 @@ describe('translate', () => {
     ['en', 'unknown_barcode_msg', { code: '6130793011632' }, 'Barcode is not registered 6130793011632'],
     ['ar', 'unknown_barcode_msg', { code: '6130793011632' }, 'الباركود غير مسجل 6130793011632 '],
     ['fr', 'invalid_barcode_msg', { code: '12ab' }, '12ab'],
-    ['en', 'barcode_assigned_to', { code: '1', name: 'Milk' }, 'The barcode 1 is already assigned to the product Milk.'],
+    [
+      'en',
+      'barcode_assigned_to',
+      { code: '1', name: 'Milk' },
+      'The barcode 1 is already assigned to the product Milk.',
+    ],
     ['en', 'barcode_assigned_to', { code: '1' }, 'The barcode 1 is already assigned to the product {name}.'],
     ['en', 'loss_msg', { percent: 12.5 }, expect.stringContaining('a loss of 12.5%.')],
     ['en', 'invalid_barcode_msg', { code: '$& {code}' }, '$& {code}'],

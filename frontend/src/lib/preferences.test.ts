@@ -32,7 +32,9 @@ describe('stored preferences', () => {
     [{ quickSellWidth: '0' }, 256],
     [{ quickSellWidth: 'wide' }, 256],
     [{ quickSellWidth: '312.5' }, 312.5],
-  ])('quickSellWidth %j reads as %d', (values, width) => expect(readQuickSellWidth(storeWith(values))).toBe(width));
+  ])('quickSellWidth %j reads as %d', (values, width) =>
+    expect(readQuickSellWidth(storeWith(values))).toBe(width),
+  );
 
   it('writes the theme as dark or light', () => {
     const store = storeWith({ theme: 'blue' });

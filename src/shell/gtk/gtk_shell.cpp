@@ -43,19 +43,17 @@ auto on_ui_thread(Fn fn) -> decltype(fn()) {
   return answer.get();
 }
 
-bool from_our_origin(const char* uri) {
-  return uri != nullptr && g_str_has_prefix(uri, kOrigin);
-}
+bool from_our_origin(const char* uri) { return uri != nullptr && g_str_has_prefix(uri, kOrigin); }
 
 class GtkWindowControl final : public WindowControl {
  public:
   explicit GtkWindowControl(GtkWindow* window) : window_(window) {
     // Follow changes that the window manager or the user make too.
-    g_signal_connect(window, "notify::fullscreened", G_CALLBACK(+[](GObject* w, GParamSpec*, gpointer self) {
-                       static_cast<GtkWindowControl*>(self)->wanted_ =
-                           gtk_window_is_fullscreen(GTK_WINDOW(w));
-                     }),
-                     this);
+    g_signal_connect(
+        window, "notify::fullscreened", G_CALLBACK(+[](GObject* w, GParamSpec*, gpointer self) {
+          static_cast<GtkWindowControl*>(self)->wanted_ = gtk_window_is_fullscreen(GTK_WINDOW(w));
+        }),
+        this);
   }
 
   // The state last asked for: the window manager confirms a change only later, and a
@@ -100,16 +98,17 @@ void serve_page_file(WebKitURISchemeRequest* request, gpointer) {
     return;
   }
   // The bytes live in the executable for the whole run; no copy is needed.
-  GInputStream* stream = g_memory_input_stream_new_from_data(file->bytes.data(),
-                                                             static_cast<gssize>(file->bytes.size()), nullptr);
+  GInputStream* stream = g_memory_input_stream_new_from_data(
+      file->bytes.data(), static_cast<gssize>(file->bytes.size()), nullptr);
   const std::string mime(file->mime_type.substr(0, file->mime_type.find(';')));
-  webkit_uri_scheme_request_finish(request, stream, static_cast<gint64>(file->bytes.size()), mime.c_str());
+  webkit_uri_scheme_request_finish(request, stream, static_cast<gint64>(file->bytes.size()),
+                                   mime.c_str());
   g_object_unref(stream);
 }
 
 // Only our own page may leave the web view's current document; everything else is refused.
-gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                       gpointer) {
+gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                       WebKitPolicyDecisionType type, gpointer) {
   if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
   auto* action = webkit_navigation_policy_decision_get_navigation_action(
       WEBKIT_NAVIGATION_POLICY_DECISION(decision));
@@ -130,8 +129,8 @@ std::string reply_envelope(const CallResult& result) {
   return write_json(Json{{"ok", false}, {"error", result.text}});
 }
 
-gboolean on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
-                           gpointer data) {
+gboolean on_script_message(WebKitUserContentManager*, JSCValue* value,
+                           WebKitScriptMessageReply* reply, gpointer data) {
   auto* state = static_cast<ShellState*>(data);
   if (!from_our_origin(webkit_web_view_get_uri(state->view)) || !jsc_value_is_string(value)) {
     webkit_script_message_reply_return_error_message(reply, "refused");
@@ -146,24 +145,25 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScr
   }
   const Json arguments = message.value("arguments", Json::array());
   auto* pending = new PendingReply{webkit_script_message_reply_ref(reply),
-                                   JSC_CONTEXT(g_object_ref(jsc_value_get_context(value))), {}};
-  state->bridge->call_async(message["operation"].get<std::string>(), arguments.dump(),
-                            [pending](CallResult result) {
-                              pending->result = std::move(result);
-                              // Answers go back to the page on the UI thread.
-                              g_idle_add_once(
-                                  [](gpointer p) {
-                                    auto* r = static_cast<PendingReply*>(p);
-                                    const std::string envelope = reply_envelope(r->result);
-                                    JSCValue* answer = jsc_value_new_string(r->context, envelope.c_str());
-                                    webkit_script_message_reply_return_value(r->reply, answer);
-                                    g_object_unref(answer);
-                                    webkit_script_message_reply_unref(r->reply);
-                                    g_object_unref(r->context);
-                                    delete r;
-                                  },
-                                  pending);
-                            });
+                                   JSC_CONTEXT(g_object_ref(jsc_value_get_context(value))),
+                                   {}};
+  state->bridge->call_async(
+      message["operation"].get<std::string>(), arguments.dump(), [pending](CallResult result) {
+        pending->result = std::move(result);
+        // Answers go back to the page on the UI thread.
+        g_idle_add_once(
+            [](gpointer p) {
+              auto* r = static_cast<PendingReply*>(p);
+              const std::string envelope = reply_envelope(r->result);
+              JSCValue* answer = jsc_value_new_string(r->context, envelope.c_str());
+              webkit_script_message_reply_return_value(r->reply, answer);
+              g_object_unref(answer);
+              webkit_script_message_reply_unref(r->reply);
+              g_object_unref(r->context);
+              delete r;
+            },
+            pending);
+      });
   return TRUE;
 }
 
@@ -194,19 +194,22 @@ WebKitWebView* make_web_view(ShellState& state, const WindowOptions& options) {
   webkit_security_manager_register_uri_scheme_as_secure(security, kScheme);
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kScheme);
 
-  WebKitNetworkSession* session = webkit_network_session_new(options.web_data_dir.c_str(),
-                                                             options.web_cache_dir.c_str());
-  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", session, nullptr));
+  WebKitNetworkSession* session =
+      webkit_network_session_new(options.web_data_dir.c_str(), options.web_cache_dir.c_str());
+  auto* view =
+      WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", session, nullptr));
   g_object_unref(session);
   WebKitSettings* settings = webkit_web_view_get_settings(view);
   webkit_settings_set_enable_developer_extras(settings, FALSE);
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
 
-  const GdkRGBA background{options.red / 255.0F, options.green / 255.0F, options.blue / 255.0F, 1.0F};
+  const GdkRGBA background{options.red / 255.0F, options.green / 255.0F, options.blue / 255.0F,
+                           1.0F};
   webkit_web_view_set_background_color(view, &background);
 
   WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view);
-  webkit_user_content_manager_register_script_message_handler_with_reply(content, kMessageHandler, nullptr);
+  webkit_user_content_manager_register_script_message_handler_with_reply(content, kMessageHandler,
+                                                                         nullptr);
   g_signal_connect(content, "script-message-with-reply-received::tallyforge",
                    G_CALLBACK(on_script_message), &state);
   const std::string script = bridge_script(state.bridge->table(), "webkit");
@@ -221,7 +224,8 @@ WebKitWebView* make_web_view(ShellState& state, const WindowOptions& options) {
   g_signal_connect(view, "decide-policy", G_CALLBACK(decide_policy), nullptr);
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), &state);
 
-  GtkEventController* scroll = gtk_event_controller_scroll_new(GTK_EVENT_CONTROLLER_SCROLL_VERTICAL);
+  GtkEventController* scroll =
+      gtk_event_controller_scroll_new(GTK_EVENT_CONTROLLER_SCROLL_VERTICAL);
   gtk_event_controller_set_propagation_phase(scroll, GTK_PHASE_CAPTURE);
   g_signal_connect(scroll, "scroll", G_CALLBACK(on_scroll), &state);
   gtk_widget_add_controller(GTK_WIDGET(view), scroll);
@@ -230,11 +234,12 @@ WebKitWebView* make_web_view(ShellState& state, const WindowOptions& options) {
 
 void set_window_background(const WindowOptions& options) {
   char css[96];
-  g_snprintf(css, sizeof css, "window.tallyforge { background-color: rgb(%d, %d, %d); }", options.red,
-             options.green, options.blue);
+  g_snprintf(css, sizeof css, "window.tallyforge { background-color: rgb(%d, %d, %d); }",
+             options.red, options.green, options.blue);
   GtkCssProvider* provider = gtk_css_provider_new();
   gtk_css_provider_load_from_data(provider, css, -1);
-  gtk_style_context_add_provider_for_display(gdk_display_get_default(), GTK_STYLE_PROVIDER(provider),
+  gtk_style_context_add_provider_for_display(gdk_display_get_default(),
+                                             GTK_STYLE_PROVIDER(provider),
                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   g_object_unref(provider);
 }
@@ -254,7 +259,8 @@ class GtkShell final : public Shell {
     gtk_widget_add_css_class(GTK_WIDGET(state.window), "tallyforge");
     gtk_window_set_title(state.window, options.title.c_str());
     gtk_window_set_default_size(state.window, options.width, options.height);
-    g_signal_connect(state.window, "close-request", G_CALLBACK(+[](GtkWindow*, gpointer loop) -> gboolean {
+    g_signal_connect(state.window, "close-request",
+                     G_CALLBACK(+[](GtkWindow*, gpointer loop) -> gboolean {
                        g_main_loop_quit(static_cast<GMainLoop*>(loop));
                        return FALSE;
                      }),

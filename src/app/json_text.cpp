@@ -39,14 +39,14 @@ void append(std::string& out, double value) {
   if (std::signbit(value)) out.push_back('-');
   if (exponent >= count - 1) {
     out.append(all);
-    out.append(static_cast<std::size_t>(exponent - (count - 1)), '0');
+    out.append(static_cast<std::size_t>(exponent) - static_cast<std::size_t>(count - 1), '0');
   } else if (exponent >= 0) {
     out.append(all.substr(0, static_cast<std::size_t>(exponent + 1)));
     out.push_back('.');
     out.append(all.substr(static_cast<std::size_t>(exponent + 1)));
   } else {
     out += "0.";
-    out.append(static_cast<std::size_t>(-exponent - 1), '0');
+    out.append(static_cast<std::size_t>(-exponent) - 1, '0');
     out.append(all);
   }
 }

@@ -21,11 +21,11 @@ class Bridge {
  public:
   explicit Bridge(OperationTable table) : table_(std::move(table)) {}
 
-  const OperationTable& table() const { return table_; }
+  [[nodiscard]] const OperationTable& table() const { return table_; }
 
   // Runs the operation on the calling thread. Never throws: every failure, including
   // an exception from the operation, becomes an error text.
-  CallResult call(std::string_view name, std::string_view arguments_json) const;
+  [[nodiscard]] CallResult call(std::string_view name, std::string_view arguments_json) const;
 
   // Runs the call on a worker thread of its own and hands the result to done there.
   void call_async(std::string name, std::string arguments_json,

@@ -23,8 +23,8 @@ class OperationTable {
  public:
   // Refuses a second operation of the same name.
   void add(Operation operation);
-  const Operation* find(std::string_view name) const;
-  std::vector<std::string> names() const;
+  [[nodiscard]] const Operation* find(std::string_view name) const;
+  [[nodiscard]] std::vector<std::string> names() const;
 
  private:
   std::vector<Operation> operations_;

@@ -25,7 +25,7 @@ class CsvReader {
 
  private:
   [[noreturn]] void fail(const char* what) const;
-  bool at_line_end() const;
+  [[nodiscard]] bool at_line_end() const;
   void skip_line_end();
   std::string quoted_field();
   std::string plain_field();

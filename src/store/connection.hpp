@@ -24,11 +24,11 @@ class Connection {
   // Runs a batch of statements that take no parameters (schema, transaction control).
   void exec(const char* sql);
   Statement prepare(std::string_view sql) { return {db_.get(), sql}; }
-  std::int64_t last_insert_id() const { return sqlite3_last_insert_rowid(db_.get()); }
-  bool in_transaction() const { return sqlite3_get_autocommit(db_.get()) == 0; }
+  [[nodiscard]] std::int64_t last_insert_id() const { return sqlite3_last_insert_rowid(db_.get()); }
+  [[nodiscard]] bool in_transaction() const { return sqlite3_get_autocommit(db_.get()) == 0; }
 
   // The queue of the store this connection belongs to; writers take their turn in it.
-  WriterQueue* writers() const { return writers_; }
+  [[nodiscard]] WriterQueue* writers() const { return writers_; }
   void set_writers(WriterQueue* writers) { writers_ = writers; }
 
  private:

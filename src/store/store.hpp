@@ -43,9 +43,9 @@ class Store {
 
   Lease connect();
 
-  const std::filesystem::path& file() const { return file_; }
+  [[nodiscard]] const std::filesystem::path& file() const { return file_; }
   // How many connections have been opened so far: each one cost a key derivation.
-  std::size_t connections_opened() const { return opened_.load(); }
+  [[nodiscard]] std::size_t connections_opened() const { return opened_.load(); }
 
  private:
   void give_back(std::unique_ptr<Connection> connection);

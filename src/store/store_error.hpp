@@ -9,7 +9,7 @@ namespace tallyforge {
 class StoreError : public std::runtime_error {
  public:
   StoreError(int code, const std::string& message) : std::runtime_error(message), code_(code) {}
-  int code() const { return code_; }
+  [[nodiscard]] int code() const { return code_; }
 
  private:
   int code_;

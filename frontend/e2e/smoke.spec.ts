@@ -19,6 +19,8 @@ test('the bridge refuses calls without the token or from another origin', async 
   expect((await call({})).status()).toBe(403);
   expect((await call({ 'X-Tallyforge-Token': 'wrong' })).status()).toBe(403);
   expect((await call({ 'X-Tallyforge-Token': token, Origin: 'http://evil.example' })).status()).toBe(403);
+  // A page that reached the server under another name (DNS rebinding) is refused too.
+  expect((await call({ 'X-Tallyforge-Token': token, Host: 'evil.example' })).status()).toBe(403);
   const ok = await call({ 'X-Tallyforge-Token': token });
   expect(ok.status()).toBe(200);
   expect(await ok.json()).toBe('v1.5');

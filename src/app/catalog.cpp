@@ -1,5 +1,7 @@
 // Catalogue operations: products, their barcodes and their quick-sell tiles.
 
+#include <unordered_map>
+
 #include "app/app.hpp"
 #include "app/operation_error.hpp"
 #include "store/store_error.hpp"
@@ -55,14 +57,15 @@ std::optional<std::vector<Product>> App::GetCatalog() {
     catalog->push_back(read_product(products));
   }
   if (!catalog) return catalog;
-  // Every product's codes in one ordered pass, merged by product id.
-  auto codes = c->prepare("SELECT product_id, barcode FROM barcodes ORDER BY product_id, rowid");
-  auto product = catalog->begin();
+  // Every code in one pass in the order stored, handed to its product by id.
+  std::unordered_map<std::int64_t, Product*> by_id;
+  by_id.reserve(catalog->size());
+  for (auto& product : *catalog) by_id.emplace(product.ID, &product);
+  auto codes = c->prepare("SELECT product_id, barcode FROM barcodes ORDER BY rowid");
   while (codes.step()) {
-    const std::int64_t owner = codes.int64(0);
-    while (product != catalog->end() && product->ID < owner) ++product;
-    if (product == catalog->end()) break;
-    if (product->ID == owner) add_barcode(*product, codes.text(1));
+    if (const auto it = by_id.find(codes.int64(0)); it != by_id.end()) {
+      add_barcode(*it->second, codes.text(1));
+    }
   }
   snapshot.commit();
   return catalog;

@@ -58,6 +58,7 @@ void App::AddPayment(std::int64_t client_id, double amount) {
 ClientHistoryResponse App::GetClientHistory(std::int64_t client_id) {
   ClientHistoryResponse response;
   std::vector<ClientHistoryItem> history;
+  LocalDates local_date;
   try {
     auto c = db_->connect();
     try {

@@ -1,13 +1,30 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace tallyforge {
 
-// A stored timestamp ("YYYY-MM-DD HH:MM:SS", UTC) in the PC's local time, same form.
-// Done here rather than by the store's 'localtime' modifier, which costs microseconds a
-// row. Text of any other form is returned unchanged.
-std::string local_date(std::string_view utc);
+// Turns stored timestamps ("YYYY-MM-DD HH:MM:SS", UTC) into the PC's local time in the
+// same form. Done here rather than by the store's 'localtime' modifier, which costs
+// microseconds a row; the UTC offset of each hour is asked of the system once and
+// remembered. Text of any other form is returned unchanged. One object per reading.
+class LocalDates {
+ public:
+  std::string operator()(std::string_view utc);
+
+ private:
+  // The offset in seconds valid for the whole hour, or nothing when it changes within it.
+  std::optional<std::int64_t> hour_offset(std::int64_t hour);
+
+  std::unordered_map<std::int64_t, std::optional<std::int64_t>> offsets_;
+};
+
+// Seconds since 1970-01-01 00:00:00 of "YYYY-MM-DD HH:MM:SS" read as UTC; nothing for
+// text of any other form.
+std::optional<std::int64_t> utc_seconds(std::string_view text);
 
 }  // namespace tallyforge

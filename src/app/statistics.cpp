@@ -52,7 +52,7 @@ struct Bounds {
 };
 
 // A damage or a return row: one line describing the product at its current prices.
-Sale stock_event_row(const Statement& s, std::int64_t id) {
+Sale stock_event_row(const Statement& s, std::int64_t id, LocalDates& local_date) {
   const std::int64_t product_id = s.int64(2);
   const double quantity = s.real(3);
   return Sale{
@@ -76,6 +76,7 @@ StatsSummary App::GetStatistics(const std::string& period, const std::string& st
   // One snapshot: a sale and its lines, damages and returns all from the same moment.
   Transaction snapshot(*c, Transaction::Kind::Deferred);
   StatsSummary summary;
+  LocalDates local_date;
 
   auto sales = c->prepare(std::string("SELECT s.id, s.sale_date, s.total_price, s.total_profit, "
                                       "COALESCE(s.client_id, 0), COALESCE(c.name, '') FROM sales s "
@@ -109,7 +110,7 @@ StatsSummary App::GetStatistics(const std::string& period, const std::string& st
                             where.damages + " ORDER BY d.id");
   bounds.bind_to(damages);
   while (damages.step()) {
-    Sale row = stock_event_row(damages, -damages.int64(0));
+    Sale row = stock_event_row(damages, -damages.int64(0), local_date);
     const SaleItem& line = row.Items->front();
     const double loss = line.Quantity * line.CostPrice;
     summary.TotalProfit -= loss;
@@ -123,7 +124,7 @@ StatsSummary App::GetStatistics(const std::string& period, const std::string& st
                             where.returns + " ORDER BY r.id");
   bounds.bind_to(returns);
   while (returns.step()) {
-    Sale row = stock_event_row(returns, -returns.int64(0) - 10000000);
+    Sale row = stock_event_row(returns, -returns.int64(0) - 10000000, local_date);
     const SaleItem& line = row.Items->front();
     const double value = line.Quantity * line.SellPrice;
     const double margin = (line.SellPrice - line.CostPrice) * line.Quantity;

@@ -8,9 +8,4 @@ std::tm local_time(std::time_t when) {
   return local;
 }
 
-std::time_t from_utc(const std::tm& utc) {
-  std::tm copy = utc;
-  return timegm(&copy);
-}
-
 }  // namespace tallyforge::platform

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/local_date.hpp"
 #include "app/records.hpp"
 #include "store/statement.hpp"
 
@@ -33,15 +34,26 @@ void attach_sale_lines(Statement& lines, std::vector<Row>& rows) {
 }
 
 // Newest first by the date text; equal dates put the higher id first, so the order is
-// the same on every call. Sorts positions and moves each row once: rows are heavy.
+// the same on every call. Dates in the usual form compare as numbers, which orders
+// them as their text does, only faster. Sorts positions and moves each row once: rows
+// are heavy.
 template <typename Row, typename Tiebreak>
 void sort_newest_first(std::vector<Row>& rows, Tiebreak tiebreak) {
+  std::vector<std::int64_t> keys(rows.size());
+  bool numeric = true;
+  for (std::size_t i = 0; i < rows.size() && numeric; ++i) {
+    const auto seconds = utc_seconds(rows[i].Date);
+    numeric = seconds.has_value();
+    keys[i] = seconds.value_or(0);
+  }
   std::vector<std::size_t> order(rows.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
     const Row& x = rows[a];
     const Row& y = rows[b];
-    if (x.Date != y.Date) return x.Date > y.Date;
+    if (numeric ? keys[a] != keys[b] : x.Date != y.Date) {
+      return numeric ? keys[a] > keys[b] : x.Date > y.Date;
+    }
     if (x.ID != y.ID) return x.ID > y.ID;
     return tiebreak(x, y);
   });

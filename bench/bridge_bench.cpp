@@ -49,7 +49,7 @@ void BM_BridgeDispatchOnWorker(benchmark::State& state) {
   std::condition_variable done;
   for (auto _ : state) {
     bool finished = false;
-    bridge.call_async("IsFullscreen", "[]", [&](CallResult) {
+    bridge.call_async("IsFullscreen", Json::array(), [&](CallResult) {
       std::lock_guard lock(mutex);
       finished = true;
       done.notify_one();

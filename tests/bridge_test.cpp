@@ -129,8 +129,8 @@ TEST(Bridge, OverlappingCallsFinishOutOfOrder) {
     finished.push_back(r.text);
     changed.notify_all();
   };
-  bridge.call_async("First", "[]", record);
-  bridge.call_async("Second", "[]", [&](CallResult r) {
+  bridge.call_async("First", Json::array(), record);
+  bridge.call_async("Second", Json::array(), [&](CallResult r) {
     record(std::move(r));
     second_done.set_value();
   });

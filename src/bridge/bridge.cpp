@@ -5,13 +5,15 @@
 namespace tallyforge {
 
 CallResult Bridge::call(std::string_view name, std::string_view arguments_json) const {
+  // Text that is not JSON parses to a discarded value, which is no array either.
+  return call_parsed(name, Json::parse(arguments_json, nullptr, false));
+}
+
+CallResult Bridge::call_parsed(std::string_view name, const Json& arguments) const {
   const Operation* op = table_.find(name);
   if (op == nullptr) return {false, "unknown operation: " + std::string(name)};
+  if (!arguments.is_array()) return {false, op->name + ": the arguments are not a JSON array"};
   try {
-    const Json arguments = Json::parse(arguments_json, nullptr, false);
-    if (arguments.is_discarded() || !arguments.is_array()) {
-      return {false, op->name + ": the arguments are not a JSON array"};
-    }
     return {true, op->handler(arguments)};
   } catch (const NonFiniteNumber& e) {
     return {false, op->name + ": " + e.what()};
@@ -22,10 +24,9 @@ CallResult Bridge::call(std::string_view name, std::string_view arguments_json) 
   }
 }
 
-void Bridge::call_async(std::string name, std::string arguments_json,
-                        std::function<void(CallResult)> done) {
-  workers_.submit([this, name = std::move(name), arguments = std::move(arguments_json),
-                   done = std::move(done)] { done(call(name, arguments)); });
+void Bridge::call_async(std::string name, Json arguments, std::function<void(CallResult)> done) {
+  workers_.submit([this, name = std::move(name), arguments = std::move(arguments),
+                   done = std::move(done)] { done(call_parsed(name, arguments)); });
 }
 
 }  // namespace tallyforge

@@ -26,10 +26,11 @@ class Bridge {
   // Runs the operation on the calling thread. Never throws: every failure, including
   // an exception from the operation, becomes an error text.
   [[nodiscard]] CallResult call(std::string_view name, std::string_view arguments_json) const;
+  // The same, with the arguments already parsed.
+  [[nodiscard]] CallResult call_parsed(std::string_view name, const Json& arguments) const;
 
   // Runs the call on a worker thread of its own and hands the result to done there.
-  void call_async(std::string name, std::string arguments_json,
-                  std::function<void(CallResult)> done);
+  void call_async(std::string name, Json arguments, std::function<void(CallResult)> done);
 
  private:
   OperationTable table_;

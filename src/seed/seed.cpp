@@ -10,6 +10,7 @@
 #include "log.hpp"
 #include "seed/csv_reader.hpp"
 #include "store/transaction.hpp"
+#include "text/trim.hpp"
 
 namespace tallyforge {
 namespace embedded {
@@ -18,15 +19,8 @@ std::span<const EmbeddedFile> seed_catalogue_files();
 
 namespace {
 
-std::string trim(std::string_view text) {
-  constexpr std::string_view kSpace = " \t\r\n\v\f";
-  const auto begin = text.find_first_not_of(kSpace);
-  if (begin == std::string_view::npos) return {};
-  return std::string(text.substr(begin, text.find_last_not_of(kSpace) - begin + 1));
-}
-
 // A decimal number, or 0 for anything that is not one (a decimal comma included).
-double price(const std::string& text) {
+double price(std::string_view text) {
   double value = 0;
   const char* begin = text.data();
   const char* end = begin + text.size();
@@ -38,7 +32,7 @@ double price(const std::string& text) {
 // "1", or "true" in any letter case.
 bool flag(const std::vector<std::string>& fields, std::size_t index) {
   if (index >= fields.size()) return false;
-  std::string text = trim(fields[index]);
+  std::string text(trim(fields[index]));
   std::transform(text.begin(), text.end(), text.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return text == "1" || text == "true";
@@ -68,8 +62,8 @@ void insert_products(Connection& c, CsvReader& reader) {
       throw SeedFailure{"Error reading CSV record:", e.what()};
     }
     if (fields.size() < 4) continue;
-    const std::string codes = trim(fields[0]);
-    const std::string name = trim(fields[1]);
+    const std::string codes(trim(fields[0]));
+    const std::string name(trim(fields[1]));
     if (codes.empty() || name.empty()) continue;
 
     std::int64_t id = 0;
@@ -84,7 +78,7 @@ void insert_products(Connection& c, CsvReader& reader) {
       std::size_t start = 0;
       for (;;) {
         const std::size_t dash = codes.find('-', start);
-        const std::string piece = trim(std::string_view(codes).substr(start, dash - start));
+        const std::string piece(trim(std::string_view(codes).substr(start, dash - start)));
         if (!piece.empty()) {
           barcode.reset();
           barcode.bind(piece, id).run();

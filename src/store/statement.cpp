@@ -50,10 +50,6 @@ void Statement::bind_one(int index, std::nullptr_t) {
   check(sqlite3_bind_null(stmt_.get(), index));
 }
 
-bool Statement::is_null(int column) const {
-  return sqlite3_column_type(stmt_.get(), column) == SQLITE_NULL;
-}
-
 std::int64_t Statement::int64(int column) const {
   return sqlite3_column_int64(stmt_.get(), column);
 }

@@ -28,7 +28,6 @@ class Statement {
   void run();
   void reset();
 
-  [[nodiscard]] bool is_null(int column) const;
   [[nodiscard]] std::int64_t int64(int column) const;
   [[nodiscard]] double real(int column) const;
   [[nodiscard]] std::string text(int column) const;

@@ -43,7 +43,6 @@ class Store {
 
   Lease connect();
 
-  [[nodiscard]] const std::filesystem::path& file() const { return file_; }
   // How many connections have been opened so far: each one cost a key derivation.
   [[nodiscard]] std::size_t connections_opened() const { return opened_.load(); }
 

@@ -4,6 +4,7 @@
 
 #include "log.hpp"
 #include "platform/files.hpp"
+#include "text/trim.hpp"
 #include "update/https_client.hpp"
 #include "update/replace_executable.hpp"
 #include "update/signature.hpp"
@@ -12,13 +13,6 @@
 
 namespace tallyforge {
 namespace {
-
-std::string trim(const std::string& text) {
-  constexpr std::string_view kSpace = " \t\r\n\v\f";
-  const auto begin = text.find_first_not_of(kSpace);
-  if (begin == std::string::npos) return {};
-  return text.substr(begin, text.find_last_not_of(kSpace) - begin + 1);
-}
 
 UpdateOutcome run_check(const UpdateConfig& config, std::ostream& out) {
   std::string base = config.base_url;
@@ -34,7 +28,7 @@ UpdateOutcome run_check(const UpdateConfig& config, std::ostream& out) {
     out << "Server offline, skipping update check." << std::endl;
     return UpdateOutcome::Offline;
   }
-  const std::string latest = trim(version.body);
+  const std::string latest(trim(version.body));
   if (!is_newer_version(latest, config.current_version)) {
     out << "You are up to date!" << std::endl;
     return UpdateOutcome::UpToDate;

@@ -12,6 +12,8 @@
 #include <system_error>
 #include <thread>
 
+#include "text/trim.hpp"
+
 namespace tallyforge::devserver {
 namespace {
 
@@ -22,13 +24,6 @@ std::string lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return text;
-}
-
-std::string trim(std::string_view text) {
-  const auto begin = text.find_first_not_of(" \t");
-  if (begin == std::string_view::npos) return {};
-  const auto end = text.find_last_not_of(" \t\r");
-  return std::string(text.substr(begin, end - begin + 1));
 }
 
 const char* reason(int status) {
@@ -88,7 +83,8 @@ bool parse_head(std::string_view head, Request& request) {
     const std::string_view header = head.substr(pos, end - pos);
     const auto colon = header.find(':');
     if (colon == std::string_view::npos) return false;
-    request.headers[lower(std::string(header.substr(0, colon)))] = trim(header.substr(colon + 1));
+    request.headers[lower(std::string(header.substr(0, colon)))] =
+        std::string(trim(header.substr(colon + 1)));
     pos = end + 2;
   }
   return true;

@@ -143,12 +143,12 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* value,
     webkit_script_message_reply_return_error_message(reply, "malformed bridge message");
     return TRUE;
   }
-  const Json arguments = message.value("arguments", Json::array());
+  Json arguments = message.value("arguments", Json::array());
   auto* pending = new PendingReply{webkit_script_message_reply_ref(reply),
                                    JSC_CONTEXT(g_object_ref(jsc_value_get_context(value))),
                                    {}};
   state->bridge->call_async(
-      message["operation"].get<std::string>(), arguments.dump(), [pending](CallResult result) {
+      message["operation"].get<std::string>(), std::move(arguments), [pending](CallResult result) {
         pending->result = std::move(result);
         // Answers go back to the page on the UI thread.
         g_idle_add_once(

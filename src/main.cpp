@@ -1,21 +1,33 @@
-// Start-up, each step waiting for the one before: update check, store, window.
+// Start-up, each step waiting for the one before: update check, store, window. The
+// backup commands on the command line run instead of all that.
 
 #include <cstdlib>
 #include <iostream>
 
 #include "app/new_app.hpp"
+#include "backup/commands.hpp"
+#include "backup/schedule.hpp"
 #include "bridge/app_operations.hpp"
 #include "platform/folders.hpp"
 #include "platform/memory.hpp"
 #include "shell/shell.hpp"
 #include "update/update_check.hpp"
 
-int main() {
+int main(int argc, char** argv) {
   using namespace tallyforge;
   platform::keep_heap_warm();
   Settings settings = load_settings(platform::config_dir());
+  try {
+    if (const auto command = backup::parse_command_line(argc, argv)) {
+      return backup::run_command(*command, backup::backup_plan(store_path(), settings));
+    }
+  } catch (const backup::UsageError& e) {
+    std::cerr << e.what() << std::endl;
+    return 1;
+  }
   doUpdate(settings);
   auto app = NewApp(settings);
+  backup::BackupSchedule backups(backup::backup_plan(store_path(), settings));
   Bridge bridge(app_operations(*app));
 
   const WindowOptions options{.title = "tallyforge",
@@ -28,9 +40,12 @@ int main() {
                               .alpha = 1,
                               .web_data_dir = platform::app_data_dir() / "webview",
                               .web_cache_dir = platform::cache_dir() / "webview"};
-  const auto error =
-      make_desktop_shell()->run(options, bridge, [&](WindowControl* ctx) { app->startup(ctx); });
+  const auto error = make_desktop_shell()->run(options, bridge, [&](WindowControl* ctx) {
+    app->startup(ctx);
+    backups.start();
+  });
   if (!error.empty()) std::cerr << "Error: " << error << std::endl;
+  backups.finish(backup::kClosingLimit);
   // No clean-up of our own: calls still running must not hold up the exit, and the
   // store's journal keeps every transaction whole.
   std::cout.flush();

@@ -79,15 +79,18 @@ TEST(Folders, AppDataFolderFollowsXdgThenHomeThenWorkingFolder) {
 TEST(Settings, EnvironmentOverridesTheFile) {
   testing::TempDir dir;
   std::ofstream(dir / "settings.json")
-      << R"({"passphrase": "from-file", "update_url": "https://file.example", "update_public_key": "k"})";
+      << R"({"passphrase": "from-file", "update_url": "https://file.example", "update_public_key": "k",)"
+      << R"( "backup_dir": "/file/backups"})";
   ScopedEnv env;
   env.set("TALLYFORGE_PASSPHRASE", nullptr);
   env.set("TALLYFORGE_UPDATE_URL", "https://env.example");
   env.set("TALLYFORGE_UPDATE_PUBKEY", nullptr);
+  env.set("TALLYFORGE_BACKUP_DIR", "/media/stick");
   const Settings s = load_settings(dir.path());
   EXPECT_EQ(s.passphrase, "from-file");
   EXPECT_EQ(s.update_url, "https://env.example");
   EXPECT_EQ(s.update_public_key, "k");
+  EXPECT_EQ(s.backup_dir, "/media/stick");
   EXPECT_TRUE(s.file_error.empty());
 }
 

@@ -33,8 +33,10 @@ std::unique_ptr<Store> open_store(const std::filesystem::path& store_file, Setti
   return store;
 }
 
+std::filesystem::path store_path() { return platform::app_data_dir() / "Database.db"; }
+
 std::unique_ptr<App> NewApp(Settings& settings) {
-  const auto store_file = platform::app_data_dir() / "Database.db";
+  const auto store_file = store_path();
   try {
     auto store = open_store(store_file, settings, platform::config_dir());
     SeedDatabase(*store, builtin_catalogue());

@@ -20,6 +20,9 @@ class OpenStoreError : public std::runtime_error {
 std::unique_ptr<Store> open_store(const std::filesystem::path& store_file, Settings& settings,
                                   const std::filesystem::path& config_dir);
 
+// Database.db in the app-data folder.
+std::filesystem::path store_path();
+
 // The program's way in: opens Database.db in the app-data folder, fills an empty
 // catalogue with the built-in one and returns the App.
 // A store that cannot be opened ends the process with status 1 and one log line.

@@ -23,6 +23,15 @@ bool write_executable(const std::filesystem::path& file, std::string_view bytes)
 bool remove_file(const std::filesystem::path& file);
 bool rename_file(const std::filesystem::path& from, const std::filesystem::path& to);
 
+// Makes a finished file durable under its final name: syncs its content, renames it
+// over final_name and syncs the folder, so that a crash or a pulled disk leaves either
+// the whole file or nothing new under that name. False when any step fails.
+bool publish_file(const std::filesystem::path& temporary, const std::filesystem::path& final_name);
+
+// Gives the file a second name in the same folder without copying it (a hard link);
+// false when that name exists or the file system cannot do it.
+bool link_file(const std::filesystem::path& file, const std::filesystem::path& second_name);
+
 // Marks a file hidden where the system knows such a mark; true when done.
 bool hide_file(const std::filesystem::path& file);
 

@@ -36,6 +36,29 @@ bool rename_file(const std::filesystem::path& from, const std::filesystem::path&
   return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
+namespace {
+
+bool sync_path(const std::filesystem::path& path, int flags) {
+  const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = ::fsync(fd) == 0;
+  return ::close(fd) == 0 && synced;
+}
+
+}  // namespace
+
+bool publish_file(const std::filesystem::path& temporary, const std::filesystem::path& final_name) {
+  // The rename itself lives in the folder's entries: without syncing the folder a
+  // power cut can bring back the old name, or no name at all.
+  return sync_path(temporary, O_RDONLY) && rename_file(temporary, final_name) &&
+         sync_path(final_name.parent_path().empty() ? "." : final_name.parent_path(),
+                   O_RDONLY | O_DIRECTORY);
+}
+
+bool link_file(const std::filesystem::path& file, const std::filesystem::path& second_name) {
+  return ::link(file.c_str(), second_name.c_str()) == 0;
+}
+
 // Files on Linux carry no hidden mark; the dot at the start of the name hides them.
 bool hide_file(const std::filesystem::path&) { return false; }
 

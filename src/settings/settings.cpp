@@ -28,6 +28,7 @@ constexpr std::array kEntries{
     Entry{&Settings::update_url, "TALLYFORGE_UPDATE_URL", "update_url"},
     Entry{&Settings::update_public_key, "TALLYFORGE_UPDATE_PUBKEY", "update_public_key"},
     Entry{&Settings::update_cafile, "TALLYFORGE_UPDATE_CAFILE", "update_cafile"},
+    Entry{&Settings::backup_dir, "TALLYFORGE_BACKUP_DIR", "backup_dir"},
 };
 
 // The settings file as an object; an absent file is an empty object.

@@ -12,6 +12,7 @@ struct Settings {
   std::string update_url;         // TALLYFORGE_UPDATE_URL / "update_url"
   std::string update_public_key;  // TALLYFORGE_UPDATE_PUBKEY / "update_public_key"
   std::string update_cafile;      // TALLYFORGE_UPDATE_CAFILE / "update_cafile"
+  std::string backup_dir;         // TALLYFORGE_BACKUP_DIR / "backup_dir": a second backup folder
   // Why settings.json could not be read; empty when it was read or does not exist.
   std::string file_error;
 };

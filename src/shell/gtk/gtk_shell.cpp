@@ -273,6 +273,9 @@ class GtkShell final : public Shell {
     startup(&control);
     webkit_web_view_load_uri(state.view, kOrigin);
     g_main_loop_run(state.loop);
+    // The closed window leaves the screen now, not when the process ends after the
+    // closing backup.
+    gdk_display_flush(gdk_display_get_default());
     return {};
   }
 };

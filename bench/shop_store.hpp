@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "app/new_app.hpp"
+#include "support/temp_dir.hpp"
+
+namespace tallyforge::bench {
+
+inline constexpr const char* kShopPassphrase = "benchmark passphrase";
+
+// A store of a busy shop in a temporary folder, with its App.
+struct ShopStore {
+  testing::TempDir dir;
+  std::unique_ptr<App> app;
+  std::int64_t busiest_client = 0;
+};
+
+// `sales` sales of 4 lines over the last month, a third of them on credit to 300 clients
+// (client 1 buys most), payments, 10,000 products, 1,000 damages and 1,000 returns.
+std::unique_ptr<ShopStore> make_shop(int sales, bool with_indexes);
+
+}  // namespace tallyforge::bench

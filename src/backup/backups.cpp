@@ -1,0 +1,112 @@
+#include "backup/backups.hpp"
+
+#include <algorithm>
+#include <system_error>
+
+#include "backup/partial_file.hpp"
+#include "backup/rotation.hpp"
+#include "backup/snapshot.hpp"
+#include "log.hpp"
+#include "platform/clock.hpp"
+#include "platform/files.hpp"
+
+namespace tallyforge::backup {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> file_names(const fs::path& folder) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    names.push_back(it->path().filename().string());
+  }
+  return names;
+}
+
+// Snapshots left unfinished by a process that died while writing them. Only one
+// program owns the store, so none of them is still being written.
+void remove_partial_snapshots(const fs::path& folder) {
+  for (const auto& name : file_names(folder)) {
+    std::error_code ignored;
+    if (is_partial_snapshot_name(name)) fs::remove(folder / name, ignored);
+  }
+}
+
+void rotate(const fs::path& folder, const SnapshotTime& now) {
+  for (const auto& name : snapshots_to_delete(file_names(folder), now)) {
+    std::error_code error;
+    if (!fs::remove(folder / name, error) && error) {
+      log_line("Backup not removed: " + (folder / name).string() + ": " + error.message());
+    }
+  }
+}
+
+// A copy of the finished snapshot, published the same way as the snapshot itself.
+void copy_snapshot(const fs::path& snapshot, const fs::path& target) {
+  PartialFile partial(fs::path(target).concat(kPartialSuffix));
+  fs::copy_file(snapshot, partial.path());
+  if (!platform::publish_file(partial.path(), target)) {
+    throw std::system_error(errno, std::generic_category(), target.string());
+  }
+  partial.published();
+}
+
+// Whether the extra folder can take a copy; logs why not.
+bool extra_folder_ready(const fs::path& folder) {
+  std::error_code error;
+  if (fs::is_directory(folder, error)) return true;
+  log_line("Backup skipped: " + folder.string() + ": no such folder");
+  return false;
+}
+
+}  // namespace
+
+bool back_up(const BackupPlan& plan, const KeepGoing& keep_going) {
+  const SnapshotTime now = snapshot_time(platform::local_time(std::time(nullptr)));
+  const std::string name = snapshot_name(now);
+  const fs::path snapshot = plan.main_folder / name;
+  try {
+    fs::create_directories(plan.main_folder);
+    remove_partial_snapshots(plan.main_folder);
+    write_snapshot(plan.store_file, plan.passphrase, snapshot, keep_going);
+  } catch (const Cancelled&) {
+    log_line("Backup cut short and discarded: " + snapshot.string());
+    return false;
+  } catch (const std::exception& e) {
+    log_line(std::string("Backup failed: ") + e.what());
+    return false;
+  }
+  log_line("Backup written: " + snapshot.string());
+  rotate(plan.main_folder, now);
+
+  if (plan.extra_folder.empty() || !extra_folder_ready(plan.extra_folder)) return true;
+  try {
+    remove_partial_snapshots(plan.extra_folder);
+    copy_snapshot(snapshot, plan.extra_folder / name);
+  } catch (const std::system_error& e) {
+    log_line("Backup skipped: " + plan.extra_folder.string() + ": " + e.code().message());
+    return true;
+  }
+  log_line("Backup written: " + (plan.extra_folder / name).string());
+  rotate(plan.extra_folder, now);
+  return true;
+}
+
+std::vector<BackupFile> list_backups(const std::vector<fs::path>& folders) {
+  std::vector<BackupFile> found;
+  for (const auto& folder : folders) {
+    for (const auto& name : file_names(folder)) {
+      const auto time = parse_snapshot_name(name);
+      std::error_code error;
+      const auto size = fs::file_size(folder / name, error);
+      if (time && !error) found.push_back({folder / name, *time, size});
+    }
+  }
+  // Newest first; one snapshot's copies stay in the order of their folders.
+  std::stable_sort(found.begin(), found.end(),
+                   [](const BackupFile& a, const BackupFile& b) { return a.time > b.time; });
+  return found;
+}
+
+}  // namespace tallyforge::backup

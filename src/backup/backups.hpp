@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "backup/keyed_file.hpp"
+#include "backup/snapshot_name.hpp"
+
+namespace tallyforge::backup {
+
+// Where the snapshots of one store go.
+struct BackupPlan {
+  std::filesystem::path store_file;
+  std::string passphrase;
+  // <app-data>/backups; created when missing.
+  std::filesystem::path main_folder;
+  // The backup_dir setting, typically a USB stick or a second disk; empty when unset.
+  // Never created: a stick that is not plugged in must not turn into a folder on the
+  // system disk.
+  std::filesystem::path extra_folder;
+};
+
+// Takes one snapshot named after the local time now into the main folder, copies it
+// into the extra folder and then rotates each folder that received it. Every outcome is
+// a log line; nothing throws. True when the main folder received the snapshot.
+bool back_up(const BackupPlan& plan, const KeepGoing& keep_going);
+
+struct BackupFile {
+  std::filesystem::path path;
+  SnapshotTime time;
+  std::uintmax_t size = 0;
+};
+
+// The snapshots in the folders, newest first; folders that do not exist hold none.
+std::vector<BackupFile> list_backups(const std::vector<std::filesystem::path>& folders);
+
+}  // namespace tallyforge::backup

@@ -1,0 +1,87 @@
+#include "backup/commands.hpp"
+
+#include <array>
+#include <cstdio>
+#include <iostream>
+#include <string_view>
+
+#include "backup/restore.hpp"
+#include "log.hpp"
+#include "platform/clock.hpp"
+
+namespace tallyforge::backup {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kUsage = "Usage: tallyforge [--restore <backup file> | --list-backups]";
+
+std::string describe(const BackupFile& backup) {
+  const SnapshotTime& t = backup.time;
+  std::array<char, 64> text{};
+  const int n = std::snprintf(text.data(), text.size(), "%04d-%02d-%02d %02d:%02d:%02d  %8.1f MB  ",
+                              t.year, t.month, t.day, t.hour, t.minute, t.second,
+                              static_cast<double>(backup.size) / (1024.0 * 1024.0));
+  return std::string(text.data(), static_cast<std::size_t>(n)) + backup.path.string();
+}
+
+int list_command(const BackupPlan& plan) {
+  std::vector<fs::path> folders{plan.main_folder};
+  if (!plan.extra_folder.empty()) folders.push_back(plan.extra_folder);
+  const auto backups = list_backups(folders);
+  if (backups.empty()) {
+    std::string where = plan.main_folder.string();
+    if (!plan.extra_folder.empty()) where += " or " + plan.extra_folder.string();
+    std::cout << "No backups in " << where << std::endl;
+  }
+  for (const auto& backup : backups) std::cout << describe(backup) << '\n';
+  std::cout.flush();
+  return 0;
+}
+
+int restore_command(const fs::path& file, const BackupPlan& plan) {
+  // Without the passphrase no backup can be checked, and none could be read afterwards.
+  if (plan.passphrase.empty()) {
+    log_line(
+        "Restore refused: no store passphrase is set (TALLYFORGE_PASSPHRASE or \"passphrase\" in "
+        "settings.json)");
+    return 1;
+  }
+  try {
+    const fs::path kept = restore_store(file, plan.store_file, plan.passphrase,
+                                        snapshot_time(platform::local_time(std::time(nullptr))));
+    std::cout << "Restored " << file.string() << " as " << plan.store_file.string();
+    if (!kept.empty()) std::cout << "; the store it replaced is kept as " << kept.string();
+    std::cout << std::endl;
+    return 0;
+  } catch (const RestoreRefused& e) {
+    log_line(std::string("Restore refused: ") + e.what());
+    return 1;
+  }
+}
+
+}  // namespace
+
+std::optional<Command> parse_command_line(int argc, const char* const* argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--list-backups") return Command{Command::Kind::ListBackups, {}};
+    if (arg == "--restore") {
+      if (i + 1 >= argc || std::string_view(argv[i + 1]).empty()) throw UsageError(kUsage);
+      return Command{Command::Kind::Restore, argv[i + 1]};
+    }
+  }
+  return std::nullopt;
+}
+
+BackupPlan backup_plan(const fs::path& store_file, const Settings& settings) {
+  return {store_file, settings.passphrase, store_file.parent_path() / "backups",
+          settings.backup_dir};
+}
+
+int run_command(const Command& command, const BackupPlan& plan) {
+  return command.kind == Command::Kind::Restore ? restore_command(command.file, plan)
+                                                : list_command(plan);
+}
+
+}  // namespace tallyforge::backup

@@ -1,0 +1,50 @@
+#include "backup/keyed_file.hpp"
+
+#include "store/statement.hpp"
+#include "store/store_error.hpp"
+
+namespace tallyforge::backup {
+namespace {
+
+// How many virtual machine steps the integrity check runs between two questions.
+constexpr int kStepsBetweenQuestions = 10000;
+
+int ask_keep_going(void* keep_going) {
+  return (*static_cast<const KeepGoing*>(keep_going))() ? 0 : 1;
+}
+
+}  // namespace
+
+Database open_keyed(const std::filesystem::path& file, std::string_view passphrase, int flags) {
+  sqlite3* raw = nullptr;
+  const int rc = sqlite3_open_v2(file.c_str(), &raw, flags, nullptr);
+  Database db(raw);
+  if (rc != SQLITE_OK) {
+    throw StoreError(rc, raw != nullptr ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));
+  }
+  const int key_rc =
+      sqlite3_key_v2(raw, "main", passphrase.data(), static_cast<int>(passphrase.size()));
+  if (key_rc != SQLITE_OK) throw StoreError(key_rc, sqlite3_errmsg(raw));
+  return db;
+}
+
+std::string store_file_problem(const std::filesystem::path& file, std::string_view passphrase,
+                               const KeepGoing& keep_going) {
+  try {
+    const Database db = open_keyed(file, passphrase, SQLITE_OPEN_READONLY);
+    sqlite3_progress_handler(db.get(), kStepsBetweenQuestions, ask_keep_going,
+                             const_cast<KeepGoing*>(&keep_going));
+    Statement check(db.get(), "PRAGMA integrity_check(1)");
+    if (check.step() && check.text(0) != "ok") return "integrity check failed: " + check.text(0);
+    Statement tables(
+        db.get(), "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN (?, ?, ?)");
+    tables.bind("products", "sales", "clients");
+    if (!tables.step() || tables.int64(0) != 3) return "it holds no tallyforge store";
+    return {};
+  } catch (const StoreError& e) {
+    if (e.code() == SQLITE_INTERRUPT) throw Cancelled();
+    return e.what();
+  }
+}
+
+}  // namespace tallyforge::backup

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace tallyforge::backup {
+
+// Asked between the small steps of long work; false stops the work.
+using KeepGoing = std::function<bool()>;
+
+// Work stopped because its KeepGoing answered false.
+class Cancelled : public std::runtime_error {
+ public:
+  Cancelled() : std::runtime_error("cut short") {}
+};
+
+struct CloseDatabase {
+  void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+using Database = std::unique_ptr<sqlite3, CloseDatabase>;
+
+// A connection of its own to an SQLCipher file, keyed with the passphrase before any
+// other use. Throws StoreError with SQLite's message.
+Database open_keyed(const std::filesystem::path& file, std::string_view passphrase, int flags);
+
+// Why the file is not a sound store for this passphrase: SQLite's own message when it
+// does not open with it ("file is not a database"), the integrity check's first
+// complaint, or that it holds no store tables. Empty when it is sound. Throws Cancelled.
+std::string store_file_problem(const std::filesystem::path& file, std::string_view passphrase,
+                               const KeepGoing& keep_going);
+
+}  // namespace tallyforge::backup

@@ -1,0 +1,138 @@
+// Backup names and their rotation, over weeks of simulated shop days.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <set>
+
+#include "backup/rotation.hpp"
+
+namespace tallyforge::backup {
+namespace {
+
+using namespace std::chrono;
+
+TEST(BackupNames, OnlyRealTimesInTheExactFormAreSnapshotNames) {
+  EXPECT_EQ(snapshot_name({2026, 3, 9, 7, 5, 0}), "Database-20260309-070500.db");
+  struct Case {
+    const char* name;
+    bool snapshot;
+  };
+  const Case cases[] = {
+      {"Database-20260309-070500.db", true},
+      {"Database-20240229-235960.db", true},
+      {"Database-20250229-120000.db", false},
+      {"Database-20261301-120000.db", false},
+      {"Database-20260300-120000.db", false},
+      {"Database-20260309-240000.db", false},
+      {"Database-20260309-126000.db", false},
+      {"Database-2026030-9070500.db", false},
+      {"Database-20260309-07050a.db", false},
+      {"Database-20260309-070500.db.partial", false},
+      {"database-20260309-070500.db", false},
+      {"Database-20260309-070500.sqlite", false},
+      {"Database.db", false},
+      {"", false},
+  };
+  for (const auto& c : cases) {
+    const auto time = parse_snapshot_name(c.name);
+    EXPECT_EQ(time.has_value(), c.snapshot) << c.name;
+    if (time) EXPECT_EQ(snapshot_name(*time), c.name);
+  }
+  EXPECT_TRUE(is_partial_snapshot_name("Database-20260309-070500.db.partial"));
+  EXPECT_FALSE(is_partial_snapshot_name("Database-20260309-070500.db"));
+  EXPECT_FALSE(is_partial_snapshot_name("Database-2026.db.partial"));
+}
+
+SnapshotTime at(sys_days day, hours h, minutes m = minutes(0)) {
+  const year_month_day date(day);
+  return {static_cast<int>(date.year()),
+          static_cast<int>(static_cast<unsigned>(date.month())),
+          static_cast<int>(static_cast<unsigned>(date.day())),
+          static_cast<int>(h.count()),
+          static_cast<int>(m.count()),
+          0};
+}
+
+sys_days date_of(const SnapshotTime& t) {
+  return year{t.year} / month{static_cast<unsigned>(t.month)} / day{static_cast<unsigned>(t.day)};
+}
+
+sys_days monday_of(sys_days day) { return day - (weekday(day).iso_encoding() - 1) * days(1); }
+
+// What must be left at `now`, worked out from every snapshot ever taken: the newest
+// three, the newest of each of the last 7 days and of each of the last 8 weeks.
+std::set<std::string> expected_at(const std::vector<SnapshotTime>& taken, const SnapshotTime& now) {
+  std::set<std::string> keep;
+  for (std::size_t i = taken.size() >= 3 ? taken.size() - 3 : 0; i < taken.size(); ++i) {
+    keep.insert(snapshot_name(taken[i]));
+  }
+  const sys_days today = date_of(now);
+  for (int back = 0; back < 7; ++back) {
+    const sys_days day = today - days(back);
+    for (auto it = taken.rbegin(); it != taken.rend(); ++it) {
+      if (date_of(*it) == day) {
+        keep.insert(snapshot_name(*it));
+        break;
+      }
+    }
+  }
+  for (int back = 0; back < 8; ++back) {
+    const sys_days monday = monday_of(today) - weeks(back);
+    for (auto it = taken.rbegin(); it != taken.rend(); ++it) {
+      if (monday_of(date_of(*it)) == monday) {
+        keep.insert(snapshot_name(*it));
+        break;
+      }
+    }
+  }
+  return keep;
+}
+
+// Ten weeks of a shop: a snapshot at opening, every three hours and at closing; closed
+// on Fridays and for a week's holiday, two starts on some days. Rotation runs after
+// each snapshot with the clock of that moment, as the program runs it.
+TEST(BackupRotation, KeepsDaysWeeksAndTheNewestThreeOverSimulatedWeeks) {
+  std::vector<std::string> folder{"notes.txt", "Database.db",
+                                  "Database-20260101-080000.db.partial"};
+  std::vector<SnapshotTime> taken;
+  const sys_days first = sys_days(year{2026} / February / 25);
+  for (sys_days day = first; day < first + days(70); day += days(1)) {
+    const bool holiday = day >= first + days(30) && day < first + days(37);
+    if (weekday(day) == Friday || holiday) continue;
+    std::vector<SnapshotTime> moments{at(day, hours(8)), at(day, hours(11)), at(day, hours(14)),
+                                      at(day, hours(17)), at(day, hours(20), minutes(30))};
+    if (weekday(day) == Sunday) moments.push_back(at(day, hours(21), minutes(5)));
+    for (const auto& now : moments) {
+      taken.push_back(now);
+      folder.push_back(snapshot_name(now));
+      for (const auto& doomed : snapshots_to_delete(folder, now)) {
+        folder.erase(std::find(folder.begin(), folder.end(), doomed));
+      }
+      std::set<std::string> snapshots;
+      for (const auto& name : folder) {
+        if (parse_snapshot_name(name)) snapshots.insert(name);
+      }
+      ASSERT_EQ(snapshots, expected_at(taken, now)) << snapshot_name(now);
+      ASSERT_LE(snapshots.size(), 3U + 7U + 8U);
+    }
+  }
+  // Other files in the folder are never touched.
+  EXPECT_NE(std::find(folder.begin(), folder.end(), "notes.txt"), folder.end());
+  EXPECT_NE(std::find(folder.begin(), folder.end(), "Database.db"), folder.end());
+  EXPECT_NE(std::find(folder.begin(), folder.end(), "Database-20260101-080000.db.partial"),
+            folder.end());
+}
+
+TEST(BackupRotation, AfterALongPauseTheNewestThreeStay) {
+  const std::vector<std::string> folder{
+      "Database-20250101-080000.db", "Database-20250102-080000.db", "Database-20250103-080000.db",
+      "Database-20250104-080000.db"};
+  // Months later, before the first snapshot of the day is written.
+  EXPECT_EQ(snapshots_to_delete(folder, {2025, 6, 1, 8, 0, 0}),
+            std::vector<std::string>{"Database-20250101-080000.db"});
+}
+
+}  // namespace
+}  // namespace tallyforge::backup

@@ -1,0 +1,214 @@
+// Snapshots of a store in use: consistent while sales go on, encrypted with the store's
+// passphrase, published whole, copied to a second folder when there is one.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "backup/backups.hpp"
+#include "backup/schedule.hpp"
+#include "backup/snapshot.hpp"
+#include "store/store_error.hpp"
+#include "support/app_fixture.hpp"
+
+namespace tallyforge::backup {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using tallyforge::testing::kTestPassphrase;
+
+const KeepGoing kForAMinute = [until = std::chrono::steady_clock::now() + 60s] {
+  return std::chrono::steady_clock::now() < until;
+};
+
+std::string bytes_of(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::vector<std::string> files_in(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Rows of one query on a store file opened the way the program opens it.
+std::vector<std::int64_t> ids(const fs::path& file, const std::string& passphrase,
+                              const std::string& query) {
+  Store store(file, passphrase);
+  auto c = store.connect();
+  auto s = c->prepare(query);
+  std::vector<std::int64_t> rows;
+  while (s.step()) rows.push_back(s.int64(0));
+  return rows;
+}
+
+class Snapshot : public testing::AppTest {
+ protected:
+  fs::path store_file() { return dir_ / "Database.db"; }
+  fs::path folder() { return dir_ / "backups"; }
+
+  // The fixture's store lives in a folder of its own; the snapshot is taken from it.
+  void SetUp() override {
+    dir_ =
+        fs::path(text("SELECT file FROM pragma_database_list WHERE name = 'main'")).parent_path();
+  }
+
+  const std::vector<SaleItem> kLines{{1, "Bread", 2, 10, 15},
+                                     {2, "Milk", 1, 80, 95},
+                                     {3, "Sugar", 0.5, 120, 140},
+                                     {-1, "X", 1, 0, 50}};
+
+  fs::path dir_;
+};
+
+TEST_F(Snapshot, TakenWhileEightThreadsSellHoldsEverySaleCommittedBeforeIt) {
+  for (int i = 0; i < 100; ++i) app().ProcessSale(kLines, 0);
+  std::atomic<bool> selling{true};
+  std::atomic<int> failures{0};
+  std::atomic<int> sold{0};
+  std::vector<std::thread> tills;
+  for (int t = 0; t < 8; ++t) {
+    tills.emplace_back([&] {
+      while (selling) {
+        try {
+          app().ProcessSale(kLines, 0);
+          ++sold;
+        } catch (const std::exception&) {
+          ++failures;
+        }
+      }
+    });
+  }
+  while (sold < 80) std::this_thread::sleep_for(1ms);
+  const auto before = ids(store_file(), kTestPassphrase, "SELECT id FROM sales ORDER BY id");
+  const fs::path snapshot = dir_ / "snapshot.db";
+  const int sold_before = sold;
+  write_snapshot(store_file(), kTestPassphrase, snapshot, kForAMinute);
+  const int sold_after = sold;
+  selling = false;
+  for (auto& t : tills) t.join();
+  EXPECT_EQ(failures, 0);
+  EXPECT_GT(sold_after, sold_before) << "the tills sold nothing while the snapshot was taken";
+
+  EXPECT_EQ(store_file_problem(snapshot, kTestPassphrase, kForAMinute), "");
+  const auto in_snapshot = ids(snapshot, kTestPassphrase, "SELECT id FROM sales ORDER BY id");
+  ASSERT_GE(in_snapshot.size(), before.size());
+  EXPECT_TRUE(std::equal(before.begin(), before.end(), in_snapshot.begin()));
+  // Every sale in the copy is whole: its four lines came with it.
+  EXPECT_EQ(ids(snapshot, kTestPassphrase,
+                "SELECT count(*) FROM sales s WHERE (SELECT count(*) FROM sale_items i WHERE "
+                "i.sale_id = s.id) <> 4"),
+            std::vector<std::int64_t>{0});
+  EXPECT_FALSE(fs::exists(fs::path(snapshot).concat(".partial")));
+}
+
+TEST_F(Snapshot, IsAnSqlCipher4StoreOfTheSamePassphraseOnly) {
+  app().ProcessSale(kLines, 0);
+  const fs::path snapshot = dir_ / "snapshot.db";
+  write_snapshot(store_file(), kTestPassphrase, snapshot, kForAMinute);
+
+  EXPECT_NE(bytes_of(snapshot).rfind("SQLite format 3", 0), 0U) << "the copy is not encrypted";
+  EXPECT_EQ(store_file_problem(snapshot, "another passphrase", kForAMinute),
+            "file is not a database");
+  // A reader that names SQLCipher 4's settings itself, rather than relying on defaults.
+  const Database db = open_keyed(snapshot, kTestPassphrase, SQLITE_OPEN_READONLY);
+  Statement(db.get(), "PRAGMA cipher_compatibility = 4").run();
+  Statement count(db.get(), "SELECT count(*) FROM sale_items");
+  ASSERT_TRUE(count.step());
+  EXPECT_EQ(count.int64(0), 4);
+}
+
+TEST_F(Snapshot, AStoreThatIsGoneIsNotCreatedAndLeavesNoFile) {
+  const fs::path snapshot = dir_ / "snapshot.db";
+  EXPECT_THROW(write_snapshot(dir_ / "gone.db", kTestPassphrase, snapshot, kForAMinute),
+               StoreError);
+  EXPECT_FALSE(fs::exists(dir_ / "gone.db"));
+  EXPECT_FALSE(fs::exists(snapshot));
+  EXPECT_FALSE(fs::exists(fs::path(snapshot).concat(".partial")));
+}
+
+TEST_F(Snapshot, GoesToBothFoldersAndAMissingOrUnwritableSecondOneIsSkipped) {
+  app().ProcessSale(kLines, 0);
+  fs::create_directories(dir_ / "stick");
+  struct Case {
+    const char* name;
+    fs::path extra;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"no second folder", {}, nullptr},
+      {"stick", dir_ / "stick", "Backup written: "},
+      {"stick not plugged in", dir_ / "unplugged", "Backup skipped: "},
+      {"read-only file system", "/proc", "Backup skipped: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(folder());
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(back_up({store_file(), kTestPassphrase, folder(), c.extra}, kForAMinute));
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    const auto written = files_in(folder());
+    ASSERT_EQ(written.size(), 1U) << log;
+    EXPECT_TRUE(parse_snapshot_name(written[0]));
+    EXPECT_NE(log.find("Backup written: " + (folder() / written[0]).string()), std::string::npos)
+        << log;
+    if (c.logged != nullptr) {
+      EXPECT_NE(log.find(c.logged + c.extra.string()), std::string::npos) << log;
+    }
+    EXPECT_EQ(log.find(kTestPassphrase), std::string::npos);
+  }
+  const auto on_stick = files_in(dir_ / "stick");
+  ASSERT_EQ(on_stick.size(), 1U);
+  EXPECT_EQ(store_file_problem(dir_ / "stick" / on_stick[0], kTestPassphrase, kForAMinute), "");
+  EXPECT_FALSE(fs::exists(dir_ / "unplugged"));
+}
+
+TEST_F(Snapshot, ClosingTakesALastOneOrDiscardsWhatItCannotFinishInTime) {
+  app().ProcessSale(kLines, 0);
+  const BackupPlan plan{store_file(), kTestPassphrase, folder(), {}};
+  ::testing::internal::CaptureStderr();
+  {
+    BackupSchedule schedule(plan, {.first = 1h});
+    schedule.start();
+    EXPECT_TRUE(schedule.finish(30s));
+  }
+  ASSERT_EQ(files_in(folder()).size(), 1U);
+  const std::string first = files_in(folder())[0];
+  fs::remove(folder() / first);
+  {
+    // No time at all: the copy is cut short at its first step.
+    BackupSchedule schedule(plan, {.first = 1h});
+    schedule.start();
+    EXPECT_FALSE(schedule.finish(0ms));
+  }
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(files_in(folder()).empty());
+  EXPECT_NE(log.find("Backup cut short and discarded: "), std::string::npos) << log;
+}
+
+TEST_F(Snapshot, TheFirstComesSoonAfterStartAndTheNextAfterThePeriod) {
+  const BackupPlan plan{store_file(), kTestPassphrase, folder(), {}};
+  ::testing::internal::CaptureStderr();
+  {
+    BackupSchedule schedule(plan, {.first = 0ms, .period = 1100ms});
+    schedule.start();
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (std::chrono::steady_clock::now() < deadline &&
+           (!fs::exists(folder()) || files_in(folder()).size() < 2)) {
+      std::this_thread::sleep_for(20ms);
+    }
+  }
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(files_in(folder()).size(), 2U);
+}
+
+}  // namespace
+}  // namespace tallyforge::backup

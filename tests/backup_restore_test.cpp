@@ -11,6 +11,7 @@
 #include "app/new_app.hpp"
 #include "backup/backups.hpp"
 #include "backup/snapshot.hpp"
+#include "platform/instance_lock.hpp"
 #include "store/store.hpp"
 #include "support/process.hpp"
 #include "support/temp_dir.hpp"
@@ -166,6 +167,26 @@ TEST_F(BackupCommands, RestoreRefusesWhatIsNotASoundBackupOfThisStoreAndChangesN
     EXPECT_FALSE(fs::exists(fs::path(store_file()).concat(".restoring")));
     EXPECT_EQ(run.err.find(kPassphrase), std::string::npos);
   }
+}
+
+TEST_F(BackupCommands, RestoreRefusesWhileTheProgramHoldsTheStore) {
+  {
+    auto app = open_app();
+    sell(*app, 1);
+    write_snapshot(store_file(), kPassphrase, dir() / "backup.db", kAlways);
+    sell(*app, 1);
+  }
+  const std::string before = bytes_of(store_file());
+  const auto running = platform::InstanceLock::try_acquire(store_file().parent_path());
+  ASSERT_TRUE(running);
+  const Outcome run = program({"--restore", (dir() / "backup.db").string()});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("Restore refused: tallyforge is running with the store in " +
+                         store_file().parent_path().string() + "; close it first\n"),
+            std::string::npos)
+      << run.err;
+  EXPECT_TRUE(bytes_of(store_file()) == before);
+  EXPECT_TRUE(kept_stores().empty());
 }
 
 TEST_F(BackupCommands, RestoreWithoutAFileIsAUsageError) {

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
+#include <thread>
 
 #include "platform/folders.hpp"
 #include "support/temp_dir.hpp"
@@ -128,6 +130,27 @@ TEST(Settings, RefusesToInventAPassphraseForAnExistingStoreOrOverAnUnreadableFil
   EXPECT_THROW(store_passphrase(b, broken, dir / "new.db"), std::runtime_error);
   std::ifstream in(broken / "settings.json");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "{\"passphrase\": ");
+}
+
+// First starts that overlap take turns at the settings file: one passphrase is made,
+// and every one of them gets it.
+TEST(Settings, OverlappingFirstStartsAgreeOnOnePassphrase) {
+  testing::TempDir dir;
+  const fs::path config = dir / "config";
+  ScopedEnv env;
+  env.set("TALLYFORGE_PASSPHRASE", nullptr);
+  constexpr int kStarts = 8;
+  std::vector<std::string> chosen(kStarts);
+  std::vector<std::thread> starts;
+  for (int i = 0; i < kStarts; ++i) {
+    starts.emplace_back([&, i] {
+      Settings s = load_settings(config);
+      chosen[static_cast<std::size_t>(i)] = store_passphrase(s, config, dir / "Database.db");
+    });
+  }
+  for (auto& t : starts) t.join();
+  EXPECT_EQ(std::set<std::string>(chosen.begin(), chosen.end()).size(), 1U);
+  EXPECT_EQ(load_settings(config).passphrase, chosen.front());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <regex>
 
+#include "platform/instance_lock.hpp"
 #include "release_signing.hpp"
 #include "settings/settings.hpp"
 #include "store/store.hpp"
@@ -147,6 +148,46 @@ TEST(Startup, WithoutAnUpdateServerTheCheckSaysSoAndStartUpGoesOn) {
   const Outcome run = start_program(dir);
   EXPECT_EQ(run.out.rfind("Server offline, skipping update check.\n", 0), 0U) << run.out;
   EXPECT_TRUE(fs::exists(store_file(dir)));
+}
+
+// A second start on a store that another process owns ends at once, with status 0 and
+// one line, before it has made a passphrase or touched the store.
+TEST(Startup, ASecondStartLeavesTheStoreToTheRunningOne) {
+  testing::TempDir dir;
+  fs::create_directories(store_file(dir).parent_path());
+  const auto running = platform::InstanceLock::try_acquire(store_file(dir).parent_path());
+  ASSERT_TRUE(running);
+  const Outcome run = start_program(dir);
+  EXPECT_EQ(run.status, 0);
+  const std::regex line(R"(\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2} tallyforge is already running )"
+                        R"(with the store in .*/data/tallyforge\n)");
+  EXPECT_TRUE(std::regex_match(run.err, line)) << run.err;
+  EXPECT_FALSE(fs::exists(store_file(dir)));
+  EXPECT_FALSE(fs::exists(dir / "config/tallyforge/settings.json"));
+}
+
+// Two copies started at the same moment on a new profile (a double click at the first
+// launch): whichever opens the store, the passphrase kept in settings.json opens it.
+TEST(Startup, TwoFirstStartsAtOnceLeaveAStoreThatTheKeptPassphraseOpens) {
+  for (int round = 0; round < 6; ++round) {
+    SCOPED_TRACE(round);
+    testing::TempDir dir;
+    auto env = testing::isolated_env(dir.path());
+    env.erase("DISPLAY");
+    fs::create_directories(dir / "a");
+    fs::create_directories(dir / "b");
+    testing::Process a({TALLYFORGE_EXE}, env, dir.path(), dir / "a");
+    testing::Process b({TALLYFORGE_EXE}, env, dir.path(), dir / "b");
+    EXPECT_EQ(a.wait(30s), 0) << a.err();
+    EXPECT_EQ(b.wait(30s), 0) << b.err();
+    const Settings s = load_settings(dir / "config/tallyforge");
+    ASSERT_EQ(s.passphrase.size(), 64U);
+    Store store(store_file(dir), s.passphrase);
+    auto c = store.connect();
+    auto count = c->prepare("SELECT COUNT(*) FROM products");
+    ASSERT_TRUE(count.step());
+    EXPECT_GT(count.int64(0), 0);
+  }
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 #include "app/new_app.hpp"
 
+#include <cstdlib>
+#include <system_error>
+
 #include "log.hpp"
 #include "platform/folders.hpp"
+#include "platform/instance_lock.hpp"
 #include "seed/seed.hpp"
 #include "store/schema.hpp"
 
@@ -35,10 +39,34 @@ std::unique_ptr<Store> open_store(const std::filesystem::path& store_file, Setti
 
 std::filesystem::path store_path() { return platform::app_data_dir() / "Database.db"; }
 
+namespace {
+
+// Only one process may use a store: a second one would write beside the first, and at a
+// first start it would make a passphrase of its own. A second start ends here, before
+// it reads the passphrase or touches the store.
+std::optional<platform::InstanceLock> own_store_folder(const std::filesystem::path& folder) {
+  try {
+    auto lock = platform::InstanceLock::try_acquire(folder);
+    if (!lock) {
+      log_line("tallyforge is already running with the store in " + folder.string());
+      std::exit(0);
+    }
+    return lock;
+  } catch (const std::system_error&) {
+    // A folder that cannot hold the lock file cannot hold the store either, and opening
+    // the store reports why.
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
 std::unique_ptr<App> NewApp(Settings& settings) {
   const auto store_file = store_path();
+  auto owner = own_store_folder(store_file.parent_path());
   try {
     auto store = open_store(store_file, settings, platform::config_dir());
+    if (owner) store->keep_owner_lock(std::move(*owner));
     SeedDatabase(*store, builtin_catalogue());
     return std::make_unique<App>(std::move(store));
   } catch (const OpenStoreError& e) {

@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <iostream>
 #include <string_view>
+#include <system_error>
 
 #include "backup/restore.hpp"
 #include "log.hpp"
 #include "platform/clock.hpp"
+#include "platform/instance_lock.hpp"
 
 namespace tallyforge::backup {
 namespace {
@@ -47,7 +49,14 @@ int restore_command(const fs::path& file, const BackupPlan& plan) {
         "settings.json)");
     return 1;
   }
+  const fs::path folder = plan.store_file.parent_path();
   try {
+    // Held until the backup is in place: no program may open the store meanwhile.
+    const auto owner = platform::InstanceLock::try_acquire(folder);
+    if (!owner) {
+      throw RestoreRefused("tallyforge is running with the store in " + folder.string() +
+                           "; close it first");
+    }
     const fs::path kept = restore_store(file, plan.store_file, plan.passphrase,
                                         snapshot_time(platform::local_time(std::time(nullptr))));
     std::cout << "Restored " << file.string() << " as " << plan.store_file.string();
@@ -56,6 +65,9 @@ int restore_command(const fs::path& file, const BackupPlan& plan) {
     return 0;
   } catch (const RestoreRefused& e) {
     log_line(std::string("Restore refused: ") + e.what());
+    return 1;
+  } catch (const std::system_error& e) {
+    log_line("Restore refused: " + folder.string() + ": " + e.code().message());
     return 1;
   }
 }

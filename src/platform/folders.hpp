@@ -1,6 +1,8 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 
 namespace tallyforge::platform {
@@ -19,5 +21,13 @@ std::filesystem::path config_dir();
 // Writes a file readable and writable by its owner only, replacing any earlier one
 // in a single rename so that a crash never leaves half a file behind.
 void write_private_file(const std::filesystem::path& file, const std::string& content);
+
+// Reads the file, hands its content to change (nothing when there is no file) and
+// writes what change returns as write_private_file does (nothing: the file stays as it
+// is). Processes doing this to one file at the same time take turns, each seeing what
+// the one before wrote; the turn is an exclusive lock on "<file>.lock" beside it.
+// Throws std::system_error when the file cannot be read, locked or written.
+using FileChange = std::function<std::optional<std::string>(const std::optional<std::string>&)>;
+void update_private_file(const std::filesystem::path& file, const FileChange& change);
 
 }  // namespace tallyforge::platform

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,6 +34,42 @@ void make_folders(const fs::path& folder) {
   for (const auto& part : folder) {
     partial /= part;
     if (::mkdir(partial.c_str(), 0755) == 0) ::chmod(partial.c_str(), 0755);
+  }
+}
+
+[[noreturn]] void fail(const fs::path& file) {
+  throw std::system_error(errno, std::generic_category(), file.string());
+}
+
+// Closes the descriptor, and with it its lock, when the scope ends.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() { ::close(fd_); }
+  [[nodiscard]] int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+std::optional<std::string> read_if_present(const fs::path& file) {
+  const Descriptor in(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+  if (in.get() < 0) {
+    if (errno == ENOENT) return std::nullopt;
+    fail(file);
+  }
+  std::string content;
+  char chunk[4096];
+  for (;;) {
+    const ssize_t n = ::read(in.get(), chunk, sizeof chunk);
+    if (n == 0) return content;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      fail(file);
+    }
+    content.append(chunk, static_cast<size_t>(n));
   }
 }
 
@@ -87,6 +124,17 @@ void write_private_file(const fs::path& file, const std::string& content) {
   if (::rename(temporary.c_str(), file.c_str()) != 0) {
     throw std::system_error(errno, std::generic_category(), file.string());
   }
+}
+
+void update_private_file(const fs::path& file, const FileChange& change) {
+  make_folders(file.parent_path());
+  const fs::path lock_file = fs::path(file).concat(".lock");
+  const Descriptor lock(::open(lock_file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+  if (lock.get() < 0) fail(lock_file);
+  while (::flock(lock.get(), LOCK_EX) != 0) {
+    if (errno != EINTR) fail(lock_file);
+  }
+  if (const auto content = change(read_if_present(file))) write_private_file(file, *content);
 }
 
 }  // namespace tallyforge::platform

@@ -31,6 +31,12 @@ constexpr std::array kEntries{
     Entry{&Settings::backup_dir, "TALLYFORGE_BACKUP_DIR", "backup_dir"},
 };
 
+Json parse_settings(const std::string& text, const fs::path& file) {
+  Json parsed = Json::parse(text, nullptr, false);
+  if (!parsed.is_object()) throw std::runtime_error(file.string() + " is not a JSON object");
+  return parsed;
+}
+
 // The settings file as an object; an absent file is an empty object.
 Json read_settings_file(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -40,9 +46,7 @@ Json read_settings_file(const fs::path& file) {
   }
   std::stringstream text;
   text << in.rdbuf();
-  Json parsed = Json::parse(text.str(), nullptr, false);
-  if (!parsed.is_object()) throw std::runtime_error(file.string() + " is not a JSON object");
-  return parsed;
+  return parse_settings(text.str(), file);
 }
 
 std::string random_passphrase() {
@@ -89,16 +93,28 @@ std::string store_passphrase(Settings& settings, const fs::path& config_dir,
   const fs::path file = settings_file(config_dir);
   // Never write over a settings file that could not be read: it may hold the passphrase.
   if (!settings.file_error.empty()) throw std::runtime_error(settings.file_error);
-  if (fs::exists(store_file)) {
-    throw std::runtime_error(
-        "no store passphrase is set (TALLYFORGE_PASSPHRASE or \"passphrase\" in " + file.string() +
-        ")");
-  }
-  Json content = read_settings_file(file);
-  content["passphrase"] = random_passphrase();
-  platform::write_private_file(file, content.dump(2) + "\n");
-  settings.passphrase = content["passphrase"].get<std::string>();
-  return settings.passphrase;
+  // Two first starts at once take turns here: the first writes a passphrase, the second
+  // finds it in the file and uses it, so the store is never keyed with one that is lost.
+  std::string chosen;
+  platform::update_private_file(
+      file, [&](const std::optional<std::string>& text) -> std::optional<std::string> {
+        Json content = text ? parse_settings(*text, file) : Json::object();
+        if (const auto it = content.find("passphrase");
+            it != content.end() && it->is_string() && !it->get_ref<const std::string&>().empty()) {
+          chosen = it->get<std::string>();
+          return std::nullopt;
+        }
+        if (fs::exists(store_file)) {
+          throw std::runtime_error(
+              "no store passphrase is set (TALLYFORGE_PASSPHRASE or \"passphrase\" in " +
+              file.string() + ")");
+        }
+        chosen = random_passphrase();
+        content["passphrase"] = chosen;
+        return content.dump(2) + "\n";
+      });
+  settings.passphrase = chosen;
+  return chosen;
 }
 
 }  // namespace tallyforge

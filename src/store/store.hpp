@@ -5,9 +5,11 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/instance_lock.hpp"
 #include "store/connection.hpp"
 
 namespace tallyforge {
@@ -43,6 +45,9 @@ class Store {
 
   Lease connect();
 
+  // Keeps this process the only one using the store's folder for as long as the store lives.
+  void keep_owner_lock(platform::InstanceLock lock) { owner_lock_.emplace(std::move(lock)); }
+
   // How many connections have been opened so far: each one cost a key derivation.
   [[nodiscard]] std::size_t connections_opened() const { return opened_.load(); }
 
@@ -55,6 +60,7 @@ class Store {
   std::vector<std::unique_ptr<Connection>> idle_;
   std::atomic<std::size_t> opened_{0};
   WriterQueue writers_;
+  std::optional<platform::InstanceLock> owner_lock_;
 };
 
 }  // namespace tallyforge

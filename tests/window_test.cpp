@@ -1,6 +1,6 @@
 // The real program in a real window: it must load the page from its embedded files,
 // the page must cross the bridge (GetVersion prints its line), and closing the window
-// must end the process with status 0. Runs under Xvfb.
+// must end the process with status 0, after a closing backup. Runs under Xvfb.
 
 #include <gtest/gtest.h>
 // Xlib after gtest: its macros (None, Bool) clash with gtest's names.
@@ -68,6 +68,10 @@ TEST(Window, LoadsThePageCrossesTheBridgeAndClosesWithStatusZero) {
   ask_to_close(display, window);
   XCloseDisplay(display);
   EXPECT_EQ(program.wait(30s), 0) << program.err();
+  // Closing took a backup of the store.
+  EXPECT_NE(program.err().find("Backup written: " + (dir / "data/tallyforge/backups").string()),
+            std::string::npos)
+      << program.err();
 
   // The page's stored preferences live beside the store.
   bool local_storage = false;

@@ -41,7 +41,20 @@ void BM_Snapshot(benchmark::State& state) {
   }
   state.counters["store_MB"] = static_cast<double>(fs::file_size(store_of(shop))) / 1e6;
 }
-BENCHMARK(BM_Snapshot)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Snapshot)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The snapshot's own check (the quick one, 0) beside the full one that a restore runs (1).
+void BM_CheckSnapshot(benchmark::State& state) {
+  ShopStore& shop = year_shop();
+  testing::TempDir out;
+  backup::write_snapshot(store_of(shop), kShopPassphrase, out / "snapshot.db", for_two_minutes());
+  const auto check = state.range(0) == 0 ? backup::Check::Quick : backup::Check::Full;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(
+        backup::store_file_problem(out / "snapshot.db", kShopPassphrase, check, for_two_minutes()));
+  }
+}
+BENCHMARK(BM_CheckSnapshot)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The floor: the file's bytes copied and synced under a temporary name, then renamed.
 void BM_FileCopy(benchmark::State& state) {
@@ -52,9 +65,11 @@ void BM_FileCopy(benchmark::State& state) {
     platform::publish_file(out / "copy.partial", out / "copy.db");
   }
 }
-BENCHMARK(BM_FileCopy)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FileCopy)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // A till ringing up sales of 4 lines, one every `pause` milliseconds, until told to stop.
+// Every sale that commits during the copy makes it start again from its first page, so
+// the pauses decide whether a snapshot of a large store can finish at all.
 class Till {
  public:
   Till(App& app, std::chrono::milliseconds pause)
@@ -110,10 +125,11 @@ void BM_SnapshotWhileSelling(benchmark::State& state) {
   state.counters["sales"] = sales;
 }
 BENCHMARK(BM_SnapshotWhileSelling)
+    ->Arg(10000)
+    ->Arg(3000)
     ->Arg(1000)
-    ->Arg(200)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
+    ->Iterations(1);
 
 // The same till for as long as a snapshot takes, with no snapshot: the floor.
 void BM_SellingAlone(benchmark::State& state) {
@@ -121,17 +137,17 @@ void BM_SellingAlone(benchmark::State& state) {
   double longest = 0;
   for (auto _ : state) {
     Till till(*shop.app, std::chrono::milliseconds(state.range(0)));
-    std::this_thread::sleep_for(std::chrono::seconds(3));
+    std::this_thread::sleep_for(std::chrono::seconds(10));
     till.stop();
     longest = std::max(longest, till.longest_ms());
   }
   state.counters["longest_sale_ms"] = longest;
 }
-BENCHMARK(BM_SellingAlone)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_SellingAlone)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 const bool registered = [] {
-  register_ratio({"snapshot (350,000 sales) / plain file copy", "BM_Snapshot/iterations:3",
-                  "BM_FileCopy/iterations:3"});
+  register_ratio({"snapshot (350,000 sales) / plain file copy", "BM_Snapshot/iterations:2",
+                  "BM_FileCopy/iterations:2"});
   return true;
 }();
 

@@ -244,9 +244,9 @@ TEST_F(BackupCommands, AProcessKilledDuringASnapshotLeavesNoHalfBackupAndASoundS
         continue;
       }
       ASSERT_TRUE(parse_snapshot_name(name)) << name;
-      EXPECT_EQ(store_file_problem(e.path(), kPassphrase, kAlways), "") << name;
+      EXPECT_EQ(store_file_problem(e.path(), kPassphrase, Check::Full, kAlways), "") << name;
     }
-    EXPECT_EQ(store_file_problem(store_file(), kPassphrase, kAlways), "");
+    EXPECT_EQ(store_file_problem(store_file(), kPassphrase, Check::Full, kAlways), "");
   }
   // The next backup sweeps away what a killed one left.
   ::testing::internal::CaptureStderr();

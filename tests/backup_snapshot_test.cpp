@@ -69,7 +69,11 @@ class Snapshot : public testing::AppTest {
   fs::path dir_;
 };
 
+// The copy restarts whenever a sale commits between two of its steps, so the tills stop
+// after a bounded number of sales: on a fast machine they would otherwise grow the store
+// beyond what one step copies and no copy could ever finish.
 TEST_F(Snapshot, TakenWhileEightThreadsSellHoldsEverySaleCommittedBeforeIt) {
+  constexpr int kMostSales = 600;
   for (int i = 0; i < 100; ++i) app().ProcessSale(kLines, 0);
   std::atomic<bool> selling{true};
   std::atomic<int> failures{0};
@@ -77,7 +81,7 @@ TEST_F(Snapshot, TakenWhileEightThreadsSellHoldsEverySaleCommittedBeforeIt) {
   std::vector<std::thread> tills;
   for (int t = 0; t < 8; ++t) {
     tills.emplace_back([&] {
-      while (selling) {
+      while (selling && sold < kMostSales) {
         try {
           app().ProcessSale(kLines, 0);
           ++sold;
@@ -88,8 +92,8 @@ TEST_F(Snapshot, TakenWhileEightThreadsSellHoldsEverySaleCommittedBeforeIt) {
     });
   }
   while (sold < 80) std::this_thread::sleep_for(1ms);
-  const auto before = ids(store_file(), kTestPassphrase, "SELECT id FROM sales ORDER BY id");
   const fs::path snapshot = dir_ / "snapshot.db";
+  // Every sale counted here has committed.
   const int sold_before = sold;
   write_snapshot(store_file(), kTestPassphrase, snapshot, kForAMinute);
   const int sold_after = sold;
@@ -98,10 +102,12 @@ TEST_F(Snapshot, TakenWhileEightThreadsSellHoldsEverySaleCommittedBeforeIt) {
   EXPECT_EQ(failures, 0);
   EXPECT_GT(sold_after, sold_before) << "the tills sold nothing while the snapshot was taken";
 
-  EXPECT_EQ(store_file_problem(snapshot, kTestPassphrase, kForAMinute), "");
+  EXPECT_EQ(store_file_problem(snapshot, kTestPassphrase, Check::Full, kForAMinute), "");
+  // No sale failed, so the ids run from 1 without a gap: none is missing.
   const auto in_snapshot = ids(snapshot, kTestPassphrase, "SELECT id FROM sales ORDER BY id");
-  ASSERT_GE(in_snapshot.size(), before.size());
-  EXPECT_TRUE(std::equal(before.begin(), before.end(), in_snapshot.begin()));
+  ASSERT_GE(in_snapshot.size(), 100U + sold_before);
+  for (std::size_t i = 0; i < in_snapshot.size(); ++i)
+    ASSERT_EQ(in_snapshot[i], static_cast<std::int64_t>(i + 1));
   // Every sale in the copy is whole: its four lines came with it.
   EXPECT_EQ(ids(snapshot, kTestPassphrase,
                 "SELECT count(*) FROM sales s WHERE (SELECT count(*) FROM sale_items i WHERE "
@@ -116,7 +122,7 @@ TEST_F(Snapshot, IsAnSqlCipher4StoreOfTheSamePassphraseOnly) {
   write_snapshot(store_file(), kTestPassphrase, snapshot, kForAMinute);
 
   EXPECT_NE(bytes_of(snapshot).rfind("SQLite format 3", 0), 0U) << "the copy is not encrypted";
-  EXPECT_EQ(store_file_problem(snapshot, "another passphrase", kForAMinute),
+  EXPECT_EQ(store_file_problem(snapshot, "another passphrase", Check::Full, kForAMinute),
             "file is not a database");
   // A reader that names SQLCipher 4's settings itself, rather than relying on defaults.
   const Database db = open_keyed(snapshot, kTestPassphrase, SQLITE_OPEN_READONLY);
@@ -167,7 +173,9 @@ TEST_F(Snapshot, GoesToBothFoldersAndAMissingOrUnwritableSecondOneIsSkipped) {
   }
   const auto on_stick = files_in(dir_ / "stick");
   ASSERT_EQ(on_stick.size(), 1U);
-  EXPECT_EQ(store_file_problem(dir_ / "stick" / on_stick[0], kTestPassphrase, kForAMinute), "");
+  EXPECT_EQ(
+      store_file_problem(dir_ / "stick" / on_stick[0], kTestPassphrase, Check::Full, kForAMinute),
+      "");
   EXPECT_FALSE(fs::exists(dir_ / "unplugged"));
 }
 

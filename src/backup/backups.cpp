@@ -103,9 +103,11 @@ std::vector<BackupFile> list_backups(const std::vector<fs::path>& folders) {
       if (time && !error) found.push_back({folder / name, *time, size});
     }
   }
-  // Newest first; one snapshot's copies stay in the order of their folders.
-  std::stable_sort(found.begin(), found.end(),
-                   [](const BackupFile& a, const BackupFile& b) { return a.time > b.time; });
+  // Newest first (the names sort by time); one snapshot's copies stay in the order of
+  // their folders.
+  std::stable_sort(found.begin(), found.end(), [](const BackupFile& a, const BackupFile& b) {
+    return a.path.filename() > b.path.filename();
+  });
   return found;
 }
 

@@ -29,13 +29,16 @@ Database open_keyed(const std::filesystem::path& file, std::string_view passphra
 }
 
 std::string store_file_problem(const std::filesystem::path& file, std::string_view passphrase,
-                               const KeepGoing& keep_going) {
+                               Check check, const KeepGoing& keep_going) {
   try {
     const Database db = open_keyed(file, passphrase, SQLITE_OPEN_READONLY);
     sqlite3_progress_handler(db.get(), kStepsBetweenQuestions, ask_keep_going,
                              const_cast<KeepGoing*>(&keep_going));
-    Statement check(db.get(), "PRAGMA integrity_check(1)");
-    if (check.step() && check.text(0) != "ok") return "integrity check failed: " + check.text(0);
+    Statement verdict(db.get(),
+                      check == Check::Full ? "PRAGMA integrity_check(1)" : "PRAGMA quick_check(1)");
+    if (verdict.step() && verdict.text(0) != "ok") {
+      return "integrity check failed: " + verdict.text(0);
+    }
     Statement tables(
         db.get(), "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN (?, ?, ?)");
     tables.bind("products", "sales", "clients");

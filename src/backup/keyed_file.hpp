@@ -29,10 +29,15 @@ using Database = std::unique_ptr<sqlite3, CloseDatabase>;
 // other use. Throws StoreError with SQLite's message.
 Database open_keyed(const std::filesystem::path& file, std::string_view passphrase, int flags);
 
+// How thoroughly a store file is checked. Quick reads every page and row (SQLite's
+// quick_check); Full also checks every index against its table (integrity_check), which
+// takes a few times as long on a large store.
+enum class Check { Quick, Full };
+
 // Why the file is not a sound store for this passphrase: SQLite's own message when it
-// does not open with it ("file is not a database"), the integrity check's first
-// complaint, or that it holds no store tables. Empty when it is sound. Throws Cancelled.
+// does not open with it ("file is not a database"), the check's first complaint, or
+// that it holds no store tables. Empty when it is sound. Throws Cancelled.
 std::string store_file_problem(const std::filesystem::path& file, std::string_view passphrase,
-                               const KeepGoing& keep_going);
+                               Check check, const KeepGoing& keep_going);
 
 }  // namespace tallyforge::backup

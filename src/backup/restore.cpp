@@ -32,7 +32,8 @@ fs::path restore_store(const fs::path& backup, const fs::path& store_file,
   } catch (const fs::filesystem_error& e) {
     throw RestoreRefused(backup.string() + ": " + e.code().message());
   }
-  if (const auto problem = store_file_problem(incoming.path(), passphrase, [] { return true; });
+  if (const auto problem =
+          store_file_problem(incoming.path(), passphrase, Check::Full, [] { return true; });
       !problem.empty()) {
     throw RestoreRefused(backup.string() + ": " + problem);
   }

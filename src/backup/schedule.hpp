@@ -47,7 +47,9 @@ class BackupSchedule {
   using Clock = std::chrono::steady_clock;
 
   void run();
-  bool keep_going() const { return Clock::now().time_since_epoch().count() < deadline_.load(); }
+  [[nodiscard]] bool keep_going() const {
+    return Clock::now().time_since_epoch().count() < deadline_.load();
+  }
   void set_deadline(Clock::time_point when) { deadline_.store(when.time_since_epoch().count()); }
 
   BackupPlan plan_;

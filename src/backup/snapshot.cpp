@@ -61,7 +61,10 @@ void write_snapshot(const fs::path& store_file, std::string_view passphrase, con
     Statement(copy.get(), "PRAGMA synchronous = OFF").run();
     copy_pages(source.get(), copy.get(), keep_going);
   }
-  if (const auto problem = store_file_problem(partial.path(), passphrase, keep_going);
+  // The quick check: the copy is page for page a committed state of the store, so what
+  // matters is that it decrypts with the passphrase and reads whole; the full check
+  // would take a closing snapshot of a large store past its time.
+  if (const auto problem = store_file_problem(partial.path(), passphrase, Check::Quick, keep_going);
       !problem.empty()) {
     throw std::runtime_error("the copy of the store fails its check: " + problem);
   }

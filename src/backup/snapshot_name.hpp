@@ -11,8 +11,6 @@ namespace tallyforge::backup {
 // Database-YYYYMMDD-HHMMSS.db: fixed-width fields, so the names sort by time.
 struct SnapshotTime {
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-
-  auto operator<=>(const SnapshotTime&) const = default;
 };
 
 SnapshotTime snapshot_time(const std::tm& local);

@@ -1,9 +1,11 @@
 // Backups of a busy year's store (350,000 sales): the snapshot beside a plain copy of
-// the same file, and the longest a sale takes while a snapshot runs beside the longest
-// it takes with none.
+// the same file, its checks, and how long a sale takes while a snapshot runs beside how
+// long it takes with none.
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -67,9 +69,8 @@ void BM_FileCopy(benchmark::State& state) {
 }
 BENCHMARK(BM_FileCopy)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-// A till ringing up sales of 4 lines, one every `pause` milliseconds, until told to stop.
-// Every sale that commits during the copy makes it start again from its first page, so
-// the pauses decide whether a snapshot of a large store can finish at all.
+// A till ringing up sales of 4 lines, one every `pause` milliseconds, until told to stop;
+// it keeps how long each sale took.
 class Till {
  public:
   Till(App& app, std::chrono::milliseconds pause)
@@ -81,34 +82,69 @@ class Till {
           while (selling_) {
             const auto start = Clock::now();
             app.ProcessSale(lines, 0);
-            longest_ = std::max(longest_, Clock::now() - start);
-            ++sales_;
+            waits_.push_back(
+                std::chrono::duration<double, std::milli>(Clock::now() - start).count());
             std::this_thread::sleep_for(pause);
           }
         }) {}
   Till(const Till&) = delete;
   Till& operator=(const Till&) = delete;
 
-  void stop() {
+  // Stops and reports the sales in the benchmark's counters.
+  void stop(benchmark::State& state) {
     selling_ = false;
     thread_.join();
+    std::sort(waits_.begin(), waits_.end());
+    state.counters["sales"] = static_cast<double>(waits_.size());
+    state.counters["p99_sale_ms"] = waits_[waits_.size() * 99 / 100];
+    state.counters["longest_sale_ms"] = waits_.back();
   }
-  double longest_ms() const { return std::chrono::duration<double, std::milli>(longest_).count(); }
-  int sales() const { return sales_; }
 
  private:
   std::atomic<bool> selling_{true};
-  Clock::duration longest_{};
-  int sales_ = 0;
+  std::vector<double> waits_;
   std::thread thread_;
 };
 
-// The snapshot taken while the till sells; the counters give the longest sale.
-void BM_SnapshotWhileSelling(benchmark::State& state) {
+// Sales every 100 ms for 20 seconds while a snapshot runs. Each sale that commits makes
+// the copy start again, so at this pace it never finishes; its steps go on all the time
+// and every sale meets them: this is what a sale waits for a snapshot.
+void BM_SaleWaitDuringSnapshot(benchmark::State& state) {
   ShopStore& shop = year_shop();
   testing::TempDir out;
-  double longest = 0;
-  int sales = 0;
+  ::sync();  // the dirty pages of earlier benchmarks must not slow these sales' syncs
+  for (auto _ : state) {
+    Till till(*shop.app, std::chrono::milliseconds(100));
+    const auto until = Clock::now() + std::chrono::seconds(20);
+    try {
+      backup::write_snapshot(store_of(shop), kShopPassphrase, out / "snapshot.db",
+                             [until] { return Clock::now() < until; });
+      state.counters["snapshot_finished"] = 1;
+    } catch (const backup::Cancelled&) {
+      state.counters["snapshot_finished"] = 0;
+    }
+    till.stop(state);
+  }
+}
+BENCHMARK(BM_SaleWaitDuringSnapshot)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The same till for the same time with no snapshot: the floor.
+void BM_SaleWaitAlone(benchmark::State& state) {
+  ShopStore& shop = year_shop();
+  ::sync();
+  for (auto _ : state) {
+    Till till(*shop.app, std::chrono::milliseconds(100));
+    std::this_thread::sleep_for(std::chrono::seconds(20));
+    till.stop(state);
+  }
+}
+BENCHMARK(BM_SaleWaitAlone)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Whether a snapshot finishes while a till sells one sale every 10 s or every 3 s: it
+// needs a pause between two sales as long as one pass of the copy.
+void BM_SnapshotBetweenSales(benchmark::State& state) {
+  ShopStore& shop = year_shop();
+  testing::TempDir out;
   for (auto _ : state) {
     Till till(*shop.app, std::chrono::milliseconds(state.range(0)));
     try {
@@ -117,33 +153,14 @@ void BM_SnapshotWhileSelling(benchmark::State& state) {
     } catch (const backup::Cancelled&) {
       state.SkipWithError("the store kept changing: no snapshot within two minutes");
     }
-    till.stop();
-    longest = std::max(longest, till.longest_ms());
-    sales += till.sales();
+    till.stop(state);
   }
-  state.counters["longest_sale_ms"] = longest;
-  state.counters["sales"] = sales;
 }
-BENCHMARK(BM_SnapshotWhileSelling)
+BENCHMARK(BM_SnapshotBetweenSales)
     ->Arg(10000)
     ->Arg(3000)
-    ->Arg(1000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
-
-// The same till for as long as a snapshot takes, with no snapshot: the floor.
-void BM_SellingAlone(benchmark::State& state) {
-  ShopStore& shop = year_shop();
-  double longest = 0;
-  for (auto _ : state) {
-    Till till(*shop.app, std::chrono::milliseconds(state.range(0)));
-    std::this_thread::sleep_for(std::chrono::seconds(10));
-    till.stop();
-    longest = std::max(longest, till.longest_ms());
-  }
-  state.counters["longest_sale_ms"] = longest;
-}
-BENCHMARK(BM_SellingAlone)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 const bool registered = [] {
   register_ratio({"snapshot (350,000 sales) / plain file copy", "BM_Snapshot/iterations:2",

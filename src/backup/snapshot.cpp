@@ -18,7 +18,7 @@ constexpr int kBusyTimeoutMs = 5000;
 
 // Pages copied under one read lock. A sale that wants to commit meanwhile waits for
 // the step to end, so a step must stay within a few milliseconds.
-constexpr int kPagesPerStep = 128;
+constexpr int kPagesPerStep = 32;
 
 struct FinishBackup {
   void operator()(sqlite3_backup* backup) const { sqlite3_backup_finish(backup); }

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <set>
 #include <thread>
 
 #include "backup/backups.hpp"
@@ -39,17 +40,6 @@ std::vector<std::string> files_in(const fs::path& folder) {
   return names;
 }
 
-// Rows of one query on a store file opened the way the program opens it.
-std::vector<std::int64_t> ids(const fs::path& file, const std::string& passphrase,
-                              const std::string& query) {
-  Store store(file, passphrase);
-  auto c = store.connect();
-  auto s = c->prepare(query);
-  std::vector<std::int64_t> rows;
-  while (s.step()) rows.push_back(s.int64(0));
-  return rows;
-}
-
 class Snapshot : public testing::AppTest {
  protected:
   fs::path store_file() { return dir_ / "Database.db"; }
@@ -73,46 +63,59 @@ class Snapshot : public testing::AppTest {
 // after a bounded number of sales: on a fast machine they would otherwise grow the store
 // beyond what one step copies and no copy could ever finish.
 TEST_F(Snapshot, TakenWhileEightThreadsSellHoldsEverySaleCommittedBeforeIt) {
+  constexpr int kTills = 8;
   constexpr int kMostSales = 600;
-  for (int i = 0; i < 100; ++i) app().ProcessSale(kLines, 0);
   std::atomic<bool> selling{true};
-  std::atomic<int> failures{0};
+  std::atomic<bool> snapshot_began{false};
   std::atomic<int> sold{0};
+  // Per till, the sales whose call returned before the snapshot began, by their mark.
+  std::vector<std::vector<std::string>> committed_before(kTills);
   std::vector<std::thread> tills;
-  for (int t = 0; t < 8; ++t) {
-    tills.emplace_back([&] {
-      while (selling && sold < kMostSales) {
+  for (int t = 0; t < kTills; ++t) {
+    tills.emplace_back([&, t] {
+      auto lines = kLines;
+      for (int n = 0; selling && sold < kMostSales; ++n) {
+        lines[0].Name = "till " + std::to_string(t) + " sale " + std::to_string(n);
         try {
-          app().ProcessSale(kLines, 0);
+          app().ProcessSale(lines, 0);
           ++sold;
-        } catch (const std::exception&) {
-          ++failures;
+          if (!snapshot_began) committed_before[t].push_back(lines[0].Name);
+        } catch (const std::exception& e) {
+          ADD_FAILURE() << "a sale failed: " << e.what();
         }
       }
     });
   }
   while (sold < 80) std::this_thread::sleep_for(1ms);
   const fs::path snapshot = dir_ / "snapshot.db";
-  // Every sale counted here has committed.
   const int sold_before = sold;
+  snapshot_began = true;
   write_snapshot(store_file(), kTestPassphrase, snapshot, kForAMinute);
   const int sold_after = sold;
   selling = false;
   for (auto& t : tills) t.join();
-  EXPECT_EQ(failures, 0);
   EXPECT_GT(sold_after, sold_before) << "the tills sold nothing while the snapshot was taken";
 
   EXPECT_EQ(store_file_problem(snapshot, kTestPassphrase, Check::Full, kForAMinute), "");
-  // No sale failed, so the ids run from 1 without a gap: none is missing.
-  const auto in_snapshot = ids(snapshot, kTestPassphrase, "SELECT id FROM sales ORDER BY id");
-  ASSERT_GE(in_snapshot.size(), 100U + sold_before);
-  for (std::size_t i = 0; i < in_snapshot.size(); ++i)
-    ASSERT_EQ(in_snapshot[i], static_cast<std::int64_t>(i + 1));
+  Store copy(snapshot, kTestPassphrase);
+  auto c = copy.connect();
+  std::set<std::string> marks;
+  for (auto s = c->prepare("SELECT name FROM sale_items"); s.step();) marks.insert(s.text(0));
+  std::size_t checked = 0;
+  for (const auto& till : committed_before) {
+    for (const auto& mark : till) {
+      EXPECT_TRUE(marks.contains(mark)) << mark << " is missing from the snapshot";
+      ++checked;
+    }
+  }
+  EXPECT_GE(checked, 80U);
   // Every sale in the copy is whole: its four lines came with it.
-  EXPECT_EQ(ids(snapshot, kTestPassphrase,
-                "SELECT count(*) FROM sales s WHERE (SELECT count(*) FROM sale_items i WHERE "
-                "i.sale_id = s.id) <> 4"),
-            std::vector<std::int64_t>{0});
+  auto partial_sales = c->prepare(
+      "SELECT count(*) FROM sales s WHERE (SELECT count(*) FROM sale_items i WHERE i.sale_id = "
+      "s.id) <> ?");
+  partial_sales.bind(static_cast<std::int64_t>(kLines.size()));
+  ASSERT_TRUE(partial_sales.step());
+  EXPECT_EQ(partial_sales.int64(0), 0);
   EXPECT_FALSE(fs::exists(fs::path(snapshot).concat(".partial")));
 }
 

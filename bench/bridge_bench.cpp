@@ -91,7 +91,7 @@ void BM_BurstOf100OverlappingReads(benchmark::State& state) {
   auto store = open_store(dir / "Database.db", settings, dir / "config");
   const auto before = store->connections_opened();
   for (auto _ : state) {
-    WorkerPool workers;
+    WorkerPool workers(Store::kConnections);
     for (int i = 0; i < 100; ++i) {
       workers.submit([&] {
         auto c = store->connect();

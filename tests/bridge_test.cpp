@@ -6,6 +6,8 @@
 #include <condition_variable>
 #include <future>
 #include <mutex>
+#include <set>
+#include <thread>
 
 #include "bridge/app_operations.hpp"
 #include "bridge/bind_operation.hpp"
@@ -138,6 +140,41 @@ TEST(Bridge, OverlappingCallsFinishOutOfOrder) {
   ASSERT_TRUE(
       changed.wait_for(lock, std::chrono::seconds(10), [&] { return finished.size() == 2; }));
   EXPECT_EQ(finished, (std::vector<std::string>{R"("second")", R"("first")"}));
+}
+
+// A burst of calls waits for the fixed workers instead of starting a thread each, and
+// every call settles.
+TEST(Bridge, ABurstOfCallsRunsOnTheFixedWorkersAndEverySettles) {
+  struct Recorder {
+    std::mutex mutex;
+    std::set<std::thread::id> threads;
+    std::int64_t Where() {
+      std::lock_guard lock(mutex);
+      threads.insert(std::this_thread::get_id());
+      return static_cast<std::int64_t>(threads.size());
+    }
+  } recorder;
+  OperationTable table;
+  table.add(bind_operation("Where", {}, recorder, &Recorder::Where));
+  constexpr int kCalls = 1000;
+  std::mutex mutex;
+  std::condition_variable changed;
+  int settled = 0;
+  {
+    Bridge bridge(std::move(table));
+    for (int i = 0; i < kCalls; ++i) {
+      bridge.call_async("Where", Json::array(), [&](const CallResult& r) {
+        EXPECT_TRUE(r.ok) << r.text;
+        std::lock_guard lock(mutex);
+        ++settled;
+        changed.notify_all();
+      });
+    }
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(
+        changed.wait_for(lock, std::chrono::seconds(30), [&] { return settled == kCalls; }));
+  }
+  EXPECT_LE(recorder.threads.size(), Store::kConnections);
 }
 
 TEST(Bridge, AppTableAnswersTheProgramOperations) {

@@ -89,6 +89,74 @@ TEST_F(Sales, StockMovesOnlyForTrackedProductsAndNeverBelowZero) {
   EXPECT_EQ(call("SellProduct", "[999, 1]"), "error: no rows in result set");
 }
 
+// Numbers that no shop writes are refused before the store is touched, with the
+// argument named: before, an infinite total or stock broke every later reading.
+TEST_F(Sales, NumbersBeyondAnyShopsAreRefusedAndReadingGoesOn) {
+  const auto milk = stocked("Milk", "6130000000002", 1e15);
+  const std::string id = std::to_string(milk);
+  struct Case {
+    const char* operation;
+    std::string arguments;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"ProcessSale",
+       R"([[{"product_id":)" + id +
+           R"(,"name":"Milk","quantity":1e308,"cost_price":0,"sell_price":10}],0])",
+       "ProcessSale: argument 1 (lines) does not fit: [0]: quantity: expected a number between "
+       "-1e15 and 1e15, got 1e+308"},
+      {"ProcessReturn", "[" + id + R"(,1e308,""])",
+       "ProcessReturn: argument 2 (quantity) does not fit: expected a number between -1e15 and "
+       "1e15, got 1e+308"},
+      {"RecordDamage", "[" + id + R"(,-2e15,""])",
+       "RecordDamage: argument 2 (quantity) does not fit: expected a number between -1e15 and "
+       "1e15, got -2e+15"},
+      {"ProcessSale", R"([[{"product_id":1,"quantity":1e400,"sell_price":10}],0])",
+       "ProcessSale: number overflow parsing '1e400'"},
+      {"AddPayment", "[1,1e400]", "AddPayment: number overflow parsing '1e400'"},
+      {"SaveProduct",
+       R"([{"name":"x","barcodes":["6130000000019"],"stock_qty":1e308,"sell_price":1}])",
+       "SaveProduct: argument 1 (product) does not fit: stock_qty: expected a number between "
+       "-1e15 and 1e15, got 1e+308"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(call(c.operation, c.arguments), std::string("error: ") + c.error);
+  }
+  // The largest numbers accepted still add up to finite figures everywhere.
+  EXPECT_EQ(call("ProcessReturn", "[" + id + R"(,1e15,""])"), "null");
+  EXPECT_EQ(call("ProcessSale", R"([[{"product_id":-1,"name":"x","quantity":1e15,)"
+                                R"("sell_price":1e15}],0])"),
+            "null");
+  EXPECT_EQ(stock_of(milk), 2e15);
+  for (const char* read : {"GetCatalog", "GetClients"}) {
+    EXPECT_EQ(call(read, "[]").rfind("error", 0), std::string::npos) << read;
+  }
+  EXPECT_EQ(call("GetStatistics", R"(["24h","",""])").rfind("error", 0), std::string::npos);
+  EXPECT_EQ(number("SELECT COUNT(*) FROM sales"), 1);
+}
+
+// A sale that finds the disk full leaves nothing of itself: before, SQLite's own
+// rollback left the remaining lines to commit one by one, and the next sale took them.
+TEST_F(Sales, ASaleThatRunsOutOfRoomLeavesNothingBehind) {
+  const auto milk = stocked("Milk", "6130000000002", 10);
+  sql("PRAGMA max_page_count = " + std::to_string(static_cast<long>(number("PRAGMA page_count"))));
+  const std::vector<SaleItem> lines(200, SaleItem{milk, std::string(400, 'x'), 1, 60, 80});
+  const CallResult full =
+      bridge().call_parsed("ProcessSale", Json::array({Json::parse(to_json_text(lines)), 0}));
+  EXPECT_FALSE(full.ok);
+  EXPECT_EQ(full.text, "database or disk is full");
+  EXPECT_EQ(number("SELECT COUNT(*) FROM sales"), 0);
+  EXPECT_EQ(number("SELECT COUNT(*) FROM sale_items"), 0);
+  EXPECT_EQ(stock_of(milk), 10);
+
+  sql("PRAGMA max_page_count = 1073741823");
+  app().ProcessSale({{milk, "Milk", 1, 60, 80}}, 0);
+  EXPECT_EQ(number("SELECT COUNT(*) FROM sale_items WHERE sale_id = "
+                   "(SELECT id FROM sales WHERE total_price = 80)"),
+            1);
+  EXPECT_EQ(number("SELECT COUNT(*) FROM sale_items"), 1);
+}
+
 // Eight tills sell the same tracked product at once: every sale lands and the stock
 // ends exactly right.
 TEST_F(Sales, ConcurrentSalesOfOneProductAllLand) {
@@ -113,6 +181,8 @@ TEST_F(Sales, ConcurrentSalesOfOneProductAllLand) {
   }
   for (auto& t : tills) t.join();
   EXPECT_EQ(failures.load(), 0);
+  // Eight at once never need more connections, and so key derivations, than the pool keeps.
+  EXPECT_LE(app().store().connections_opened(), Store::kConnections);
   EXPECT_EQ(number("SELECT COUNT(*) FROM sales"), kThreads * kSalesEach);
   EXPECT_EQ(stock_of(milk), 5000 - kThreads * kSalesEach);
 }

@@ -2,10 +2,12 @@
 // opened, with the exact log line, and that it never shows the passphrase.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <regex>
 
+#include "app/new_app.hpp"
 #include "platform/instance_lock.hpp"
 #include "release_signing.hpp"
 #include "settings/settings.hpp"
@@ -100,6 +102,49 @@ TEST(Startup, ExistingStoreWithoutPassphraseIsRefusedBeforeTheFileIsUsed) {
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("Failed to open database:no store passphrase is set"), std::string::npos)
       << run.err;
+}
+
+// A store that cannot be written would open read-only and fail every sale later; start-up
+// refuses it. Root writes whatever the permissions say, so root runs the program as nobody.
+TEST(Startup, AStoreThatCannotBeWrittenEndsTheProcessWithTheSchemaLogLine) {
+  struct Case {
+    const char* name;
+    fs::perms folder;
+    fs::perms file;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"read-only file", fs::perms::all, fs::perms(0444), "attempt to write a readonly database"},
+      // No journal can be made beside the file.
+      {"read-only folder", fs::perms(0555), fs::perms(0666),
+       "attempt to write a readonly database"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TempDir dir;
+    fs::create_directories(store_file(dir).parent_path());
+    {
+      Settings settings;
+      settings.passphrase = kPassphrase;
+      open_store(store_file(dir), settings, dir / "config");
+    }
+    for (const auto& folder : {dir.path(), dir / "data"}) fs::permissions(folder, fs::perms(0755));
+    fs::permissions(store_file(dir), c.file);
+    fs::permissions(store_file(dir).parent_path(), c.folder);
+
+    auto env = testing::isolated_env(dir.path());
+    env.erase("DISPLAY");
+    env["TALLYFORGE_PASSPHRASE"] = kPassphrase;
+    std::vector<std::string> argv{TALLYFORGE_EXE};
+    if (::geteuid() == 0) {
+      argv.insert(argv.begin(),
+                  {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+    }
+    testing::Process p(argv, env, dir.path(), dir.path());
+    Outcome run{p.wait(30s), p.out(), p.err()};
+    expect_fatal_line(run, std::string("Failed to initialize database tables:") + c.error);
+    fs::permissions(store_file(dir).parent_path(), fs::perms::all);
+  }
 }
 
 // Without a display the shell cannot run: the store is made, then "Error: ..." and status 0.

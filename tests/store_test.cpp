@@ -176,6 +176,31 @@ TEST(Store, OverlappingReadThenWriteTransactionsBothSucceed) {
   EXPECT_EQ(query_int(*t.store->connect(), "SELECT stock_qty FROM products WHERE id = 1"), 8);
 }
 
+// After a full disk SQLite rolls the whole transaction back by itself. A write that
+// caught that error and went on would commit its later statements one by one; they are
+// refused instead, and nothing of the write remains.
+TEST(Store, AWriteEndsWhenSQLiteHasRolledItBack) {
+  TestStore t;
+  {
+    auto c = t.store->connect();
+    c->exec("CREATE TABLE notes (text TEXT)");
+  }
+  EXPECT_THROW(t.store->write([](Connection& c) {
+    c.prepare("INSERT INTO notes (text) VALUES (?)").bind("first").run();
+    const auto pages = query_int(c, "PRAGMA page_count");
+    c.exec(("PRAGMA max_page_count = " + std::to_string(pages)).c_str());
+    try {
+      c.prepare("INSERT INTO notes (text) VALUES (?)").bind(std::string(20000, 'x')).run();
+    } catch (const StoreError& e) {
+      EXPECT_EQ(e.code(), SQLITE_FULL);
+    }
+    c.exec("PRAGMA max_page_count = 1073741823");
+    c.prepare("INSERT INTO notes (text) VALUES (?)").bind("after").run();
+  }),
+               StoreError);
+  EXPECT_EQ(query_int(*t.store->connect(), "SELECT COUNT(*) FROM notes"), 0);
+}
+
 TEST(Store, StoreErrorsCarrySqlitesOwnMessage) {
   TestStore t;
   auto c = t.store->connect();

@@ -96,80 +96,76 @@ Product App::SaveProduct(const Product& product) {
     throw OperationError("a product must have at least one barcode");
   }
   const auto& barcodes = *product.Barcodes;
-  auto c = db_->connect();
-  Transaction tx(*c);
-
-  auto owner = c->prepare("SELECT product_id FROM barcodes WHERE barcode = ?");
-  for (const auto& code : barcodes) {
-    owner.reset();
-    owner.bind(code);
-    if (owner.step() && owner.int64(0) != product.ID) throw OperationError(conflict_text(code));
-  }
-
-  Product saved = product;
-  if (product.ID != 0) {
-    c->prepare(
-         "UPDATE products SET name = ?, cost_price = ?, sell_price = ?, track_stock = ?, "
-         "stock_qty = ?, is_weighable = ? WHERE id = ?")
-        .bind(product.Name, product.CostPrice, product.SellPrice, product.TrackStock,
-              product.StockQty, product.IsWeighable, product.ID)
-        .run();
-    // The list replaces the product's codes; it is not merged with them.
-    c->prepare("DELETE FROM barcodes WHERE product_id = ?").bind(product.ID).run();
-  } else {
-    c->prepare(
-         "INSERT INTO products (name, cost_price, sell_price, track_stock, stock_qty, "
-         "is_weighable) VALUES (?, ?, ?, ?, ?, ?)")
-        .bind(product.Name, product.CostPrice, product.SellPrice, product.TrackStock,
-              product.StockQty, product.IsWeighable)
-        .run();
-    saved.ID = c->last_insert_id();
-  }
-
-  auto insert = c->prepare("INSERT INTO barcodes (barcode, product_id) VALUES (?, ?)");
-  for (const auto& code : barcodes) {
-    insert.reset();
-    insert.bind(code, saved.ID).run();
-  }
-
-  if (product.InQuickSell) {
-    auto tile = c->prepare("SELECT 1 FROM quick_sell_items WHERE product_id = ?");
-    tile.bind(saved.ID);
-    if (!tile.step()) {
-      // A product joining the panel goes after every other tile.
-      c->prepare(
-           "INSERT INTO quick_sell_items (product_id, sort_order) "
-           "SELECT ?, COALESCE(MAX(sort_order), -1) + 1 FROM quick_sell_items")
-          .bind(saved.ID)
-          .run();
+  return db_->write([&](Connection& c) {
+    auto owner = c.prepare("SELECT product_id FROM barcodes WHERE barcode = ?");
+    for (const auto& code : barcodes) {
+      owner.reset();
+      owner.bind(code);
+      if (owner.step() && owner.int64(0) != product.ID) throw OperationError(conflict_text(code));
     }
-  } else {
-    c->prepare("DELETE FROM quick_sell_items WHERE product_id = ?").bind(saved.ID).run();
-  }
-  tx.commit();
-  return saved;
+
+    Product saved = product;
+    if (product.ID != 0) {
+      c.prepare(
+           "UPDATE products SET name = ?, cost_price = ?, sell_price = ?, track_stock = ?, "
+           "stock_qty = ?, is_weighable = ? WHERE id = ?")
+          .bind(product.Name, product.CostPrice, product.SellPrice, product.TrackStock,
+                product.StockQty, product.IsWeighable, product.ID)
+          .run();
+      // The list replaces the product's codes; it is not merged with them.
+      c.prepare("DELETE FROM barcodes WHERE product_id = ?").bind(product.ID).run();
+    } else {
+      c.prepare(
+           "INSERT INTO products (name, cost_price, sell_price, track_stock, stock_qty, "
+           "is_weighable) VALUES (?, ?, ?, ?, ?, ?)")
+          .bind(product.Name, product.CostPrice, product.SellPrice, product.TrackStock,
+                product.StockQty, product.IsWeighable)
+          .run();
+      saved.ID = c.last_insert_id();
+    }
+
+    auto insert = c.prepare("INSERT INTO barcodes (barcode, product_id) VALUES (?, ?)");
+    for (const auto& code : barcodes) {
+      insert.reset();
+      insert.bind(code, saved.ID).run();
+    }
+
+    if (product.InQuickSell) {
+      auto tile = c.prepare("SELECT 1 FROM quick_sell_items WHERE product_id = ?");
+      tile.bind(saved.ID);
+      if (!tile.step()) {
+        // A product joining the panel goes after every other tile.
+        c.prepare(
+             "INSERT INTO quick_sell_items (product_id, sort_order) "
+             "SELECT ?, COALESCE(MAX(sort_order), -1) + 1 FROM quick_sell_items")
+            .bind(saved.ID)
+            .run();
+      }
+    } else {
+      c.prepare("DELETE FROM quick_sell_items WHERE product_id = ?").bind(saved.ID).run();
+    }
+    return saved;
+  });
 }
 
 void App::DeleteProduct(std::int64_t id) {
-  auto c = db_->connect();
-  Transaction tx(*c);
-  // Foreign keys are not enforced, so the dependent rows go first, by hand. Damages,
-  // returns and sale lines stay: they are the shop's history.
-  c->prepare("DELETE FROM barcodes WHERE product_id = ?").bind(id).run();
-  c->prepare("DELETE FROM quick_sell_items WHERE product_id = ?").bind(id).run();
-  c->prepare("DELETE FROM products WHERE id = ?").bind(id).run();
-  tx.commit();
+  db_->write([&](Connection& c) {
+    // Foreign keys are not enforced, so the dependent rows go first, by hand. Damages,
+    // returns and sale lines stay: they are the shop's history.
+    c.prepare("DELETE FROM barcodes WHERE product_id = ?").bind(id).run();
+    c.prepare("DELETE FROM quick_sell_items WHERE product_id = ?").bind(id).run();
+    c.prepare("DELETE FROM products WHERE id = ?").bind(id).run();
+  });
 }
 
 void App::UpdateQuickSellOrder(const std::vector<std::int64_t>& ids) {
-  auto c = db_->connect();
-  Transaction tx(*c);
-  auto update = c->prepare("UPDATE quick_sell_items SET sort_order = ? WHERE product_id = ?");
-  for (std::size_t position = 0; position < ids.size(); ++position) {
-    update.reset();
-    update.bind(static_cast<std::int64_t>(position), ids[position]).run();
-  }
-  tx.commit();
+  db_->write([&](Connection& c) {
+    auto update = c.prepare("UPDATE quick_sell_items SET sort_order = ? WHERE product_id = ?");
+    for (std::size_t position = 0; position < ids.size(); ++position) {
+      update.reset();
+      update.bind(static_cast<std::int64_t>(position), ids[position]).run();
+    }
+  });
 }
 
 }  // namespace tallyforge

@@ -31,27 +31,27 @@ std::vector<Client> App::GetClients() {
 
 Client App::SaveClient(const std::string& name) {
   require_name(name);
-  auto c = db_->connect();
-  WriteTurn turn(c->writers());
-  c->prepare("INSERT INTO clients (name) VALUES (?)").bind(name).run();
-  return Client{c->last_insert_id(), name, 0};
+  return db_->write([&](Connection& c) {
+    c.prepare("INSERT INTO clients (name) VALUES (?)").bind(name).run();
+    return Client{c.last_insert_id(), name, 0};
+  });
 }
 
 void App::UpdateClientName(std::int64_t id, const std::string& name) {
   require_name(name);
-  auto c = db_->connect();
-  WriteTurn turn(c->writers());
-  c->prepare("UPDATE clients SET name = ? WHERE id = ?").bind(name, id).run();
+  db_->write([&](Connection& c) {
+    c.prepare("UPDATE clients SET name = ? WHERE id = ?").bind(name, id).run();
+  });
 }
 
 void App::AddPayment(std::int64_t client_id, double amount) {
   // Written so that NaN is refused too.
   if (!(amount > 0)) throw OperationError("amount must be greater than 0");
-  auto c = db_->connect();
-  WriteTurn turn(c->writers());
-  c->prepare("INSERT INTO payments (client_id, amount) VALUES (?, ?)")
-      .bind(client_id, amount)
-      .run();
+  db_->write([&](Connection& c) {
+    c.prepare("INSERT INTO payments (client_id, amount) VALUES (?, ?)")
+        .bind(client_id, amount)
+        .run();
+  });
 }
 
 // Never fails: what cannot be read is left out, and an unreadable balance is 0.

@@ -39,7 +39,13 @@ void decode(const Json& j, double& out) {
   out = 0;
   if (j.is_null()) return;
   if (!j.is_number()) wrong_kind("a number", j);
-  out = j.get<double>();
+  const double value = j.get<double>();
+  // Amounts and quantities beyond this bound are no shop's, and products and sums of
+  // them could reach infinity, which no later reading of the store could return.
+  if (!(std::fabs(value) <= kLargestNumber)) {
+    throw DecodeError("expected a number between -1e15 and 1e15, got " + j.dump());
+  }
+  out = value;
 }
 
 void decode(const Json& j, bool& out) {

@@ -20,6 +20,9 @@ class DecodeError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The largest amount or quantity accepted, either side of 0.
+inline constexpr double kLargestNumber = 1e15;
+
 void decode(const Json& j, std::int64_t& out);
 void decode(const Json& j, double& out);
 void decode(const Json& j, bool& out);

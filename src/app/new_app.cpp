@@ -25,6 +25,7 @@ std::unique_ptr<Store> open_store(const std::filesystem::path& store_file, Setti
     auto connection = store->connect();
     create_tables(*connection);
     migrate(*connection);
+    check_writable(*connection);
   } catch (const std::exception& e) {
     throw OpenStoreError(std::string("Failed to initialize database tables:") + e.what());
   }

@@ -3,7 +3,6 @@
 #include "app/app.hpp"
 #include "app/operation_error.hpp"
 #include "store/store_error.hpp"
-#include "store/transaction.hpp"
 
 namespace tallyforge {
 namespace {
@@ -14,23 +13,20 @@ constexpr const char* kLowerStock =
 constexpr const char* kRaiseStock =
     "UPDATE products SET stock_qty = stock_qty + ? WHERE id = ? AND track_stock <> 0";
 
-// A stock change that fails must not cost the shop the record it belongs to.
-void move_stock_quietly(Statement& update, double quantity, std::int64_t product_id) {
-  try {
-    update.reset();
-    update.bind(quantity, product_id).run();
-  } catch (const StoreError&) {
-  }
+// A failed stock change fails the whole record: the store may have rolled the
+// transaction back already, and a record without its stock change would be wrong anyway.
+void move_stock(Statement& update, double quantity, std::int64_t product_id) {
+  update.reset();
+  update.bind(quantity, product_id).run();
 }
 
 void record_stock_event(Store& store, const char* insert_sql, const char* stock_sql,
                         std::int64_t product_id, double quantity, const std::string& reason) {
-  auto c = store.connect();
-  Transaction tx(*c);
-  c->prepare(insert_sql).bind(product_id, quantity, reason).run();
-  auto update = c->prepare(stock_sql);
-  move_stock_quietly(update, quantity, product_id);
-  tx.commit();
+  store.write([&](Connection& c) {
+    c.prepare(insert_sql).bind(product_id, quantity, reason).run();
+    auto update = c.prepare(stock_sql);
+    move_stock(update, quantity, product_id);
+  });
 }
 
 }  // namespace
@@ -45,28 +41,27 @@ void App::ProcessSale(const std::vector<SaleItem>& lines, std::int64_t client_id
     if (line.ProductID > 0) profit += (line.SellPrice - line.CostPrice) * line.Quantity;
   }
 
-  auto c = db_->connect();
-  Transaction tx(*c);
-  auto sale =
-      c->prepare("INSERT INTO sales (total_price, total_profit, client_id) VALUES (?, ?, ?)");
-  if (client_id > 0) {
-    sale.bind(total, profit, client_id).run();
-  } else {
-    sale.bind(total, profit, nullptr).run();
-  }
-  const std::int64_t sale_id = c->last_insert_id();
+  db_->write([&](Connection& c) {
+    auto sale =
+        c.prepare("INSERT INTO sales (total_price, total_profit, client_id) VALUES (?, ?, ?)");
+    if (client_id > 0) {
+      sale.bind(total, profit, client_id).run();
+    } else {
+      sale.bind(total, profit, nullptr).run();
+    }
+    const std::int64_t sale_id = c.last_insert_id();
 
-  auto item = c->prepare(
-      "INSERT INTO sale_items (sale_id, product_id, name, quantity, cost_price, sell_price) "
-      "VALUES (?, ?, ?, ?, ?, ?)");
-  auto stock = c->prepare(kLowerStock);
-  for (const auto& line : lines) {
-    item.reset();
-    item.bind(sale_id, line.ProductID, line.Name, line.Quantity, line.CostPrice, line.SellPrice)
-        .run();
-    move_stock_quietly(stock, line.Quantity, line.ProductID);
-  }
-  tx.commit();
+    auto item = c.prepare(
+        "INSERT INTO sale_items (sale_id, product_id, name, quantity, cost_price, sell_price) "
+        "VALUES (?, ?, ?, ?, ?, ?)");
+    auto stock = c.prepare(kLowerStock);
+    for (const auto& line : lines) {
+      item.reset();
+      item.bind(sale_id, line.ProductID, line.Name, line.Quantity, line.CostPrice, line.SellPrice)
+          .run();
+      move_stock(stock, line.Quantity, line.ProductID);
+    }
+  });
 }
 
 void App::ProcessReturn(std::int64_t product_id, double quantity, const std::string& reason) {
@@ -80,13 +75,13 @@ void App::RecordDamage(std::int64_t product_id, double quantity, const std::stri
 }
 
 void App::SellProduct(std::int64_t product_id, double quantity) {
-  auto c = db_->connect();
-  auto lookup = c->prepare("SELECT track_stock FROM products WHERE id = ?");
-  lookup.bind(product_id);
-  if (!lookup.step()) throw StoreError(SQLITE_NOTFOUND, "no rows in result set");
-  if (lookup.int64(0) == 0) return;
-  WriteTurn turn(c->writers());
-  c->prepare(kLowerStock).bind(quantity, product_id).run();
+  db_->write([&](Connection& c) {
+    auto lookup = c.prepare("SELECT track_stock FROM products WHERE id = ?");
+    lookup.bind(product_id);
+    if (!lookup.step()) throw StoreError(SQLITE_NOTFOUND, "no rows in result set");
+    if (lookup.int64(0) == 0) return;
+    c.prepare(kLowerStock).bind(quantity, product_id).run();
+  });
 }
 
 }  // namespace tallyforge

@@ -5,8 +5,19 @@
 namespace tallyforge {
 
 CallResult Bridge::call(std::string_view name, std::string_view arguments_json) const {
-  // Text that is not JSON parses to a discarded value, which is no array either.
-  return call_parsed(name, Json::parse(arguments_json, nullptr, false));
+  const Operation* op = table_.find(name);
+  if (op == nullptr) return {false, "unknown operation: " + std::string(name)};
+  Json arguments;
+  try {
+    arguments = Json::parse(arguments_json);
+  } catch (const Json::out_of_range& e) {
+    // A number too large for a double (1e400) is said as such, not as malformed text.
+    const std::string_view what = e.what();
+    return {false, op->name + ": " + std::string(what.substr(what.find("] ") + 2))};
+  } catch (const Json::exception&) {
+    return {false, op->name + ": the arguments are not a JSON array"};
+  }
+  return call_parsed(name, arguments);
 }
 
 CallResult Bridge::call_parsed(std::string_view name, const Json& arguments) const {

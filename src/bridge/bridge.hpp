@@ -6,6 +6,7 @@
 
 #include "bridge/operation_table.hpp"
 #include "bridge/worker_pool.hpp"
+#include "store/store.hpp"
 
 namespace tallyforge {
 
@@ -19,7 +20,9 @@ struct CallResult {
 // desktop window and the development server) call through here.
 class Bridge {
  public:
-  explicit Bridge(OperationTable table) : table_(std::move(table)) {}
+  // As many workers as the store keeps connections: every call finds one waiting.
+  explicit Bridge(OperationTable table, std::size_t workers = Store::kConnections)
+      : table_(std::move(table)), workers_(workers) {}
 
   [[nodiscard]] const OperationTable& table() const { return table_; }
 
@@ -29,7 +32,7 @@ class Bridge {
   // The same, with the arguments already parsed.
   [[nodiscard]] CallResult call_parsed(std::string_view name, const Json& arguments) const;
 
-  // Runs the call on a worker thread of its own and hands the result to done there.
+  // Queues the call for the next free worker and hands the result to done on it.
   void call_async(std::string name, Json arguments, std::function<void(CallResult)> done);
 
  private:

@@ -1,6 +1,20 @@
 #include "bridge/worker_pool.hpp"
 
+#include <system_error>
+
 namespace tallyforge {
+
+WorkerPool::WorkerPool(std::size_t workers) {
+  workers_.reserve(workers);
+  for (std::size_t i = 0; i < workers; ++i) {
+    try {
+      workers_.emplace_back([this] { work(); });
+    } catch (const std::system_error&) {
+      if (workers_.empty()) throw;
+      break;
+    }
+  }
+}
 
 WorkerPool::~WorkerPool() {
   {
@@ -15,10 +29,6 @@ void WorkerPool::submit(std::function<void()> task) {
   {
     std::lock_guard lock(mutex_);
     tasks_.push_back(std::move(task));
-    if (idle_ < tasks_.size()) {
-      workers_.emplace_back([this] { work(); });
-      return;
-    }
   }
   wake_.notify_one();
 }
@@ -26,9 +36,7 @@ void WorkerPool::submit(std::function<void()> task) {
 void WorkerPool::work() {
   std::unique_lock lock(mutex_);
   for (;;) {
-    ++idle_;
     wake_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
-    --idle_;
     if (tasks_.empty()) return;  // stopping, nothing left to run
     auto task = std::move(tasks_.front());
     tasks_.pop_front();

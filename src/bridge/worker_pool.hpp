@@ -10,17 +10,22 @@
 
 namespace tallyforge {
 
-// Runs every task on a thread of its own at once: an idle worker takes it, or a new
-// worker is started when all are busy, so calls overlap and finish in any order.
-// Workers are kept for reuse; the destructor waits for the running tasks.
+// A fixed set of worker threads taking tasks from one queue in arrival order: calls
+// overlap up to the number of workers and finish in any order, and a burst of calls
+// waits in the queue instead of starting a thread each. The destructor lets the queued
+// tasks run, then joins the workers.
 class WorkerPool {
  public:
-  WorkerPool() = default;
+  // Starts the workers. When the system refuses some threads the pool makes do with
+  // those it has; it throws std::system_error only when it gets none.
+  explicit WorkerPool(std::size_t workers);
   WorkerPool(const WorkerPool&) = delete;
   WorkerPool& operator=(const WorkerPool&) = delete;
   ~WorkerPool();
 
+  // Queues the task; never starts a thread.
   void submit(std::function<void()> task);
+  [[nodiscard]] std::size_t size() const { return workers_.size(); }
 
  private:
   void work();
@@ -28,9 +33,8 @@ class WorkerPool {
   std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<std::function<void()>> tasks_;
-  std::vector<std::thread> workers_;
-  std::size_t idle_ = 0;
   bool stopping_ = false;
+  std::vector<std::thread> workers_;  // last: started once everything above exists
 };
 
 }  // namespace tallyforge

@@ -23,13 +23,16 @@ class Connection {
 
   // Runs a batch of statements that take no parameters (schema, transaction control).
   void exec(const char* sql);
-  Statement prepare(std::string_view sql) { return {db_.get(), sql}; }
+  Statement prepare(std::string_view sql) { return {db_.get(), sql, &inside_write_}; }
   [[nodiscard]] std::int64_t last_insert_id() const { return sqlite3_last_insert_rowid(db_.get()); }
   [[nodiscard]] bool in_transaction() const { return sqlite3_get_autocommit(db_.get()) == 0; }
 
   // The queue of the store this connection belongs to; writers take their turn in it.
   [[nodiscard]] WriterQueue* writers() const { return writers_; }
   void set_writers(WriterQueue* writers) { writers_ = writers; }
+
+  // Set while a write transaction runs, so that its statements stop once it is gone.
+  void set_inside_write(bool inside) { inside_write_ = inside; }
 
  private:
   struct Close {
@@ -38,6 +41,7 @@ class Connection {
   explicit Connection(sqlite3* db) : db_(db) {}
   std::unique_ptr<sqlite3, Close> db_;
   WriterQueue* writers_ = nullptr;
+  bool inside_write_ = false;
 };
 
 }  // namespace tallyforge

@@ -1,6 +1,7 @@
 #include "store/schema.hpp"
 
 #include "store/store_error.hpp"
+#include "store/transaction.hpp"
 
 namespace tallyforge {
 namespace {
@@ -89,6 +90,11 @@ CREATE INDEX IF NOT EXISTS barcodes_by_product ON barcodes(product_id);
 void create_tables(Connection& connection) { connection.exec(kTables); }
 
 void create_indexes(Connection& connection) { connection.exec(kIndexes); }
+
+void check_writable(Connection& connection) {
+  Transaction probe(connection, Transaction::Kind::Deferred);
+  connection.exec("CREATE TABLE write_probe (x)");
+}
 
 void migrate(Connection& connection) {
   try {

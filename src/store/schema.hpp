@@ -12,6 +12,11 @@ void create_tables(Connection& connection);
 // statement (the column exists); that refusal is expected and ignored.
 void migrate(Connection& connection);
 
+// Fails with SQLite's own error when the store cannot be written: a read-only file opens
+// read-only without a word, and a writable file in a read-only folder fails only at its
+// first write, when no journal can be made beside it. Writes nothing.
+void check_writable(Connection& connection);
+
 // Creates the indexes that the operations' lookups need (lines of a sale, a client's
 // sales and payments, the events of a period, a product's barcodes). They change no
 // result and any SQLite build reads the file with them. Throws StoreError.

@@ -4,7 +4,8 @@
 
 namespace tallyforge {
 
-Statement::Statement(sqlite3* db, std::string_view sql) : db_(db) {
+Statement::Statement(sqlite3* db, std::string_view sql, const bool* inside_write)
+    : db_(db), inside_write_(inside_write) {
   sqlite3_stmt* raw = nullptr;
   const int rc = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &raw, nullptr);
   stmt_.reset(raw);
@@ -18,6 +19,11 @@ void Statement::check(int rc) const {
 }
 
 bool Statement::step() {
+  // After a full disk or an I/O error SQLite may roll the whole transaction back by
+  // itself; a statement run after that would commit on its own, outside the write.
+  if (inside_write_ != nullptr && *inside_write_ && sqlite3_get_autocommit(db_) != 0) {
+    throw write_rolled_back();
+  }
   const int rc = sqlite3_step(stmt_.get());
   check(rc);
   return rc == SQLITE_ROW;

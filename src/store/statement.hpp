@@ -13,7 +13,8 @@ namespace tallyforge {
 // written into the statement's text.
 class Statement {
  public:
-  Statement(sqlite3* db, std::string_view sql);
+  // inside_write, when given, is true while the connection runs a write transaction.
+  Statement(sqlite3* db, std::string_view sql, const bool* inside_write = nullptr);
 
   template <typename... Values>
   Statement& bind(const Values&... values) {
@@ -49,6 +50,7 @@ class Statement {
     void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
   };
   sqlite3* db_;
+  const bool* inside_write_;
   std::unique_ptr<sqlite3_stmt, Finalize> stmt_;
 };
 

@@ -23,7 +23,14 @@ Store::Lease Store::connect() {
       return {*this, std::move(connection)};
     }
   }
-  auto connection = Connection::open(file_, passphrase_);
+  // A new connection reads the schema under a shared lock of the file while it derives
+  // its key. Outside the writers' queue it polled against their commits, and a steady
+  // stream of sales could starve it past the busy time-out ("database is locked").
+  std::unique_ptr<Connection> connection;
+  {
+    WriteTurn turn(&writers_);
+    connection = Connection::open(file_, passphrase_);
+  }
   connection->set_writers(&writers_);
   opened_.fetch_add(1);
   return {*this, std::move(connection)};
@@ -39,7 +46,7 @@ void Store::give_back(std::unique_ptr<Connection> connection) {
     }
   }
   std::lock_guard lock(mutex_);
-  if (idle_.size() < kMaxIdle) idle_.push_back(std::move(connection));
+  if (idle_.size() < kConnections) idle_.push_back(std::move(connection));
 }
 
 Store::Lease::~Lease() {

@@ -7,19 +7,22 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/instance_lock.hpp"
 #include "store/connection.hpp"
+#include "store/transaction.hpp"
 
 namespace tallyforge {
 
-// The one store handle: a small pool of keyed connections to one file. Opening a
-// connection derives the key from the passphrase, which is slow on purpose, so
-// connections are opened lazily and up to kMaxIdle of them are kept for reuse.
+// The one store handle: a pool of keyed connections to one file. Opening a connection
+// derives the key from the passphrase, which is slow on purpose, so connections are
+// opened lazily and up to kConnections of them are kept for reuse: as many as the
+// bridge runs operations at once, so that a steady load opens none.
 class Store {
  public:
-  static constexpr std::size_t kMaxIdle = 2;
+  static constexpr std::size_t kConnections = 8;
 
   // Borrowed connection; goes back to the pool when the lease ends.
   class Lease {
@@ -44,6 +47,23 @@ class Store {
   Store(std::filesystem::path file, std::string passphrase);
 
   Lease connect();
+
+  // The one way to change the store: work runs in a write transaction of its own, taken
+  // in this process's arrival order, and everything it wrote is committed when it
+  // returns, or rolled back when it throws. Returns what work returns.
+  template <typename Work>
+  auto write(Work&& work) -> std::invoke_result_t<Work&, Connection&> {
+    auto lease = connect();
+    Transaction tx(*lease);
+    if constexpr (std::is_void_v<std::invoke_result_t<Work&, Connection&>>) {
+      work(*lease);
+      tx.commit();
+    } else {
+      auto result = work(*lease);
+      tx.commit();
+      return result;
+    }
+  }
 
   // Keeps this process the only one using the store's folder for as long as the store lives.
   void keep_owner_lock(platform::InstanceLock lock) { owner_lock_.emplace(std::move(lock)); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sqlite3.h>
+
 #include <stdexcept>
 #include <string>
 
@@ -14,5 +16,11 @@ class StoreError : public std::runtime_error {
  private:
   int code_;
 };
+
+// A write that went on after SQLite had rolled its transaction back by itself (after a
+// full disk or an I/O error): nothing of it is kept.
+inline StoreError write_rolled_back() {
+  return {SQLITE_ABORT, "the write was rolled back after an earlier failure"};
+}
 
 }  // namespace tallyforge

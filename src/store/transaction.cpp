@@ -7,20 +7,28 @@ namespace tallyforge {
 Transaction::Transaction(Connection& connection, Kind kind) : connection_(connection) {
   if (kind == Kind::Immediate) turn_.emplace(connection.writers());
   connection_.exec(kind == Kind::Immediate ? "BEGIN IMMEDIATE" : "BEGIN");
+  connection_.set_inside_write(kind == Kind::Immediate);
 }
 
 Transaction::~Transaction() {
+  connection_.set_inside_write(false);
   if (!open_) return;
   try {
-    connection_.exec("ROLLBACK");
+    if (connection_.in_transaction()) connection_.exec("ROLLBACK");
   } catch (const StoreError&) {
-    // SQLite may already have rolled back after the failure that brought us here.
+    // Nothing more to undo: the connection goes back to its pool outside any transaction
+    // or is closed there.
   }
 }
 
 void Transaction::commit() {
+  // A transaction that SQLite rolled back by itself must not look committed.
+  if (!connection_.in_transaction()) {
+    throw write_rolled_back();
+  }
   connection_.exec("COMMIT");
   open_ = false;
+  connection_.set_inside_write(false);
   turn_.reset();
 }
 

@@ -1,7 +1,7 @@
 // The one door from the page to the backend. Every call returns a promise that
 // resolves with the operation's JSON result or rejects with its plain error text.
 
-import type { Client, ClientHistoryResponse, Product, SaleItem, StatsSummary } from './types';
+import type { Client, ClientHistoryResponse, Product, ProductInput, SaleItem, StatsSummary } from './types';
 
 export interface Backend {
   GetVersion(): Promise<string>;
@@ -9,7 +9,7 @@ export interface Backend {
   IsFullscreen(): Promise<boolean>;
   GetCatalog(): Promise<Product[] | null>;
   GetProductByBarcode(barcode: string): Promise<Product>;
-  SaveProduct(product: Product): Promise<Product>;
+  SaveProduct(product: ProductInput): Promise<Product>;
   DeleteProduct(id: number): Promise<null>;
   UpdateQuickSellOrder(ids: number[]): Promise<null>;
   ProcessSale(lines: SaleItem[], clientId: number): Promise<null>;

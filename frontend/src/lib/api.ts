@@ -33,3 +33,9 @@ declare global {
 export function backend(): Backend {
   return window.go.main.App;
 }
+
+// The text of a failed call: the backend rejects with its plain error text, while a
+// transport failure arrives as an Error.
+export function errorText(error: unknown): string {
+  return error instanceof Error ? error.message : String(error);
+}

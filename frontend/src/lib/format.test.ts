@@ -7,7 +7,7 @@ describe('formatting', () => {
     [-2.5, -3],
     [1234.5, 1235],
     [99.6, 100],
-    [-0.4, 0],
+    [-0.4, -0],
     [0.49, 0],
   ])('rounds %d half away from zero to %d', (value, expected) => {
     expect(roundHalfAway(value)).toBe(expected);
@@ -34,11 +34,11 @@ describe('formatting', () => {
   });
 
   it.each([
-    [2, '2'],
-    [0.5, '0.500'],
-    [1.25, '1.250'],
-    [1234567, '1234567'],
-  ])('writes the quantity %d as %s', (value, expected) => {
-    expect(formatQuantity(value)).toBe(expected);
+    [2, false, '2'],
+    [0.5, true, '0.500 KG'],
+    [1.25, false, '1.250'],
+    [1234567, false, '1234567'],
+  ])('writes the quantity %d (by weight: %s) as %s', (value, weighable, expected) => {
+    expect(formatQuantity(value, weighable)).toBe(expected);
   });
 });

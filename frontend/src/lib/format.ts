@@ -1,23 +1,22 @@
-// How the page writes amounts, prices and quantities.
+// How amounts and quantities are written on screen.
 
-// Half away from zero, as a shop keeper rounds (Math.round alone takes -2.5 to -2).
-// Never -0: a sum of decimal amounts can land a hair below zero (-1e-14), and that
-// reads 0 DA, not -0 DA.
+// Halves round away from zero, in both directions.
 export function roundHalfAway(value: number): number {
-  return Math.sign(value) * Math.round(Math.abs(value)) || 0;
+  return Math.sign(value) * Math.round(Math.abs(value));
 }
 
-// A whole number of dinars.
+// An amount in whole dinars, as the total button and the line amounts show it.
 export function formatAmount(value: number): string {
   return `${roundHalfAway(value)} DA`;
+}
+
+// A whole quantity as is, any other with exactly three decimals.
+export function formatQuantity(quantity: number, weighable: boolean): string {
+  const text = Number.isInteger(quantity) ? String(quantity) : quantity.toFixed(3);
+  return weighable ? `${text} KG` : text;
 }
 
 // A price as typed: the shortest decimal text that reads back as the same number.
 export function formatPrice(value: number | null | undefined): string {
   return `${value ?? 0} DA`;
-}
-
-// Whole quantities without decimals, weights with exactly three.
-export function formatQuantity(quantity: number): string {
-  return Number.isInteger(quantity) ? String(quantity) : quantity.toFixed(3);
 }

@@ -29,9 +29,10 @@ describe('translate', () => {
   });
 
   it('replaces only the first occurrence of a placeholder', () => {
-    messages.en.__twice = '{x} and {x}';
+    const en = messages.en as Record<string, string>;
+    en.__twice = '{x} and {x}';
     expect(translate('en', '__twice', { x: 1 })).toBe('1 and {x}');
-    delete messages.en.__twice;
+    delete en.__twice;
   });
 
   it('has the same keys in French as in English, and all but three in Arabic', () => {

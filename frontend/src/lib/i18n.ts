@@ -1,12 +1,15 @@
-import { messages, type Lang } from './messages';
+import { messages, type Lang, type TextKey } from './messages';
 
 export type Params = Record<string, string | number>;
+
+// The lookup as the page's components receive it: keys are checked by the compiler.
+export type Translate = (key: TextKey, params?: Params) => string;
 
 // The text of a key in a language: the language's own text, else the English one, else
 // the key itself. Each placeholder of `params` replaces its first occurrence only.
 export function translate(lang: string, key: string, params?: Params): string {
-  const table = (messages as Record<string, Record<string, string>>)[lang];
-  let text = table?.[key] || messages.en[key] || key;
+  const tables = messages as Record<string, Record<string, string> | undefined>;
+  let text = tables[lang]?.[key] || tables.en?.[key] || key;
   if (params) {
     for (const [name, value] of Object.entries(params)) {
       text = text.replace(`{${name}}`, () => String(value));

@@ -2,11 +2,12 @@
 // date, and the totals at the top.
 
 import { formatAmount, roundHalfAway } from './format';
+import type { MessageKey } from './messages';
 import type { Sale, SaleItem } from './types';
 
 export type Period = '24h' | '7d' | '1m' | 'custom';
 
-export const periods: { period: Period; label: string }[] = [
+export const periods: { period: Period; label: MessageKey }[] = [
   { period: '24h', label: 'period_24h' },
   { period: '7d', label: 'period_7d' },
   { period: '1m', label: 'period_1m' },

@@ -19,6 +19,10 @@ test: build
 
 bench: build
 	$(BUILD)/bench/tallyforge_bench
+	cd frontend && TALLYFORGE_DEVSERVER_BIN=$(abspath $(BUILD))/tallyforge-devserver \
+		TALLYFORGE_FILL_BIN=$(abspath $(BUILD))/bench/tallyforge-page-shop \
+		TALLYFORGE_E2E_OUTPUT=$(abspath $(BUILD))/bench-results \
+		npx playwright test -c playwright.bench.config.ts
 
 clean:
 	rm -rf $(BUILD) frontend/dist

@@ -77,8 +77,8 @@ int main() {
   using namespace tallyforge;
   try {
     Settings settings = load_settings(platform::config_dir());
-    auto store = open_store(platform::app_data_dir() / "Database.db", settings,
-                            platform::config_dir());
+    auto store =
+        open_store(platform::app_data_dir() / "Database.db", settings, platform::config_dir());
     fill(*store->connect());
   } catch (const std::exception& e) {
     std::cerr << "Error: " << e.what() << std::endl;

@@ -120,12 +120,14 @@ test('management screens with ten thousand products and thirty thousand sales', 
   await installTimer(page, '.stats-list', '.stats-list .sale-card:not(.skeleton-card)');
   for (let i = 0; i < 5; i++) {
     await timed(page, () => page.getByRole('button', { name: '1 Month' }).click());
+    await expect(page.locator('.stat-value').first()).toHaveText(String(SALES));
     await page.getByRole('button', { name: 'Custom' }).click();
     await expect(page.locator('.stats-list')).toHaveText('No sales found for this period.');
   }
   const month = await marks(page);
-  await expect(page.locator('.stat-value').first()).toHaveText(String(SALES));
   const monthCall = await bridgeRoundTrip(page, 'GetStatistics', ['1m', future, future], 5);
+  await page.getByRole('button', { name: '1 Month' }).click();
+  await expect(page.locator('.stat-value').first()).toHaveText(String(SALES));
   const cards = await page.locator('.sale-card').count();
 
   console.log(

@@ -1,5 +1,5 @@
 import { expect, test } from '@playwright/test';
-import { openPage, saveProduct, uniqueCode, uniqueTag } from './store';
+import { bridge, openPage, saveProduct, uniqueCode, uniqueTag } from './store';
 
 test('inventory: search by name or barcode, sort by each column, focus on entry', async ({
   page,
@@ -105,4 +105,20 @@ test('inventory: the open product is highlighted and its row follows a save', as
   await expect(rows.nth(1)).toContainText('35 DA');
   await expect(rows.nth(1)).toContainText('45 DA');
   await expect(page.locator('.inventory-tr.active')).toHaveCount(0);
+});
+
+test('inventory: a long catalogue is drawn a page at a time and every row is reachable', async ({
+  page,
+  request,
+}) => {
+  const catalogue = (await bridge<unknown[]>(request, 'GetCatalog')).length;
+  expect(catalogue).toBeGreaterThan(100);
+  await openPage(page);
+  await page.keyboard.press('Control+2');
+  const rows = page.locator('.inventory-tr');
+  await expect(rows).toHaveCount(100);
+  await expect(async () => {
+    await page.locator('.inventory-table-container').evaluate((list) => list.scrollTo(0, list.scrollHeight));
+    await expect(rows).toHaveCount(catalogue, { timeout: 500 });
+  }).toPass();
 });

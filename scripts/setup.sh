@@ -10,6 +10,8 @@ packages=(
   nlohmann-json3-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
   nodejs npm
   xvfb xauth xdotool chromium
+  # The page's fonts: Inter, JetBrains Mono and an Arabic interface font.
+  fonts-inter fonts-jetbrains-mono fonts-noto-ui-core
 )
 
 missing=()
@@ -27,8 +29,10 @@ if ((${#missing[@]})); then
   echo "Installing Debian packages: ${missing[*]}"
   sudo=""
   [[ $(id -u) -eq 0 ]] || sudo="sudo"
-  $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  # Wait for another installer holding the package lock instead of failing at once.
+  apt=(apt-get -o DPkg::Lock::Timeout=600)
+  $sudo env DEBIAN_FRONTEND=noninteractive "${apt[@]}" update -qq
+  $sudo env DEBIAN_FRONTEND=noninteractive "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
 # npm ci only when the lockfile changed since the last install.

@@ -3,12 +3,8 @@
 // must end the process with status 0. Runs under Xvfb.
 
 #include <gtest/gtest.h>
-// Xlib after gtest: its macros (None, Bool) clash with gtest's names.
-#include <X11/Xlib.h>
 
-#include <cstring>
-#include <thread>
-
+#include "support/desktop.hpp"
 #include "support/process.hpp"
 #include "support/temp_dir.hpp"
 
@@ -17,65 +13,62 @@ namespace {
 
 using namespace std::chrono_literals;
 
-Window find_window(Display* display, Window root, const char* title) {
-  char* name = nullptr;
-  if (XFetchName(display, root, &name) != 0 && name != nullptr) {
-    const bool match = std::strcmp(name, title) == 0;
-    XFree(name);
-    if (match) return root;
-  }
-  Window parent = 0, unused = 0;
-  Window* children = nullptr;
-  unsigned count = 0;
-  Window found = 0;
-  if (XQueryTree(display, root, &unused, &parent, &children, &count) != 0) {
-    for (unsigned i = 0; i < count && found == 0; ++i)
-      found = find_window(display, children[i], title);
-    if (children != nullptr) XFree(children);
-  }
-  return found;
-}
+// The program started in a sandboxed home, its window up and its page loaded.
+struct RunningWindow {
+  testing::TempDir dir;
+  testing::Process program;
+  testing::Desktop desktop;
+  Window window = 0;
 
-// What a window manager sends when the user clicks the close button.
-void ask_to_close(Display* display, Window window) {
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = window;
-  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-  event.xclient.data.l[1] = CurrentTime;
-  XSendEvent(display, window, False, NoEventMask, &event);
-  XFlush(display);
-}
+  RunningWindow() : program({TALLYFORGE_EXE}, env(dir), dir.path(), dir.path()) {}
+
+  static std::map<std::string, std::string> env(const testing::TempDir& dir) {
+    auto env = testing::isolated_env(dir.path());
+    env["GDK_BACKEND"] = "x11";
+    return env;
+  }
+
+  void wait_until_loaded() {
+    ASSERT_TRUE(program.wait_for_output("Version: v1.5\n", 90s)) << program.out() << program.err();
+    window = desktop.wait_for_window("tallyforge", 10s);
+    ASSERT_NE(window, 0U);
+    ASSERT_TRUE(desktop.wait_until_painted(window, 30s));
+  }
+};
 
 TEST(Window, LoadsThePageCrossesTheBridgeAndClosesWithStatusZero) {
-  ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under xvfb-run";
-  testing::TempDir dir;
-  auto env = testing::isolated_env(dir.path());
-  env["GDK_BACKEND"] = "x11";
-  testing::Process program({TALLYFORGE_EXE}, env, dir.path(), dir.path());
-  ASSERT_TRUE(program.wait_for_output("Version: v1.5\n", 90s)) << program.out() << program.err();
-
-  Display* display = XOpenDisplay(nullptr);
-  ASSERT_NE(display, nullptr);
-  Window window = 0;
-  for (int i = 0; i < 100 && window == 0; ++i) {
-    window = find_window(display, DefaultRootWindow(display), "tallyforge");
-    if (window == 0) std::this_thread::sleep_for(100ms);
-  }
-  ASSERT_NE(window, 0U);
-  ask_to_close(display, window);
-  XCloseDisplay(display);
-  EXPECT_EQ(program.wait(30s), 0) << program.err();
+  RunningWindow run;
+  ASSERT_NO_FATAL_FAILURE(run.wait_until_loaded());
+  run.desktop.ask_to_close(run.window);
+  EXPECT_EQ(run.program.wait(30s), 0) << run.program.err();
 
   // The page's stored preferences live beside the store.
   bool local_storage = false;
   for (const auto& entry :
-       std::filesystem::recursive_directory_iterator(dir / "data/tallyforge/webview")) {
+       std::filesystem::recursive_directory_iterator(run.dir / "data/tallyforge/webview")) {
     local_storage = local_storage || entry.path().filename() == "LocalStorage";
   }
   EXPECT_TRUE(local_storage);
+}
+
+// Ctrl + wheel zooms the page; its icons must keep their strokes at a large zoom. The
+// screenshot is for a person to look at.
+TEST(Window, ZoomedSettingsDialog) {
+  RunningWindow run;
+  ASSERT_NO_FATAL_FAILURE(run.wait_until_loaded());
+  // A click on the empty till gives the page the keyboard.
+  ASSERT_EQ(testing::xdotool("mousemove --sync 500 400 click 1"), 0);
+  auto before = run.desktop.pixels(run.window);
+  ASSERT_EQ(testing::xdotool("key ctrl+comma"), 0);
+  ASSERT_TRUE(run.desktop.wait_for_change(run.window, before, 60s));
+  run.desktop.save_screenshot(run.window, TALLYFORGE_SCREENSHOTS "/settings-zoom-1.png");
+  // Eleven steps of 1.1 make a zoom of about 2.85.
+  before = run.desktop.pixels(run.window);
+  ASSERT_EQ(testing::xdotool("keydown ctrl click --repeat 11 --delay 50 4 keyup ctrl"), 0);
+  ASSERT_TRUE(run.desktop.wait_for_change(run.window, before, 60s));
+  run.desktop.save_screenshot(run.window, TALLYFORGE_SCREENSHOTS "/settings-zoom-2.85.png");
+  run.desktop.ask_to_close(run.window);
+  EXPECT_EQ(run.program.wait(30s), 0) << run.program.err();
 }
 
 }  // namespace

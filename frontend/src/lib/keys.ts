@@ -15,10 +15,18 @@ export interface KeyContext {
 
 type Rule = (e: KeyboardEvent, ctx: KeyContext) => boolean;
 
+// By the typed digit or by the physical digit key: on a French (AZERTY) layout the
+// digit row types & é " ' unless Shift is held.
+function viewNumber(e: KeyboardEvent): number {
+  const digit = /^[1-4]$/.test(e.key) ? e.key : /^Digit[1-4]$/.exec(e.code)?.[0].slice(5);
+  return digit ? Number(digit) : 0;
+}
+
 const switchByNumber: Rule = (e, ctx) => {
-  if (!e.ctrlKey || !['1', '2', '3', '4'].includes(e.key)) return false;
+  const number = viewNumber(e);
+  if (!e.ctrlKey || !number) return false;
   e.preventDefault();
-  ctx.switchView(views[Number(e.key) - 1]);
+  ctx.switchView(views[number - 1]);
   return true;
 };
 

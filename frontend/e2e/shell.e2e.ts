@@ -126,8 +126,8 @@ test('F11 asks the backend for fullscreen and right-clicks never reach the web v
 });
 
 for (const theme of ['light', 'dark']) {
-  for (const lang of ['ar', 'en']) {
-    test(`screenshot: settings open, ${theme}, ${lang}`, async ({ page }) => {
+  for (const lang of ['ar', 'fr', 'en']) {
+    test(`screenshot: settings with the language list open, ${theme}, ${lang}`, async ({ page }) => {
       await page.setViewportSize({ width: 1280, height: 800 });
       await page.goto('/');
       await page.evaluate(
@@ -139,6 +139,7 @@ for (const theme of ['light', 'dark']) {
       );
       await page.reload();
       await openSettings(page);
+      await page.locator('.btn-lang-dropdown').click();
       await page.waitForTimeout(400);
       await page.screenshot({ path: join(screenshots, `settings-${theme}-${lang}.png`) });
     });

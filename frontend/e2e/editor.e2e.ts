@@ -57,7 +57,7 @@ test('editor: a loss and a zero profit are saved only through their warning', as
   expect((await stored(request, code)).sell_price).toBe(200);
 });
 
-test('editor: Ctrl + 4 with unsaved changes asks first (cross, No, Save)', async ({ page, request }) => {
+test('editor: Ctrl + 4 with unsaved changes asks first (close cross, No)', async ({ page, request }) => {
   const tag = uniqueTag('unsaved');
   const code = uniqueCode();
   await saveProduct(request, { name: tag, cost_price: 10, sell_price: 15, barcodes: [code] });
@@ -88,7 +88,18 @@ test('editor: Ctrl + 4 with unsaved changes asks first (cross, No, Save)', async
   await expect(view).toHaveAttribute('data-view', 'statistics');
   await expect(page.locator('.editor-container')).toHaveCount(0);
   expect((await stored(request, code)).name).toBe(tag);
+});
 
+test('editor: "Save" in the prompt saves, then switches, also through the price warning', async ({
+  page,
+  request,
+}) => {
+  const tag = uniqueTag('saveswitch');
+  const code = uniqueCode();
+  await saveProduct(request, { name: tag, cost_price: 10, sell_price: 15, barcodes: [code] });
+  await openPage(page);
+  const view = page.locator('main.main-view');
+  const prompt = page.locator('.modal-content', { hasText: 'Unsaved Changes' });
   await openInEditor(page, tag);
   await page.locator('#editor-name').fill(`${tag} saved`);
   await page.keyboard.press('Control+4');
@@ -108,13 +119,14 @@ test('editor: Ctrl + 4 with unsaved changes asks first (cross, No, Save)', async
   expect((await stored(request, code)).sell_price).toBe(5);
 });
 
-test('editor: fields, switches, stock stepper and barcode list', async ({ page, request }) => {
+test('editor: fields, switches and the stock stepper', async ({ page, request }) => {
   const tag = uniqueTag('fields');
-  const codes = [uniqueCode(), uniqueCode()];
-  await saveProduct(request, { name: tag, cost_price: 10, sell_price: 15, barcodes: [codes[0]] });
+  const code = uniqueCode();
+  await saveProduct(request, { name: tag, cost_price: 10, sell_price: 15, barcodes: [code] });
   await openPage(page);
   await openInEditor(page, tag);
 
+  // A single code cannot be removed.
   await expect(page.getByRole('button', { name: /^Remove EAN code/ })).toHaveCount(0);
   await expect(page.locator('#editor-stock')).toHaveCount(0);
   await page.locator('.toggle-container', { hasText: 'Track Stock Inventory' }).click();
@@ -130,7 +142,7 @@ test('editor: fields, switches, stock stepper and barcode list', async ({ page, 
   await page.locator('.toggle-container', { hasText: 'Show in Quick Sell Panel' }).click();
   await page.getByRole('button', { name: 'Save Product' }).click();
   await expect(page.locator('.editor-container')).toHaveCount(0);
-  const saved = await stored(request, codes[0]);
+  const saved = await stored(request, code);
   expect([saved.stock_qty, saved.track_stock, saved.in_quick_sell]).toEqual([2, false, true]);
 
   // A blank name saves nothing and says nothing.
@@ -143,7 +155,7 @@ test('editor: fields, switches, stock stepper and barcode list', async ({ page, 
   // Escape closes the form without a prompt; nothing was saved.
   await page.keyboard.press('Escape');
   await expect(page.locator('.modal-overlay')).toHaveCount(0);
-  expect((await stored(request, codes[0])).name).toBe(tag);
+  expect((await stored(request, code)).name).toBe(tag);
 });
 
 test('editor: deleting a product removes it from the store and the table', async ({ page, request }) => {

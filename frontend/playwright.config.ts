@@ -4,6 +4,7 @@ import { defineConfig } from '@playwright/test';
 // (see e2e/global-setup.ts); no browser is downloaded.
 export default defineConfig({
   testDir: './e2e',
+  testMatch: /\.(spec|e2e)\.ts$/,
   globalSetup: './e2e/global-setup.ts',
   outputDir: process.env.TALLYFORGE_E2E_OUTPUT ?? 'test-results',
   fullyParallel: false,

@@ -23,6 +23,8 @@ export class EditorState {
   editSnapshotBarcodes = $state.raw<string[]>([]);
   awaitingFirstBarcode = $state(false);
   showScanModal = $state(false);
+  // The other product that already carries a scanned code, while the conflict shows.
+  conflict = $state.raw<{ product: Product; code: string } | null>(null);
 
   loadIntoEditor(product: Product): void {
     const barcodes = [...(product.barcodes ?? [])];
@@ -46,5 +48,26 @@ export class EditorState {
     this.editSnapshot = { ...NEW_PRODUCT, barcodes: [] };
     this.editSnapshotBarcodes = [];
     this.awaitingFirstBarcode = false;
+  }
+
+  // A stored product in the form takes its fresh record after a catalogue load.
+  refresh(products: readonly Product[]): void {
+    const id = this.editForm?.id;
+    if (!id) return;
+    const fresh = products.find((p) => p.id === id);
+    if (fresh) this.loadIntoEditor(fresh);
+  }
+
+  // A valid code scanned for the form; `owner` is the product that carries it, if any.
+  takeBarcode(code: string, owner: Product | null): void {
+    if (owner && owner.id !== 0 && owner.id !== this.editForm?.id) {
+      this.conflict = { product: owner, code };
+    } else if (this.awaitingFirstBarcode) {
+      this.startWithCode(code);
+    } else if (!this.editBarcodes.includes(code)) {
+      this.editBarcodes.push(code);
+    }
+    this.awaitingFirstBarcode = false;
+    this.showScanModal = false;
   }
 }

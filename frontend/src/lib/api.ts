@@ -34,8 +34,8 @@ export function backend(): Backend {
   return window.go.main.App;
 }
 
-// The text of a failed call: the backend rejects with its plain error text, while a
-// transport failure arrives as an Error.
+// The text of a rejected call: the backend's own text, or the message of a failure on
+// the way (the transport's).
 export function errorText(error: unknown): string {
   return error instanceof Error ? error.message : String(error);
 }

@@ -1,5 +1,6 @@
 import { expect, test, type Page } from '@playwright/test';
-import { bridge, openPage, uniqueTag } from './store';
+import { bridge, openPage, saveProduct, uniqueCode, uniqueTag } from './store';
+import { scan } from './till';
 
 interface Client {
   id: number;
@@ -139,4 +140,30 @@ test('clients: a balance with float noise is paid in full', async ({ page, reque
   await expect(page.locator('.modal-content')).toHaveCount(0);
   await expect(page.locator('.client-details-balance')).toHaveText('0 DA');
   await expect(page.getByRole('button', { name: 'Pay Debt' })).toBeDisabled();
+});
+
+test('clients: a debt sale at the till shows in the selected client at once', async ({ page, request }) => {
+  const name = uniqueTag('till');
+  await bridge(request, 'SaveClient', name);
+  const code = uniqueCode();
+  await saveProduct(request, { name: `${name} oil`, cost_price: 500, sell_price: 640.5, barcodes: [code] });
+  await openPage(page);
+  await showClient(page, name);
+  await expect(page.locator('.client-history-list')).toHaveText('No sales found for this period.');
+
+  await page.keyboard.press('Control+1');
+  await expect(page.locator('.skeleton-card')).toHaveCount(0);
+  await scan(page, code);
+  await expect(page.locator('.cart-row-name', { hasText: name })).toBeVisible();
+  await page.locator('.cart-list').click({ button: 'right', position: { x: 300, y: 300 } });
+  await page.getByRole('menuitem', { name: 'Debt Sale' }).click();
+  await page.getByPlaceholder('Search').last().fill(name);
+  await page.locator('.client-picker-item', { hasText: name }).click();
+  await page.getByRole('button', { name: 'Confirm' }).click();
+  await expect(page.locator('.cart-row-wrapper')).toHaveCount(0);
+
+  await page.keyboard.press('Control+3');
+  await expect(page.locator('.client-details-balance')).toHaveText('641 DA');
+  await expect(page.locator('.history-item.sale .sale-item-row')).toHaveText(`${name} oil x1 641 DA`);
+  await expect(page.locator('.client-card.active .client-balance')).toHaveText('641 DA');
 });

@@ -19,6 +19,8 @@ test: build
 
 bench: build
 	$(BUILD)/bench/tallyforge_bench
+	cd frontend && TALLYFORGE_DEVSERVER_BIN=$(abspath $(BUILD))/tallyforge-devserver \
+		TALLYFORGE_E2E_OUTPUT=$(abspath $(BUILD))/bench-results npx playwright test --config bench/playwright.config.ts
 
 clean:
 	rm -rf $(BUILD) frontend/dist

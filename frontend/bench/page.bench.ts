@@ -3,7 +3,8 @@ import { digitKey, makeProduct, openTill, pressKeys } from '../e2e/till';
 
 // Figures of the till with a catalogue of 10,000 products, each beside a bare bridge
 // round trip (GetVersion) measured in the same run.
-const PRODUCTS = 10_000;
+// TALLYFORGE_BENCH_PRODUCTS makes a smaller catalogue for a quick look.
+const PRODUCTS = Number(process.env.TALLYFORGE_BENCH_PRODUCTS ?? 10_000);
 const SCANS = 100;
 
 function summary(values: number[]): string {
@@ -12,7 +13,7 @@ function summary(values: number[]): string {
   return `median ${at(0.5)} ms, p95 ${at(0.95)} ms`;
 }
 
-test('till with 10,000 products', async ({ page }) => {
+test(`till with ${PRODUCTS} products`, async ({ page }) => {
   await openTill(page);
   const codes: string[] = [];
   const started = Date.now();
@@ -77,7 +78,7 @@ test('till with 10,000 products', async ({ page }) => {
   for (let i = 0; i < 20; i++) {
     await pressKeys(
       page,
-      [...codes[5000 + i], 'Enter'].map((d) =>
+      [...codes[codes.length - 1 - i], 'Enter'].map((d) =>
         d === 'Enter' ? { key: 'Enter', code: 'Enter' } : digitKey(d, 'us'),
       ),
       5,

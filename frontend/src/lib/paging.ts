@@ -1,5 +1,3 @@
-// Element actions of the page: paging of long lists and focus on appearance.
-
 // Long lists (ten thousand products, a month of sales) are drawn a page at a time: the
 // first page at once, the next one whenever the end of what is drawn scrolls near.
 // Every row stays reachable, and a keystroke never waits for thousands of rows.
@@ -36,9 +34,4 @@ export function nearEnd(node: Element, options: NearEndOptions) {
       observer.disconnect();
     },
   };
-}
-
-// Gives the focus to a field when it appears.
-export function focusOnMount(node: HTMLElement) {
-  node.focus();
 }

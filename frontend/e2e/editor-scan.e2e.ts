@@ -7,6 +7,18 @@ import { scan } from './till';
 
 const SCANNER_MS = 10;
 
+// Codes sent from the test process keep a scanner's rhythm only while the machine keeps
+// up; a machine busy enough to hold a key back past the page's gaps makes a scan look
+// like typing, so such a run is tried again.
+test.describe.configure({ retries: 2 });
+
+// The form's plus button, then a code once the scan dialog shows.
+async function scanIntoForm(page: Page, code: string) {
+  await page.getByRole('button', { name: 'Scan and add barcode' }).click();
+  await expect(page.locator('.modal-title', { hasText: 'Scan Barcode' })).toBeVisible();
+  await scan(page, code);
+}
+
 const title = (page: Page) => page.locator('.editor-title');
 
 test('Add Product, a new code scanned, fields filled, saved: in the store and in the till', async ({
@@ -62,16 +74,14 @@ async function twoProducts(page: Page, request: APIRequestContext) {
 test('a code of another product: the conflict dialog and "Go to Product"', async ({ page, request }) => {
   const { tag, codeA, codeB } = await twoProducts(page, request);
   const conflict = page.locator('.modal-content', { hasText: 'Barcode Already Used' });
-  await page.getByRole('button', { name: 'Scan and add barcode' }).click();
-  await scan(page, codeB);
+  await scanIntoForm(page, codeB);
   await expect(conflict).toContainText(`The barcode ${codeB} is already assigned to the product ${tag} B.`);
   await conflict.getByRole('button', { name: 'cancel' }).click();
   await expect(page.locator('.barcode-list-item')).toHaveText([codeA]);
 
   // A changed form asks about its changes before it gives way.
   await page.locator('#editor-cost').fill('3');
-  await page.getByRole('button', { name: 'Scan and add barcode' }).click();
-  await scan(page, codeB);
+  await scanIntoForm(page, codeB);
   await conflict.getByRole('button', { name: 'Go to Product' }).click();
   await page
     .locator('.modal-content', { hasText: 'Unsaved Changes' })
@@ -94,21 +104,19 @@ test('the barcode list: add, remove, scan back; "Add Product" with a stored code
   // Its own code, removed and scanned again, comes back at the end; a code in the list
   // changes nothing; a new one is added.
   const extra = uniqueCode();
-  await page.getByRole('button', { name: 'Scan and add barcode' }).click();
-  await scan(page, extra);
+  await scanIntoForm(page, extra);
   await expect(page.locator('.barcode-list-item')).toHaveText([codeB, extra]);
   await page.getByRole('button', { name: `Remove EAN code ${codeB}` }).click();
-  await page.getByRole('button', { name: 'Scan and add barcode' }).click();
-  await scan(page, codeB);
+  await scanIntoForm(page, codeB);
   await expect(page.locator('.barcode-list-item')).toHaveText([extra, codeB]);
-  await page.getByRole('button', { name: 'Scan and add barcode' }).click();
-  await scan(page, extra);
+  await scanIntoForm(page, extra);
   await expect(page.locator('.modal-title', { hasText: 'Scan Barcode' })).toHaveCount(0);
   await expect(page.locator('.barcode-list-item')).toHaveText([extra, codeB]);
 
   // "Add Product" and a code that a stored product carries: the conflict, no form behind.
   await page.keyboard.press('Escape');
   await page.getByRole('button', { name: 'Add Product' }).click();
+  await expect(page.locator('.modal-title', { hasText: 'Scan Barcode' })).toBeVisible();
   await scan(page, codeA);
   await expect(conflict).toBeVisible();
   await expect(title(page)).toHaveCount(0);

@@ -1,9 +1,14 @@
 // The real program in a real window: it must load the page from its embedded files,
-// the page must cross the bridge (GetVersion prints its line), and closing the window
-// must end the process with status 0, after a closing backup. Runs under Xvfb.
+// the page must cross the bridge (GetVersion prints its line), a scanner's keys typed
+// into the window must ring up a sale that the store keeps, and closing the window must
+// end the process with status 0, after a closing backup. Runs under Xvfb.
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
+#include "app/new_app.hpp"
+#include "settings/settings.hpp"
 #include "support/desktop.hpp"
 #include "support/process.hpp"
 #include "support/temp_dir.hpp"
@@ -74,6 +79,38 @@ TEST(Window, ZoomedSettingsDialog) {
   run.desktop.save_screenshot(run.window, TALLYFORGE_SCREENSHOTS "/settings-zoom-2.85.png");
   run.desktop.ask_to_close(run.window);
   EXPECT_EQ(run.program.wait(30s), 0) << run.program.err();
+}
+
+TEST(Window, SellsAScannedCode) {
+  RunningWindow run;
+  ASSERT_NO_FATAL_FAILURE(run.wait_until_loaded());
+
+  // A shipped product's code at 10 ms a key, then Enter, then Space finishes the sale. The
+  // catalogue loads right after the version, so the page gets a moment first.
+  std::this_thread::sleep_for(3s);
+  ASSERT_EQ(testing::xdotool("windowfocus --sync " + std::to_string(run.window)), 0);
+  // One xdotool run for the digits and Return, so that no process start falls between
+  // the last digit and Enter (xdotool's type would send the newline as Linefeed).
+  ASSERT_EQ(testing::xdotool("key --delay 10 6 1 3 5 1 6 9 2 5 5 5 2 8 Return"), 0);
+  std::this_thread::sleep_for(1s);
+  ASSERT_EQ(testing::xdotool("key space"), 0);
+  std::this_thread::sleep_for(3s);
+  run.desktop.ask_to_close(run.window);
+  EXPECT_EQ(run.program.wait(30s), 0) << run.program.err();
+
+  // The sale, read with the program's own store code.
+  Settings settings = load_settings(run.dir / "config/tallyforge");
+  App app(
+      open_store(run.dir / "data/tallyforge/Database.db", settings, run.dir / "config/tallyforge"));
+  const StatsSummary stats = app.GetStatistics("24h", "", "");
+  ASSERT_EQ(stats.Sales.size(), 1U);
+  const Sale& sale = stats.Sales.front();
+  EXPECT_EQ(sale.ClientID, 0);
+  ASSERT_TRUE(sale.Items.has_value());
+  ASSERT_EQ(sale.Items->size(), 1U);
+  EXPECT_EQ(sale.Items->front().Name, "خل أبيض 1 لتر");
+  EXPECT_EQ(sale.Items->front().Quantity, 1);
+  EXPECT_EQ(sale.TotalPrice, 65);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-import { spawn } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
@@ -10,13 +10,19 @@ export default async function globalSetup(): Promise<() => Promise<void>> {
     process.env.TALLYFORGE_DEVSERVER_BIN ?? resolve(__dirname, '../../build/tallyforge-devserver');
   const home = mkdtempSync(join(tmpdir(), 'tallyforge-e2e-'));
   const token = randomBytes(16).toString('hex');
+  const env = {
+    PATH: process.env.PATH,
+    HOME: home,
+    XDG_DATA_HOME: join(home, 'data'),
+    XDG_CONFIG_HOME: join(home, 'config'),
+  };
+  // The page benchmark first fills the store with a big shop.
+  const filler = process.env.TALLYFORGE_FILL_BIN;
+  if (filler && spawnSync(filler, { env, stdio: 'inherit' }).status !== 0) {
+    throw new Error(`${filler} failed`);
+  }
   const server = spawn(binary, ['--port', '0', '--token', token], {
-    env: {
-      PATH: process.env.PATH,
-      HOME: home,
-      XDG_DATA_HOME: join(home, 'data'),
-      XDG_CONFIG_HOME: join(home, 'config'),
-    },
+    env,
     stdio: ['ignore', 'pipe', 'inherit'],
   });
 

@@ -1,7 +1,7 @@
 // The one door from the page to the backend. Every call returns a promise that
 // resolves with the operation's JSON result or rejects with its plain error text.
 
-import type { Client, ClientHistoryResponse, Product, SaleItem, StatsSummary } from './types';
+import type { Client, ClientHistoryResponse, Product, ProductInput, SaleItem, StatsSummary } from './types';
 
 export interface Backend {
   GetVersion(): Promise<string>;
@@ -9,7 +9,7 @@ export interface Backend {
   IsFullscreen(): Promise<boolean>;
   GetCatalog(): Promise<Product[] | null>;
   GetProductByBarcode(barcode: string): Promise<Product>;
-  SaveProduct(product: Product): Promise<Product>;
+  SaveProduct(product: ProductInput): Promise<Product>;
   DeleteProduct(id: number): Promise<null>;
   UpdateQuickSellOrder(ids: number[]): Promise<null>;
   ProcessSale(lines: SaleItem[], clientId: number): Promise<null>;
@@ -32,4 +32,10 @@ declare global {
 // Looked up at each call, so a test can put its own backend in place.
 export function backend(): Backend {
   return window.go.main.App;
+}
+
+// The text of a rejected call: the backend's own text, or the message of a failure on
+// the way (the transport's).
+export function errorText(error: unknown): string {
+  return error instanceof Error ? error.message : String(error);
 }

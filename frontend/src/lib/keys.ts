@@ -1,6 +1,9 @@
 // The window-wide key handler: each rule is tried in order and the first that matches
-// decides. The till's rules (scanner buffer, cart keys) join this list.
+// decides. Shortcuts come first, then text fields, then the scanner's Enter and the
+// till's keys, and last the scan buffer.
 
+import { isQuantityText } from './cart';
+import type { ScanBuffer } from './scanBuffer';
 import { nextView, views, type View } from './views';
 
 export interface KeyContext {
@@ -11,6 +14,23 @@ export interface KeyContext {
   toggleFullscreen(): void;
   // Clicks the close or cancel control of the topmost dialog.
   closeTopDialog(): void;
+  focused(): Element | null;
+  scan: ScanBuffer;
+
+  toggleQuickSell(): void;
+  openCustomProduct(): void;
+  // The set-quantity or the custom-product dialog is open.
+  cartFieldDialogOpen(): boolean;
+  editorScanOpen(): boolean;
+  editorBarcode(text: string): void;
+  unknownBarcodeOpen(): boolean;
+  hasSelection(): boolean;
+  setSelectedQuantity(text: string): void;
+  invalidBarcode(text: string): void;
+  lookUpBarcode(code: string): void;
+  finishSale(): void;
+  deleteSelected(): void;
+  stepSelected(delta: 1 | -1): void;
 }
 
 type Rule = (e: KeyboardEvent, ctx: KeyContext) => boolean;
@@ -20,6 +40,20 @@ type Rule = (e: KeyboardEvent, ctx: KeyContext) => boolean;
 function viewNumber(e: KeyboardEvent): number {
   const digit = /^[1-4]$/.test(e.key) ? e.key : /^Digit[1-4]$/.exec(e.code)?.[0].slice(5);
   return digit ? Number(digit) : 0;
+}
+
+// The digit of a digit-row or keypad key, read from the physical key: a scanner set to
+// the US layout in front of an AZERTY keyboard types & é " ' ( - è _ ç à on it.
+function physicalDigit(e: KeyboardEvent): string | null {
+  const match = /^(?:Digit|Numpad)(\d)$/.exec(e.code);
+  return match ? match[1] : null;
+}
+
+// The one character that the press types into the scan buffer, if it types one.
+export function typedCharacter(e: KeyboardEvent): string | null {
+  if ([...e.key].length !== 1) return null;
+  if (!e.ctrlKey && !e.metaKey) return physicalDigit(e) ?? e.key;
+  return e.key;
 }
 
 const switchByNumber: Rule = (e, ctx) => {
@@ -34,6 +68,15 @@ const openSettings: Rule = (e, ctx) => {
   if (!e.ctrlKey || e.key !== ',') return false;
   e.preventDefault();
   ctx.openSettings();
+  return true;
+};
+
+const toggleQuickSell: Rule = (e, ctx) => {
+  if (!e.ctrlKey || e.key.toLowerCase() !== 'l') return false;
+  if (ctx.view() === 'cart') {
+    e.preventDefault();
+    ctx.toggleQuickSell();
+  }
   return true;
 };
 
@@ -60,9 +103,124 @@ const fullscreen: Rule = (e, ctx) => {
   return true;
 };
 
-const rules: Rule[] = [switchByNumber, openSettings, tab, escape, fullscreen];
+const customProduct: Rule = (e, ctx) => {
+  if (e.key !== 'F1') return false;
+  e.preventDefault();
+  if (ctx.view() === 'cart' && !ctx.dialogOpen()) ctx.openCustomProduct();
+  return true;
+};
+
+const cartFieldDialog: Rule = (_e, ctx) => ctx.cartFieldDialogOpen();
+
+// Text fields keep what is typed, except that +, = and - step a number field.
+const textField: Rule = (e, ctx) => {
+  const field = ctx.focused();
+  if (field === null) return false;
+  if (field instanceof HTMLTextAreaElement) return true;
+  if (!(field instanceof HTMLInputElement)) return false;
+  if (field.type === 'number' && ['+', '=', '-'].includes(e.key)) {
+    e.preventDefault();
+    const current = Number.parseFloat(field.value);
+    let next = (Number.isFinite(current) ? current : 0) + (e.key === '-' ? -1 : 1);
+    const min = Number.parseFloat(field.min);
+    if (field.min !== '' && Number.isFinite(min)) next = Math.max(min, next);
+    field.value = String(next);
+    field.dispatchEvent(new Event('input', { bubbles: true }));
+  }
+  return true;
+};
+
+const enter: Rule = (e, ctx) => {
+  if (e.key !== 'Enter') return false;
+  e.preventDefault();
+  const text = ctx.scan.take();
+  ctx.scan.empty();
+  if (ctx.editorScanOpen()) {
+    if (text !== '') ctx.editorBarcode(text);
+    return true;
+  }
+  const view = ctx.view();
+  if (view === 'cart' && ctx.hasSelection() && isQuantityText(text)) {
+    ctx.setSelectedQuantity(text);
+    return true;
+  }
+  if (text === '' || (view !== 'cart' && view !== 'stock')) return true;
+  if (/^\d{13}$/.test(text)) ctx.lookUpBarcode(text);
+  else ctx.invalidBarcode(text);
+  return true;
+};
+
+const unknownBarcodeOpen: Rule = (e, ctx) => {
+  if (!ctx.unknownBarcodeOpen()) return false;
+  const char = typedCharacter(e);
+  if (char !== null) ctx.scan.collectSimple(char, e.timeStamp);
+  return true;
+};
+
+const space: Rule = (e, ctx) => {
+  if (e.key !== ' ') return false;
+  e.preventDefault();
+  if (ctx.view() === 'cart') ctx.finishSale();
+  return true;
+};
+
+const deleteLine: Rule = (e, ctx) => {
+  if (e.key !== 'Delete' && e.key !== 'Backspace') return false;
+  if (ctx.view() === 'cart' && ctx.hasSelection()) {
+    e.preventDefault();
+    ctx.deleteSelected();
+  }
+  return true;
+};
+
+function stepSelected(ctx: KeyContext, delta: 1 | -1): void {
+  if (ctx.view() === 'cart' && ctx.hasSelection()) ctx.stepSelected(delta);
+}
+
+// On AZERTY the key - is also the unshifted 6, which is how a scanner set to the US
+// layout types the 6 of every code starting 613. Within a run it is that digit; alone it
+// is taken as a digit until HOLD_MS pass without a next key, and then steps the line.
+const quantityStep: Rule = (e, ctx) => {
+  if (!['+', '=', '-'].includes(e.key)) return false;
+  e.preventDefault();
+  if (e.key === '-' && e.code === 'Digit6') {
+    const wasRunning = ctx.scan.inRun(e.timeStamp);
+    ctx.scan.collectFull('6', e.timeStamp);
+    if (!wasRunning) ctx.scan.hold(() => stepSelected(ctx, -1));
+    return true;
+  }
+  stepSelected(ctx, e.key === '-' ? -1 : 1);
+  return true;
+};
+
+const collect: Rule = (e, ctx) => {
+  const char = typedCharacter(e);
+  if (char === null) return false;
+  ctx.scan.collectFull(char, e.timeStamp);
+  return true;
+};
+
+const rules: Rule[] = [
+  switchByNumber,
+  openSettings,
+  toggleQuickSell,
+  tab,
+  escape,
+  fullscreen,
+  customProduct,
+  cartFieldDialog,
+  textField,
+  enter,
+  unknownBarcodeOpen,
+  space,
+  deleteLine,
+  quantityStep,
+  collect,
+];
 
 export function handleKey(e: KeyboardEvent, ctx: KeyContext): void {
+  // Any key after a held one means the held one belonged to a scan.
+  ctx.scan.release();
   for (const rule of rules) {
     if (rule(e, ctx)) return;
   }

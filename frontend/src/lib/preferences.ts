@@ -28,3 +28,7 @@ export function writeLang(store: PreferenceStore, lang: string): void {
 export function writeTheme(store: PreferenceStore, dark: boolean): void {
   store.setItem('theme', dark ? 'dark' : 'light');
 }
+
+export function writeQuickSellWidth(store: PreferenceStore, width: number): void {
+  store.setItem('quickSellWidth', String(width));
+}

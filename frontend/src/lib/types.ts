@@ -59,3 +59,6 @@ export interface StatsSummary {
   total_profit: number;
   sales: Sale[];
 }
+
+// A product as sent to SaveProduct, which places quick-sell tiles itself.
+export type ProductInput = Omit<Product, 'sort_order'>;

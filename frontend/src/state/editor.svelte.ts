@@ -1,50 +1,225 @@
-// The product editor's form: the product being edited and the copies that tell whether
-// it holds unsaved changes.
+// The product editor: the form, its snapshot for the unsaved-changes test, the dialogs
+// around it, and what to do once the unsaved-changes prompt is answered. It lives in
+// the page's root, so an open form survives view changes.
 
+import { backend, errorText } from '../lib/api';
+import {
+  formOf,
+  hasChanges,
+  isBarcode,
+  newProductForm,
+  productToSave,
+  profitPercent,
+  withBarcode,
+  type EditForm,
+} from '../lib/editor';
 import type { Product } from '../lib/types';
+import type { View } from '../lib/views';
 
-const NEW_PRODUCT: Product = {
-  id: 0,
-  name: '',
-  cost_price: 0,
-  sell_price: 0,
-  barcodes: [],
-  track_stock: false,
-  stock_qty: 0,
-  in_quick_sell: false,
-  is_weighable: false,
-  sort_order: 0,
-};
+export type PendingAction =
+  { kind: 'view'; view: View } | { kind: 'add' } | { kind: 'edit'; product: Product };
+
+// What the editor needs from the rest of the page.
+export interface EditorDeps {
+  loadCatalog(): Promise<void>;
+  // Switches the view directly, without asking about unsaved changes again.
+  setView(view: View): void;
+  removeCartLine(productId: number): void;
+  showInvalidBarcode(text: string): void;
+  alert(text: string): void;
+}
 
 export class EditorState {
-  editForm = $state<Product | null>(null);
+  editForm = $state<EditForm | null>(null);
   editBarcodes = $state<string[]>([]);
-  editSnapshot = $state.raw<Product | null>(null);
+  editSnapshot = $state.raw<EditForm | null>(null);
   editSnapshotBarcodes = $state.raw<string[]>([]);
+  pendingAction = $state.raw<PendingAction | null>(null);
   awaitingFirstBarcode = $state(false);
   showScanModal = $state(false);
+  conflict = $state.raw<{ product: Product; code: string } | null>(null);
+  showUnsavedModal = $state(false);
+  showPriceWarning = $state(false);
 
-  loadIntoEditor(product: Product): void {
-    const barcodes = [...(product.barcodes ?? [])];
-    this.editForm = { ...product, barcodes: [...barcodes] };
-    this.editBarcodes = [...barcodes];
-    this.editSnapshot = { ...product, barcodes: [...barcodes] };
-    this.editSnapshotBarcodes = [...barcodes];
+  hasUnsavedChanges = $derived(
+    hasChanges(this.editForm, this.editSnapshot, this.editBarcodes, this.editSnapshotBarcodes),
+  );
+  profitPercent = $derived(profitPercent(this.editForm));
+
+  // A save in flight: a second press of Save (a double click) must not send the same
+  // new product again, which the backend would refuse as a barcode conflict.
+  private saving = false;
+
+  constructor(private readonly deps: EditorDeps) {}
+
+  private loadIntoEditor(product: Product): void {
+    const barcodes = product.barcodes ?? [];
+    this.editForm = formOf(product);
+    this.editBarcodes = barcodes.slice();
+    this.editSnapshot = formOf(product);
+    this.editSnapshotBarcodes = barcodes.slice();
   }
 
-  // A new product without a code waits for its first code with the scan dialog open.
-  awaitFirstBarcode(): void {
-    this.awaitingFirstBarcode = true;
-    this.showScanModal = true;
+  close = (): void => {
+    this.editForm = null;
+    this.editBarcodes = [];
+    this.editSnapshot = null;
+    this.editSnapshotBarcodes = [];
+  };
+
+  private askFirst(action: PendingAction): void {
+    this.pendingAction = action;
+    this.showUnsavedModal = true;
   }
 
-  // A new form holding the code; its snapshot has no barcode, so it counts as changed
-  // from its first moment.
-  startWithCode(code: string): void {
-    this.editForm = { ...NEW_PRODUCT, barcodes: [] };
+  handleOpenEdit = (product: Product): void => {
+    if (this.editForm && this.editForm.id === product.id) return;
+    if (this.hasUnsavedChanges) this.askFirst({ kind: 'edit', product });
+    else this.loadIntoEditor(product);
+  };
+
+  handleOpenAdd = (): void => {
+    if (this.hasUnsavedChanges) this.askFirst({ kind: 'add' });
+    else this.startNewProduct();
+  };
+
+  // Without a code the form waits for its first code with the scan dialog open; with
+  // one, a new form holds it and counts as changed from its first moment.
+  startNewProduct = (code?: string): void => {
+    if (code === undefined) {
+      this.awaitingFirstBarcode = true;
+      this.showScanModal = true;
+      return;
+    }
+    this.editForm = newProductForm();
     this.editBarcodes = [code];
-    this.editSnapshot = { ...NEW_PRODUCT, barcodes: [] };
+    this.editSnapshot = newProductForm();
     this.editSnapshotBarcodes = [];
     this.awaitingFirstBarcode = false;
+  };
+
+  // A view switch that would lose changes waits for the unsaved-changes prompt.
+  guardViewSwitch = (view: View): boolean => {
+    if (!this.hasUnsavedChanges) return true;
+    this.askFirst({ kind: 'view', view });
+    return false;
+  };
+
+  setShowScanModal = (open: boolean): void => {
+    this.showScanModal = open;
+    if (!open) this.awaitingFirstBarcode = false;
+  };
+
+  handleEditorBarcode = async (text: string): Promise<void> => {
+    const code = text.trim();
+    if (code === '') return;
+    if (!isBarcode(code)) {
+      this.deps.showInvalidBarcode(code);
+      return;
+    }
+    let owner: Product | null = null;
+    try {
+      owner = await backend().GetProductByBarcode(code);
+    } catch {
+      // No product carries the code: it is free for this form.
+    }
+    if (owner && owner.id !== 0 && (!this.editForm || owner.id !== this.editForm.id)) {
+      this.conflict = { product: owner, code };
+      this.setShowScanModal(false);
+      return;
+    }
+    if (this.awaitingFirstBarcode) this.startNewProduct(code);
+    else if (this.editForm) this.editBarcodes = withBarcode(this.editBarcodes, code);
+    this.setShowScanModal(false);
+  };
+
+  goToConflictingProduct = (): void => {
+    const conflict = this.conflict;
+    this.conflict = null;
+    if (conflict) this.handleOpenEdit(conflict.product);
+  };
+
+  saveEdit = async (force: boolean): Promise<boolean> => {
+    const form = this.editForm;
+    if (!form || this.saving) return false;
+    if (form.name.trim() === '') return false;
+    if (this.editBarcodes.length === 0) {
+      this.deps.alert('A product must have at least one barcode.');
+      return false;
+    }
+    if (!force && this.profitPercent <= 0) {
+      this.showPriceWarning = true;
+      return false;
+    }
+    this.saving = true;
+    try {
+      await backend().SaveProduct(productToSave(form, this.editBarcodes));
+    } catch (error) {
+      this.deps.alert(errorText(error));
+      return false;
+    } finally {
+      this.saving = false;
+    }
+    await this.deps.loadCatalog();
+    this.close();
+    return true;
+  };
+
+  confirmDeleteProduct = async (): Promise<void> => {
+    const id = this.editForm?.id ?? 0;
+    if (id === 0) return;
+    try {
+      await backend().DeleteProduct(id);
+    } catch (error) {
+      this.deps.alert('Failed to delete product: ' + errorText(error));
+      return;
+    }
+    this.deps.removeCartLine(id);
+    await this.deps.loadCatalog();
+    this.close();
+  };
+
+  private runPendingAction(): void {
+    const action = this.pendingAction;
+    this.pendingAction = null;
+    if (!action) return;
+    if (action.kind === 'view') this.deps.setView(action.view);
+    else if (action.kind === 'add') this.startNewProduct();
+    else this.loadIntoEditor(action.product);
   }
+
+  // The unsaved-changes prompt: its cross keeps the form and forgets the action.
+  dismissUnsaved = (): void => {
+    this.showUnsavedModal = false;
+    this.pendingAction = null;
+  };
+
+  discardAndContinue = (): void => {
+    this.showUnsavedModal = false;
+    this.close();
+    this.runPendingAction();
+  };
+
+  saveAndContinue = async (): Promise<void> => {
+    this.showUnsavedModal = false;
+    if (await this.saveEdit(false)) this.runPendingAction();
+  };
+
+  // The price warning: cancel keeps any pending action for a later save.
+  cancelPriceWarning = (): void => {
+    this.showPriceWarning = false;
+  };
+
+  confirmPriceWarning = async (): Promise<void> => {
+    this.showPriceWarning = false;
+    if ((await this.saveEdit(true)) && this.pendingAction) this.runPendingAction();
+  };
+
+  // A fresh catalogue replaces an open stored product, dropping edits not yet saved.
+  catalogLoaded = (products: readonly Product[]): void => {
+    const id = this.editForm?.id ?? 0;
+    if (id === 0) return;
+    const fresh = products.find((product) => product.id === id);
+    if (fresh) this.loadIntoEditor(fresh);
+  };
 }

@@ -2,13 +2,21 @@
 // several of them. The root component creates it once and hands its parts to the views.
 
 import { backend } from '../lib/api';
+import { menuActions, menuEntries, menuPosition, type MenuAction, type MenuTarget } from '../lib/contextMenu';
+import type { KeyContext } from '../lib/keys';
 import type { PreferenceStore } from '../lib/preferences';
+import type { Clock } from '../lib/scanBuffer';
 import type { Product } from '../lib/types';
 import type { View } from '../lib/views';
+import { CartState } from './cart.svelte';
 import { CatalogState } from './catalog.svelte';
+import { ContextMenuState } from './contextMenu.svelte';
 import { DialogsState } from './dialogs.svelte';
 import { EditorState } from './editor.svelte';
 import { PreferencesState } from './preferences.svelte';
+import { QuickSellState } from './quickSell.svelte';
+import { ScannerState } from './scanner.svelte';
+import { StockState } from './stock.svelte';
 
 export const RAIL_WIDTH = 64;
 
@@ -16,14 +24,31 @@ export class PageState {
   readonly prefs: PreferencesState;
   readonly catalog = new CatalogState();
   readonly dialogs = new DialogsState();
-  readonly editor = new EditorState();
+  readonly editor: EditorState;
+  readonly cart: CartState;
+  readonly scanner: ScannerState;
+  readonly quickSell: QuickSellState;
+  readonly menu = new ContextMenuState();
+  readonly stock: StockState;
 
   view = $state<View>('cart');
   railWidth = $state(0);
   version = $state('');
 
-  constructor(store: PreferenceStore) {
+  constructor(store: PreferenceStore, clock?: Clock) {
     this.prefs = new PreferencesState(store);
+    this.cart = new CartState(this.catalog, this.prefs.t, this.loadCatalog);
+    this.scanner = new ScannerState(clock);
+    this.quickSell = new QuickSellState(this.catalog, this.prefs);
+    this.stock = new StockState(this.catalog, this.cart, this.loadCatalog);
+    this.editor = new EditorState({
+      loadCatalog: this.loadCatalog,
+      setView: (view) => (this.view = view),
+      // The whole line goes, whatever its quantity, and with it the selection.
+      removeCartLine: (id) => this.cart.reduce(id, Infinity),
+      showInvalidBarcode: (text) => (this.scanner.invalidCode = text),
+      alert: (text) => window.alert(text),
+    });
   }
 
   get t() {
@@ -34,32 +59,130 @@ export class PageState {
     this.railWidth = this.railWidth === 0 ? RAIL_WIDTH : 0;
   };
 
-  // Whether the product editor holds changes that a view switch would lose; the
-  // editor answers once it exists.
-  hasUnsavedChanges = (): boolean => false;
-
+  // A switch that would lose the editor's unsaved changes waits for its prompt.
   switchView = (view: View): void => {
-    if (this.hasUnsavedChanges()) return;
-    this.view = view;
+    if (this.editor.guardViewSwitch(view)) this.view = view;
+  };
+
+  // Every catalogue load also refreshes the product open in the editor.
+  loadCatalog = async (): Promise<void> => {
+    await this.catalog.loadCatalog();
+    this.editor.catalogLoaded(this.catalog.products);
+  };
+
+  // The statistics' client badge: the client's history first, then the clients view.
+  selectClientById = async (id: number): Promise<void> => {
+    const client = this.catalog.clientsList.find((c) => c.id === id);
+    if (!client) return;
+    await this.catalog.selectClient(client);
+    this.view = 'clients';
   };
 
   // The product editor's entry points for the till and the inventory. The editor is a
   // dialog over whichever view is shown; the callers that must show the inventory set
   // the view themselves.
-  handleOpenEdit = (product: Product): void => {
-    if (this.editor.editForm?.id === product.id) return;
-    this.editor.loadIntoEditor(product);
+  handleOpenEdit = (product: Product): void => this.editor.handleOpenEdit(product);
+
+  startNewProduct = (barcode?: string): void => this.editor.startNewProduct(barcode);
+
+  // A complete code from the scanner: the product goes into the cart, or into the
+  // editor when the inventory is shown at the moment the answer comes.
+  lookUpBarcode = async (code: string): Promise<void> => {
+    let product: Product;
+    try {
+      product = await backend().GetProductByBarcode(code);
+    } catch {
+      this.scanner.unknownCode = code;
+      return;
+    }
+    if (!product?.id) return;
+    this.scanner.unknownCode = null;
+    if (this.view === 'stock') this.handleOpenEdit(product);
+    else this.cart.add(product);
   };
 
-  startNewProduct = (barcode?: string): void => {
-    if (barcode === undefined) this.editor.awaitFirstBarcode();
-    else this.editor.startWithCode(barcode);
+  // The unknown-barcode dialog's Add: straight to the inventory, without the
+  // unsaved-changes test, with a new product holding the code.
+  addUnknownProduct = (): void => {
+    const code = this.scanner.unknownCode;
+    this.scanner.unknownCode = null;
+    if (code === null) return;
+    this.view = 'stock';
+    this.startNewProduct(code);
   };
+
+  openMenu = (event: MouseEvent, target: MenuTarget, dialogOpen: boolean): void => {
+    event.preventDefault();
+    if (this.view !== 'cart' || dialogOpen) return;
+    const entries = menuEntries(menuActions(target, this.cart.index, this.cart.shown.length > 0));
+    const place = menuPosition(
+      { x: event.clientX, y: event.clientY },
+      { width: window.innerWidth, height: window.innerHeight },
+      entries.length,
+    );
+    this.menu.target = target;
+    this.menu.entries = entries;
+    this.menu.x = place.x;
+    this.menu.y = place.y;
+    this.menu.show = true;
+  };
+
+  runMenuAction = (action: MenuAction): void => {
+    const target = this.menu.target;
+    this.menu.close();
+    if (target.kind === 'empty') {
+      if (action === 'finish_sale') this.cart.finishSale();
+      else if (action === 'debt_sale') this.cart.debtSale();
+      else if (action === 'custom_product') this.cart.openCustom();
+      else if (action === 'shortcuts') this.dialogs.showShortcutsModal = true;
+      return;
+    }
+    const record = this.cart.index.get(target.product.id);
+    const line = target.kind === 'cart-line' ? this.cart.shownLine(target.product.id) : undefined;
+    if (action === 'edit_product') this.handleOpenEdit(record ?? (target.product as Product));
+    else if (action === 'add_stock' && record) this.stock.openAddStockDialog(record);
+    else if (line && action === 'sell_this_product') this.cart.sellLine(line);
+    else if (line && action === 'return_product') this.stock.openReturnDialog(line);
+    else if (line && action === 'damage_declaration') this.stock.openDamageDialog(line);
+  };
+
+  // What the window-wide key handler reads and drives.
+  keyContext(base: Pick<KeyContext, 'dialogOpen' | 'closeTopDialog' | 'focused'>): KeyContext {
+    const cart = this.cart;
+    return {
+      ...base,
+      scan: this.scanner.buffer,
+      view: () => this.view,
+      switchView: this.switchView,
+      openSettings: () => (this.dialogs.showSettingsModal = true),
+      toggleFullscreen: () =>
+        void backend()
+          .ToggleFullscreen()
+          .catch(() => {}),
+      toggleQuickSell: this.quickSell.toggle,
+      openCustomProduct: cart.openCustom,
+      cartFieldDialogOpen: () => cart.quantityDialog !== null || cart.customDialog !== null,
+      editorScanOpen: () => this.editor.showScanModal,
+      editorBarcode: (text) => void this.editor.handleEditorBarcode(text),
+      unknownBarcodeOpen: () => this.scanner.unknownCode !== null,
+      hasSelection: () => cart.selectedId !== null,
+      setSelectedQuantity: cart.setSelectedFromScan,
+      invalidBarcode: (text) => (this.scanner.invalidCode = text),
+      lookUpBarcode: (code) => void this.lookUpBarcode(code),
+      finishSale: cart.finishSale,
+      deleteSelected: () => {
+        if (cart.selectedId !== null) cart.remove(cart.selectedId);
+      },
+      stepSelected: (delta) => {
+        if (cart.selectedId !== null) cart.step(cart.selectedId, delta);
+      },
+    };
+  }
 
   // Start-up: the version first, then the catalogue and the clients side by side.
   async start(): Promise<void> {
     this.version = await backend().GetVersion();
-    void this.catalog.loadCatalog();
+    void this.loadCatalog();
     void this.catalog.loadClients();
   }
 }

@@ -6,6 +6,7 @@ import {
   readLang,
   readQuickSellWidth,
   writeLang,
+  writeQuickSellWidth,
   writeTheme,
   type PreferenceStore,
 } from '../lib/preferences';
@@ -33,6 +34,11 @@ export class PreferencesState {
     this.currentLang = code;
     writeLang(this.#store, code);
   };
+
+  setQuickSellWidth(width: number): void {
+    this.quickSellWidth = width;
+    writeQuickSellWidth(this.#store, width);
+  }
 
   // Puts the theme on the document and keeps the stored value in step with it.
   applyTheme(): void {

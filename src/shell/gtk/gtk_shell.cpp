@@ -173,6 +173,9 @@ void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
   state->shown = true;
   if (state->maximised) gtk_window_maximize(state->window);
   gtk_window_present(state->window);
+  // A scanner types into whatever holds the keyboard focus: the page takes it at once,
+  // so that the first scan needs no click before it.
+  gtk_widget_grab_focus(GTK_WIDGET(state->view));
 }
 
 // Ctrl + mouse wheel zooms the page, as in a browser.

@@ -1,0 +1,201 @@
+import { expect, test, type Page } from '@playwright/test';
+import type { Client, Product } from '../src/lib/types';
+import { call, makeProduct, openTill, rows, salesOf, scan, scanTimes, screenshotPath } from './till';
+
+const total = (page: Page) => page.locator('.cart-total');
+
+test('a scan typed at 10 ms a key lands in the cart; Space records the sale', async ({ page }) => {
+  await openTill(page);
+  const product = await makeProduct(page, { name: 'Semolina 1kg', sell_price: 120 });
+  await scan(page, product.barcodes![0], 10);
+  await scan(page, product.barcodes![0], 10);
+  await expect(rows(page)).toHaveCount(1);
+  await expect(rows(page).first()).toContainText('Semolina 1kg');
+  await expect(rows(page).locator('.qty-display-btn')).toHaveText('2');
+  await expect(total(page)).toHaveText('240 DA');
+  await expect(rows(page).first()).toHaveClass(/active/);
+
+  await page.keyboard.press('Space');
+  await expect(rows(page)).toHaveCount(0);
+  const sales = await salesOf(page, product.id);
+  expect(sales).toHaveLength(1);
+  expect(sales[0].items).toEqual([
+    expect.objectContaining({ product_id: product.id, name: 'Semolina 1kg', quantity: 2, sell_price: 120 }),
+  ]);
+  expect(sales[0].client_id).toBe(0);
+});
+
+test('the weight dialog converts price and grams and adds up a weighed line', async ({ page }) => {
+  await openTill(page);
+  const product = await makeProduct(page, { name: 'Olives', sell_price: 120, is_weighable: true });
+  const price = page.getByLabel('Price');
+  const weight = page.getByLabel('Weight');
+
+  await scan(page, product.barcodes![0]);
+  await expect(page.locator('.weighable-price-subtitle')).toHaveText('120 DA / KG');
+  await expect(price).toBeFocused();
+  await price.fill('60');
+  await expect(weight).toHaveValue('500');
+  await weight.fill('333');
+  await expect(price).toHaveValue('39.96');
+  await weight.fill('500');
+  await weight.press('Enter');
+  await scan(page, product.barcodes![0]);
+  await page.getByLabel('Weight').fill('250');
+  await page.getByRole('button', { name: 'Confirm' }).click();
+  await expect(rows(page).locator('.qty-display-btn')).toHaveText('0.750 KG');
+  await expect(rows(page).locator('.btn-qty-minus')).toHaveCount(0);
+
+  await rows(page).locator('.qty-display-btn').click();
+  await expect(page.getByLabel('Weight')).toHaveValue('750');
+  await page.getByLabel('Weight').fill('1000');
+  await page.getByLabel('Weight').press('Enter');
+  await expect(rows(page).locator('.qty-display-btn')).toHaveText('1 KG');
+  await expect(total(page)).toHaveText('120 DA');
+  await page.screenshot({ path: screenshotPath('till-weight-line.png') });
+});
+
+test('a weighable product at price 0: a price gives no weight, the weight still works', async ({ page }) => {
+  await openTill(page);
+  const product = await makeProduct(page, { name: 'Free herbs', sell_price: 0, is_weighable: true });
+  await scan(page, product.barcodes![0]);
+  await page.getByLabel('Price').fill('50');
+  await expect(page.getByLabel('Weight')).toHaveValue('');
+  await page.getByLabel('Weight').fill('200');
+  await expect(page.getByLabel('Price')).toHaveValue('0.00');
+  await page.getByLabel('Weight').press('Enter');
+  await expect(rows(page).locator('.qty-display-btn')).toHaveText('0.200 KG');
+});
+
+test('custom products are numbered, and the newest number comes back when it is deleted', async ({
+  page,
+}) => {
+  await openTill(page);
+  const addCustom = async (price: string) => {
+    await page.keyboard.press('F1');
+    await page.getByLabel('Price').fill(price);
+    await page.getByLabel('Price').press('Enter');
+  };
+  for (const bad of ['0', '-5']) {
+    await page.keyboard.press('F1');
+    await page.getByLabel('Price').fill(bad);
+    await page.getByLabel('Price').press('Enter');
+    await expect(page.locator('.modal-overlay')).toHaveCount(1);
+    await page.keyboard.press('Escape');
+  }
+  await addCustom('150');
+  await addCustom('20');
+  await expect(rows(page).locator('.cart-row-name')).toHaveText(['Custom Product #2', 'Custom Product #1']);
+  await page.getByRole('button', { name: 'Remove Custom Product #2 from cart' }).click();
+  await addCustom('30');
+  await expect(rows(page).locator('.cart-row-name')).toHaveText(['Custom Product #2', 'Custom Product #1']);
+  await page.waitForTimeout(350);
+  await page.getByRole('button', { name: 'Remove Custom Product #1 from cart' }).click();
+  await addCustom('40');
+  await expect(rows(page).locator('.cart-row-name')).toHaveText(['Custom Product #3', 'Custom Product #2']);
+  await expect(total(page)).toHaveText('70 DA');
+});
+
+test('a short tracked stock warns first; yes_sell sells anyway', async ({ page }) => {
+  await openTill(page);
+  const product = await makeProduct(page, { name: 'Yoghurt', track_stock: true, stock_qty: 2 });
+  await openTill(page);
+  await scanTimes(page, product.barcodes![0], 3);
+  await page.keyboard.press('Space');
+  await expect(page.locator('.modal-title')).toHaveText('Warning');
+  await expect(page.locator('.modal-overlay')).toContainText('Yoghurt');
+  await page.getByRole('button', { name: 'Yes, Sell' }).click();
+  await expect(rows(page)).toHaveCount(0);
+  expect(await salesOf(page, product.id)).toHaveLength(1);
+  const after = await call<Product>(page, 'GetProductByBarcode', product.barcodes![0]);
+  expect(after.stock_qty).toBe(0);
+});
+
+test('a sale on debt goes to the chosen client and raises the balance', async ({ page }) => {
+  await openTill(page);
+  const name = `Client ${Date.now()}`;
+  const client = await call<Client>(page, 'SaveClient', name);
+  const product = await makeProduct(page, { sell_price: 300 });
+  await openTill(page);
+  await scan(page, product.barcodes![0]);
+  await page.locator('.cart-list').click({ button: 'right', position: { x: 300, y: 300 } });
+  await page.getByRole('menuitem', { name: 'Debt Sale' }).click();
+  const confirm = page.getByRole('button', { name: 'Confirm' });
+  await expect(confirm).toBeDisabled();
+  await page.getByPlaceholder('Search').last().fill(name.toUpperCase().slice(0, 8));
+  await page.getByRole('button', { name }).click();
+  await confirm.click();
+  await expect(rows(page)).toHaveCount(0);
+  const sales = await salesOf(page, product.id);
+  expect(sales[0].client_id).toBe(client.id);
+  const history = await call<{ balance: number }>(page, 'GetClientHistory', client.id);
+  expect(history.balance).toBe(300);
+});
+
+test('a failed sale leaves every line, quantity and the selection', async ({ page }) => {
+  await openTill(page);
+  const product = await makeProduct(page);
+  await scanTimes(page, product.barcodes![0], 2);
+  await page.route('**/bridge/ProcessSale', (route) => route.abort());
+  const alert = new Promise<string>((resolve) =>
+    page.once('dialog', (d) => {
+      resolve(d.message());
+      void d.accept();
+    }),
+  );
+  await page.keyboard.press('Space');
+  expect(await alert).toMatch(/^Failed to complete transaction: /);
+  await expect(rows(page)).toHaveCount(1);
+  await expect(rows(page).first()).toHaveClass(/active/);
+  await expect(rows(page).locator('.qty-display-btn')).toHaveText('2');
+  await page.unroute('**/bridge/ProcessSale');
+  expect(await salesOf(page, product.id)).toHaveLength(0);
+});
+
+test('Space held down and a double click on the total record one sale; scanning goes on meanwhile', async ({
+  page,
+}) => {
+  await openTill(page);
+  const first = await makeProduct(page);
+  const second = await makeProduct(page);
+  await scan(page, first.barcodes![0]);
+  // Hold every sale call until the test lets it go.
+  let release!: () => void;
+  const held = new Promise<void>((r) => (release = r));
+  await page.route('**/bridge/ProcessSale', async (route) => {
+    await held;
+    await route.continue();
+  });
+  for (let i = 0; i < 5; i++) await page.keyboard.press('Space');
+  await total(page).dblclick();
+  await scan(page, second.barcodes![0]);
+  await expect(rows(page)).toHaveCount(2);
+  release();
+  await expect(rows(page)).toHaveCount(1);
+  await expect(rows(page).first()).toContainText(second.name);
+  expect(await salesOf(page, first.id)).toHaveLength(1);
+  expect(await salesOf(page, second.id)).toHaveLength(0);
+  await page.unroute('**/bridge/ProcessSale');
+});
+
+test('scan dialogs: invalid text, unknown code, and a quantity for the selected line', async ({ page }) => {
+  await openTill(page);
+  const product = await makeProduct(page);
+  await scan(page, '12345');
+  await expect(page.locator('.modal-title')).toHaveText('Invalid Barcode');
+  await expect(page.locator('.modal-body-text')).toHaveText('12345');
+  await page.keyboard.press('Escape');
+  await scan(page, '2999999999999');
+  await expect(page.locator('.modal-body-text')).toHaveText('Barcode is not registered 2999999999999');
+  // A known product scanned while the dialog is open closes it and lands in the cart.
+  await scan(page, product.barcodes![0]);
+  await expect(page.locator('.modal-overlay')).toHaveCount(0);
+  await scan(page, '3');
+  await expect(rows(page).locator('.qty-display-btn')).toHaveText('3');
+  await page.keyboard.press('-');
+  await page.keyboard.press('=');
+  await page.keyboard.press('+');
+  await expect(rows(page).locator('.qty-display-btn')).toHaveText('4');
+  await page.keyboard.press('Delete');
+  await expect(rows(page)).toHaveCount(0);
+});

@@ -1,0 +1,127 @@
+import { expect, test } from '@playwright/test';
+import { bridge, openPage, saveProduct, uniqueCode, uniqueTag } from './store';
+
+interface Summary {
+  total_sales: number;
+  total_revenue: number;
+  total_profit: number;
+}
+
+const utcDay = (offsetDays: number) =>
+  new Date(Date.now() + offsetDays * 86400000).toISOString().slice(0, 10);
+const whole = (value: number) => `${Math.sign(value) * Math.round(Math.abs(value)) || 0} DA`;
+
+test('statistics: sale, damage and return cards, totals, and the client badge', async ({ page, request }) => {
+  const tag = uniqueTag('stats');
+  const damaged = await saveProduct(request, {
+    name: `${tag} eggs`,
+    cost_price: 150,
+    sell_price: 200,
+    barcodes: [uniqueCode()],
+  });
+  const returned = await saveProduct(request, {
+    name: `${tag} milk`,
+    cost_price: 60,
+    sell_price: 80,
+    barcodes: [uniqueCode()],
+  });
+  const client = await bridge<{ id: number }>(request, 'SaveClient', `${tag} client`);
+  await bridge(
+    request,
+    'ProcessSale',
+    [{ product_id: returned.id, name: `${tag} milk`, quantity: 2.5, cost_price: 60, sell_price: 80 }],
+    client.id,
+  );
+  await bridge(request, 'RecordDamage', damaged.id, 2, 'broken');
+  await bridge(request, 'ProcessReturn', returned.id, 1, '');
+
+  await openPage(page);
+  await page.keyboard.press('Control+4');
+  const totals = await bridge<Summary>(request, 'GetStatistics', '24h', utcDay(0), utcDay(0));
+  await expect(page.locator('.stat-value')).toHaveText([
+    String(totals.total_sales),
+    whole(totals.total_revenue),
+    whole(totals.total_profit),
+  ]);
+  await expect(page.locator('.stat-label')).toHaveText(['Sales', 'Revenue', 'Profit']);
+
+  const damage = page.locator('.sale-card.damage-card', { hasText: tag });
+  await expect(damage.locator('.damage-header')).toHaveText('Damaged Items - broken');
+  await expect(damage.locator('.sale-item-row')).toHaveText(`${tag} eggs x2 -300 DA`);
+  await expect(damage.locator('.sale-totals')).toHaveText('Loss -300 DA');
+  await expect(damage.locator('.sale-price-total')).toHaveClass(/color-error/);
+  await expect(damage.locator('.sale-date')).toHaveText(/^\d{2}\/\d{2}\/\d{4} \d{2}:\d{2}$/);
+
+  const refund = page.locator('.sale-card.return-card', { hasText: tag });
+  await expect(refund.locator('.return-header')).toHaveText('Returned Items');
+  await expect(refund.locator('.sale-item-row')).toHaveText(`${tag} milk x1 -80 DA`);
+  await expect(refund.locator('.sale-totals')).toHaveText('Refund -80 DA');
+
+  const sale = page.locator('.sale-card:not(.damage-card):not(.return-card)', { hasText: tag });
+  await expect(sale.locator('.sale-item-row')).toHaveText(`${tag} milk x2.500 200 DA`);
+  await expect(sale.locator('.sale-totals')).toHaveText('Total 200 DA');
+  await sale.locator('.client-badge').click();
+  await expect(page.locator('main.main-view')).toHaveAttribute('data-view', 'clients');
+  await expect(page.locator('.client-details-title')).toHaveText(`${tag} client`);
+  await expect(page.locator('.client-details-balance')).toHaveText('200 DA');
+
+  // Every visit starts again with the last 24 hours.
+  await page.keyboard.press('Control+4');
+  await page.getByRole('button', { name: '1 Month' }).click();
+  await expect(page.getByRole('button', { name: '1 Month' })).toHaveClass(/active/);
+  await page.keyboard.press('Control+1');
+  await page.keyboard.press('Control+4');
+  await expect(page.getByRole('button', { name: '24h' })).toHaveClass(/active/);
+});
+
+test('statistics: the custom range sends its dates and an empty period shows zeros', async ({ page }) => {
+  await openPage(page);
+  await page.keyboard.press('Control+4');
+  await expect(page.locator('.skeleton-line')).toHaveCount(0);
+  const asked = page.waitForRequest((r) => r.url().endsWith('/bridge/GetStatistics'));
+  await page.getByRole('button', { name: 'Custom' }).click();
+  expect((await asked).postDataJSON()).toEqual(['custom', utcDay(0), utcDay(0)]);
+  const [start, end] = [page.getByLabel('Start date'), page.getByLabel('End date')];
+  await expect(start).toHaveValue(utcDay(0));
+  await expect(end).toHaveValue(utcDay(0));
+  await expect(page.locator('.custom-date-to')).toHaveText('to');
+
+  await start.fill(utcDay(1));
+  await expect(page.locator('.stats-list')).toHaveText('No sales found for this period.');
+  await expect(page.locator('.stat-value')).toHaveText(['0', '0 DA', '0 DA']);
+  await expect(page.locator('.stat-value').nth(2)).toHaveClass(/text-success/);
+
+  await start.fill(utcDay(-7));
+  await expect(page.locator('.sale-card').first()).toBeVisible();
+
+  // Another period hides the dates but keeps them.
+  await page.getByRole('button', { name: '7 Days' }).click();
+  await expect(start).toHaveCount(0);
+  await page.getByRole('button', { name: 'Custom' }).click();
+  await expect(start).toHaveValue(utcDay(-7));
+});
+
+test('statistics: placeholders while loading; a late answer for an old period is not shown', async ({
+  page,
+}) => {
+  let delayFirst = true;
+  await page.route('**/bridge/GetStatistics', async (route) => {
+    if (delayFirst) {
+      delayFirst = false;
+      await new Promise((resolve) => setTimeout(resolve, 1500));
+    }
+    await route.continue();
+  });
+  await openPage(page);
+  await page.keyboard.press('Control+4');
+  await expect(page.locator('.stat-card .skeleton-line').first()).toBeVisible();
+  await expect(page.locator('.sale-card.skeleton-card')).toHaveCount(3);
+
+  // The last 24 hours are still on their way when a future day is chosen.
+  await page.getByRole('button', { name: 'Custom' }).click();
+  await page.getByLabel('Start date').fill(utcDay(1));
+  await expect(page.locator('.stats-list')).toHaveText('No sales found for this period.');
+  await page.waitForTimeout(2000);
+  await expect(page.locator('.stats-list')).toHaveText('No sales found for this period.');
+  await expect(page.locator('.stat-value')).toHaveText(['0', '0 DA', '0 DA']);
+});

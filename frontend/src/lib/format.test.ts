@@ -1,0 +1,44 @@
+import { describe, expect, it } from 'vitest';
+import { formatAmount, formatPrice, formatQuantity, roundHalfAway } from './format';
+
+describe('formatting', () => {
+  it.each([
+    [2.5, 3],
+    [-2.5, -3],
+    [1234.5, 1235],
+    [99.6, 100],
+    [-0.4, -0],
+    [0.49, 0],
+  ])('rounds %d half away from zero to %d', (value, expected) => {
+    expect(roundHalfAway(value)).toBe(expected);
+  });
+
+  it.each([
+    [1234.5, '1235 DA'],
+    [-300, '-300 DA'],
+    [-0.3, '0 DA'],
+    [-1.4210854715202004e-14, '0 DA'],
+    [0, '0 DA'],
+  ])('writes the amount %d as %s', (value, expected) => {
+    expect(formatAmount(value)).toBe(expected);
+  });
+
+  it.each([
+    [120, '120 DA'],
+    [99.5, '99.5 DA'],
+    [12.25, '12.25 DA'],
+    [0, '0 DA'],
+    [1234567.5, '1234567.5 DA'],
+  ])('writes the price %d as %s', (value, expected) => {
+    expect(formatPrice(value)).toBe(expected);
+  });
+
+  it.each([
+    [2, false, '2'],
+    [0.5, true, '0.500 KG'],
+    [1.25, false, '1.250'],
+    [1234567, false, '1234567'],
+  ])('writes the quantity %d (by weight: %s) as %s', (value, weighable, expected) => {
+    expect(formatQuantity(value, weighable)).toBe(expected);
+  });
+});

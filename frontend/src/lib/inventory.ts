@@ -1,0 +1,71 @@
+// Searching and sorting the inventory table. The catalogue is indexed once per load
+// (lower-cased name and barcodes), so a keystroke over ten thousand products only
+// compares texts.
+
+import type { Product } from './types';
+
+export type SortColumn = 'name' | 'cost_price' | 'sell_price' | 'in_quick_sell';
+export type SortDirection = 'asc' | 'desc';
+
+export interface SortOrder {
+  column: SortColumn;
+  direction: SortDirection;
+}
+
+export const initialSort: SortOrder = { column: 'name', direction: 'asc' };
+
+export interface IndexedProduct {
+  product: Product;
+  name: string;
+  barcodes: string[];
+}
+
+export function indexCatalog(products: readonly Product[]): IndexedProduct[] {
+  return products.map((product) => ({
+    product,
+    name: (product.name ?? '').toLowerCase(),
+    barcodes: (product.barcodes ?? []).map((code) => code.toLowerCase()),
+  }));
+}
+
+// Blank text shows everything; otherwise the text is matched as typed, spaces included.
+export function filterCatalog(index: readonly IndexedProduct[], search: string): IndexedProduct[] {
+  if (search.trim() === '') return index.slice();
+  const needle = search.toLowerCase();
+  return index.filter(
+    (entry) => entry.name.includes(needle) || entry.barcodes.some((code) => code.includes(needle)),
+  );
+}
+
+function numberKey(value: number | null | undefined): number {
+  return value ?? 0;
+}
+
+// By character code, not by locale: the order must not change with the system language.
+function compareText(a: string, b: string): number {
+  return a < b ? -1 : a > b ? 1 : 0;
+}
+
+const comparators: Record<SortColumn, (a: IndexedProduct, b: IndexedProduct) => number> = {
+  name: (a, b) => compareText(a.name, b.name),
+  cost_price: (a, b) => numberKey(a.product.cost_price) - numberKey(b.product.cost_price),
+  sell_price: (a, b) => numberKey(a.product.sell_price) - numberKey(b.product.sell_price),
+  in_quick_sell: (a, b) => Number(a.product.in_quick_sell) - Number(b.product.in_quick_sell),
+};
+
+// A stable sort: equal keys keep the catalogue's order in both directions.
+export function sortRows(rows: IndexedProduct[], order: SortOrder): Product[] {
+  const compare = comparators[order.column];
+  const sign = order.direction === 'asc' ? 1 : -1;
+  return rows.sort((a, b) => sign * compare(a, b)).map((entry) => entry.product);
+}
+
+export function shownProducts(index: readonly IndexedProduct[], search: string, order: SortOrder): Product[] {
+  return sortRows(filterCatalog(index, search), order);
+}
+
+// A click on the current column flips its direction; another column starts ascending.
+export function clickHeader(order: SortOrder, column: SortColumn): SortOrder {
+  if (order.column !== column) return { column, direction: 'asc' };
+  return { column, direction: order.direction === 'asc' ? 'desc' : 'asc' };
+}

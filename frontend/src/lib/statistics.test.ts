@@ -1,0 +1,107 @@
+import { describe, expect, it } from 'vitest';
+import { cardDate, itemAmount, rowKind, rowTotal, summaryCards, utcDate } from './statistics';
+import type { Sale, SaleItem } from './types';
+
+function row(fields: Partial<Sale>): Sale {
+  return {
+    id: 1,
+    date: '2025-03-07 09:05:41',
+    items: null,
+    total_price: 0,
+    total_profit: 0,
+    is_damage: false,
+    reason: '',
+    is_return: false,
+    client_id: 0,
+    client_name: '',
+    ...fields,
+  };
+}
+
+const item = (quantity: number, cost: number, sell: number): SaleItem => ({
+  product_id: 1,
+  name: 'x',
+  quantity,
+  cost_price: cost,
+  sell_price: sell,
+});
+
+describe('statistics cards', () => {
+  it.each<[string, Sale, SaleItem, string, ReturnType<typeof rowTotal>]>([
+    [
+      'a damage of 2 costing 150',
+      row({ is_damage: true, total_profit: -300 }),
+      item(2, 150, 200),
+      '-300 DA',
+      { label: 'loss', text: '-300 DA', error: true },
+    ],
+    [
+      'a return of 1 sold at 80',
+      row({ is_return: true, total_price: 80, total_profit: 20 }),
+      item(1, 60, 80),
+      '-80 DA',
+      { label: 'refund', text: '-80 DA', error: true },
+    ],
+    [
+      'a sale of 0.5 kg at 999',
+      row({ total_price: 499.5, total_profit: 50 }),
+      item(0.5, 900, 999),
+      '500 DA',
+      { label: 'total', text: '500 DA', error: false },
+    ],
+    [
+      'a sale of 3 at 33.3',
+      row({ total_price: 99.89999999999999 }),
+      item(3, 30, 33.3),
+      '100 DA',
+      { label: 'total', text: '100 DA', error: false },
+    ],
+  ])('%s', (_, sale, line, amount, total) => {
+    expect(itemAmount(rowKind(sale), line)).toBe(amount);
+    expect(rowTotal(sale)).toEqual(total);
+  });
+
+  it.each([
+    ['2025-03-07 09:05:41', '07/03/2025 09:05'],
+    ['2024-12-31 23:59:59', '31/12/2024 23:59'],
+    ['', ''],
+    [null, ''],
+  ])('writes the date %j as %j', (date, expected) => {
+    expect(cardDate(date)).toBe(expected);
+  });
+
+  it('gives today in UTC even where the local day differs', () => {
+    expect(utcDate(new Date('2025-03-07T23:30:00-05:00'))).toBe('2025-03-08');
+  });
+});
+
+describe('summary cards', () => {
+  it.each([
+    [
+      { total_sales: 3, total_revenue: 1234.5, total_profit: 0 },
+      [
+        ['sales', '3', ''],
+        ['revenue', '1235 DA', ''],
+        ['profit', '0 DA', 'text-success'],
+      ],
+    ],
+    [
+      { total_sales: 0, total_revenue: -160, total_profit: -180.5 },
+      [
+        ['sales', '0', ''],
+        ['revenue', '-160 DA', 'color-error'],
+        ['profit', '-181 DA', 'color-error'],
+      ],
+    ],
+    [
+      {},
+      [
+        ['sales', '0', ''],
+        ['revenue', '0 DA', ''],
+        ['profit', '0 DA', 'text-success'],
+      ],
+    ],
+  ])('%j', (totals, expected) => {
+    expect(summaryCards(totals).map((c) => [c.label, c.value, c.className])).toEqual(expected);
+  });
+});

@@ -1,0 +1,90 @@
+// What the statistics cards say: each row's kind, its item amounts, its total and its
+// date, and the totals at the top.
+
+import { formatAmount, roundHalfAway } from './format';
+import type { MessageKey } from './messages';
+import type { Sale, SaleItem } from './types';
+
+export type Period = '24h' | '7d' | '1m' | 'custom';
+
+export const periods: { period: Period; label: MessageKey }[] = [
+  { period: '24h', label: 'period_24h' },
+  { period: '7d', label: 'period_7d' },
+  { period: '1m', label: 'period_1m' },
+  { period: 'custom', label: 'period_custom' },
+];
+
+export type RowKind = 'damage' | 'return' | 'sale';
+
+export function rowKind(row: Sale): RowKind {
+  if (row.is_damage) return 'damage';
+  if (row.is_return) return 'return';
+  return 'sale';
+}
+
+// Damages are valued at cost, returns and sales at the selling price; the first two
+// take money away and read with a minus.
+export function itemAmount(kind: RowKind, item: SaleItem): string {
+  const price = kind === 'damage' ? item.cost_price : item.sell_price;
+  const amount = formatAmount(price * item.quantity);
+  return kind === 'sale' ? amount : `-${amount}`;
+}
+
+export interface RowTotal {
+  label: 'loss' | 'refund' | 'total';
+  text: string;
+  error: boolean;
+}
+
+export function rowTotal(row: Sale): RowTotal {
+  switch (rowKind(row)) {
+    case 'damage':
+      return { label: 'loss', text: `-${formatAmount(Math.abs(row.total_profit ?? 0))}`, error: true };
+    case 'return':
+      return { label: 'refund', text: `-${formatAmount(row.total_price ?? 0)}`, error: true };
+    case 'sale':
+      return { label: 'total', text: formatAmount(row.total_price ?? 0), error: false };
+  }
+}
+
+// The backend's local time YYYY-MM-DD HH:MM:SS written as DD/MM/YYYY HH:MM.
+export function cardDate(date: string | null | undefined): string {
+  const parts = /^(\d{4})-(\d{2})-(\d{2})[ T](\d{2}):(\d{2})/.exec(date ?? '');
+  if (!parts) return '';
+  const [, year, month, day, hours, minutes] = parts;
+  return `${day}/${month}/${year} ${hours}:${minutes}`;
+}
+
+export interface SummaryCard {
+  label: 'sales' | 'revenue' | 'profit';
+  value: string;
+  className: string;
+}
+
+export function summaryCards(totals: {
+  total_sales?: number;
+  total_revenue?: number;
+  total_profit?: number;
+}): SummaryCard[] {
+  const revenue = totals.total_revenue ?? 0;
+  const profit = totals.total_profit ?? 0;
+  return [
+    { label: 'sales', value: String(totals.total_sales ?? 0), className: '' },
+    {
+      label: 'revenue',
+      value: formatAmount(revenue),
+      className: roundHalfAway(revenue) < 0 ? 'color-error' : '',
+    },
+    {
+      label: 'profit',
+      value: formatAmount(profit),
+      className: roundHalfAway(profit) < 0 ? 'color-error' : 'text-success',
+    },
+  ];
+}
+
+// Today's date in UTC, YYYY-MM-DD: the custom range's bounds are compared with the
+// stored UTC times.
+export function utcDate(now: Date): string {
+  return now.toISOString().slice(0, 10);
+}

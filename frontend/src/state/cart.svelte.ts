@@ -1,0 +1,265 @@
+// The cart: its lines, the selection, the custom counter and the dialogs that change
+// lines, and the sale itself. The rules are in lib/cart; this module keeps the state.
+
+import { backend, errorText } from '../lib/api';
+import * as rules from '../lib/cart';
+import type { CartLine, ShownLine } from '../lib/cart';
+import type { Translate } from '../lib/i18n';
+import type { Product } from '../lib/types';
+import type { CatalogState } from './catalog.svelte';
+
+const DELETE_LOCK_MS = 300;
+
+export type PendingAction = { kind: 'finish' } | { kind: 'debt_sale' } | { kind: 'single'; item: ShownLine };
+
+export interface WeightDialog {
+  product: Product;
+  price: string;
+  grams: string;
+  replace: boolean;
+}
+
+// A stand-in product for a line whose product has left the catalogue copy.
+function productOfLine(line: ShownLine): Product {
+  const { id, name, cost_price, sell_price, is_weighable } = line;
+  return {
+    id,
+    name,
+    cost_price,
+    sell_price,
+    is_weighable,
+    barcodes: null,
+    track_stock: false,
+    stock_qty: 0,
+    in_quick_sell: false,
+    sort_order: 0,
+  };
+}
+
+export class CartState {
+  lines = $state<CartLine[]>([]);
+  selectedId = $state<number | null>(null);
+  customCounter = $state(0);
+
+  quantityDialog = $state<{ id: number; name: string; text: string } | null>(null);
+  weightDialog = $state<WeightDialog | null>(null);
+  customDialog = $state<{ price: string } | null>(null);
+  stockWarning = $state<{ lines: ShownLine[] } | null>(null);
+  pendingAction = $state.raw<PendingAction | null>(null);
+  clientPicker = $state<{ clientId: number; search: string } | null>(null);
+
+  readonly #catalog: CatalogState;
+  readonly #t: Translate;
+  readonly #loadCatalog: () => Promise<void>;
+  #deleteLockedUntil = 0;
+  // One sale call at a time: a second request while one is on its way would send the
+  // same lines again.
+  #saleInFlight = false;
+
+  readonly index: rules.CatalogIndex;
+  readonly shown: ShownLine[];
+  readonly total: number;
+
+  // `loadCatalog` is the root's, which also refreshes the product editor.
+  constructor(catalog: CatalogState, t: Translate, loadCatalog: () => Promise<void>) {
+    this.#catalog = catalog;
+    this.#t = t;
+    this.#loadCatalog = loadCatalog;
+    this.index = $derived(rules.indexCatalog(catalog.products));
+    this.shown = $derived(rules.showLines(this.lines, this.index));
+    this.total = $derived(rules.total(this.shown));
+  }
+
+  shownLine(id: number): ShownLine | undefined {
+    return this.shown.find((l) => l.id === id);
+  }
+
+  select = (id: number): void => {
+    this.selectedId = id;
+  };
+
+  add = (product: Product): void => {
+    if (product.is_weighable) {
+      this.weightDialog = { product, price: '', grams: '', replace: false };
+      return;
+    }
+    this.lines = rules.addPiece(this.lines, product);
+    this.selectedId = product.id;
+  };
+
+  openWeightFor = (line: ShownLine): void => {
+    const product = this.index.get(line.id) ?? productOfLine(line);
+    this.weightDialog = {
+      product,
+      grams: String(Math.round(line.quantity * 1000)),
+      price: (line.quantity * product.sell_price).toFixed(2),
+      replace: true,
+    };
+  };
+
+  confirmWeight = (): void => {
+    const dialog = this.weightDialog;
+    if (!dialog) return;
+    const kilograms = rules.kilogramsFromGrams(dialog.grams);
+    if (kilograms === null) return;
+    this.lines = rules.addWeight(this.lines, dialog.product, kilograms, dialog.replace);
+    this.selectedId = dialog.product.id;
+    this.weightDialog = null;
+  };
+
+  openQuantityFor = (line: ShownLine): void => {
+    this.quantityDialog = { id: line.id, name: line.name, text: String(line.quantity) };
+  };
+
+  // The quantity button: the weight dialog for goods sold by weight.
+  openQuantityEditor = (line: ShownLine): void => {
+    if (line.is_weighable) this.openWeightFor(line);
+    else this.openQuantityFor(line);
+  };
+
+  confirmQuantity = (): void => {
+    const dialog = this.quantityDialog;
+    if (!dialog) return;
+    this.lines = rules.setQuantity(this.lines, dialog.id, rules.wholeQuantity(dialog.text));
+    this.quantityDialog = null;
+  };
+
+  openCustom = (): void => {
+    this.customDialog = { price: '' };
+  };
+
+  confirmCustom = (): void => {
+    const price = this.customDialog ? rules.positivePrice(this.customDialog.price) : null;
+    if (price === null) return;
+    const added = rules.addCustom(this.lines, this.customCounter, this.#t('custom_product'), price);
+    this.lines = added.lines;
+    this.customCounter = added.counter;
+    this.selectedId = added.id;
+    this.customDialog = null;
+  };
+
+  step = (id: number, delta: 1 | -1): void => {
+    const line = this.shownLine(id);
+    if (!line) return;
+    this.lines = rules.setQuantity(
+      this.lines,
+      id,
+      rules.stepQuantity(line.quantity, delta, line.is_weighable),
+    );
+  };
+
+  // A short number ended by Enter sets the selected line's quantity.
+  setSelectedFromScan = (text: string): void => {
+    const line = this.selectedId === null ? undefined : this.shownLine(this.selectedId);
+    if (!line) return;
+    const quantity = rules.quantityFromScan(text, line.is_weighable);
+    if (quantity !== null) this.lines = rules.setQuantity(this.lines, line.id, quantity);
+  };
+
+  remove = (id: number, now = Date.now()): void => {
+    if (now < this.#deleteLockedUntil) return;
+    this.#deleteLockedUntil = now + DELETE_LOCK_MS;
+    const result = rules.removeLine(this.lines, this.customCounter, id);
+    this.lines = result.lines;
+    this.customCounter = result.counter;
+    if (this.selectedId === id) this.selectedId = null;
+  };
+
+  // A damage, a return or a deleted product takes the quantity off the product's line.
+  reduce = (id: number, quantity: number): void => {
+    this.lines = rules.reduceLine(this.lines, id, quantity);
+    if (this.selectedId !== null && !this.lines.some((l) => l.id === this.selectedId)) this.selectedId = null;
+  };
+
+  finishSale = (): void => {
+    if (this.#saleInFlight || this.shown.length === 0) return;
+    if (this.#warnIfShort(this.shown, { kind: 'finish' })) return;
+    void this.processSale(0);
+  };
+
+  debtSale = (): void => {
+    if (this.#saleInFlight || this.shown.length === 0) return;
+    if (this.#warnIfShort(this.shown, { kind: 'debt_sale' })) return;
+    this.clientPicker = { clientId: 0, search: '' };
+  };
+
+  sellLine = (line: ShownLine): void => {
+    if (this.#saleInFlight) return;
+    if (this.#warnIfShort([line], { kind: 'single', item: line })) return;
+    void this.#sellOne(line);
+  };
+
+  #warnIfShort(lines: ShownLine[], action: PendingAction): boolean {
+    const short = rules.shortLines(lines, this.index);
+    if (short.length === 0) return false;
+    this.stockWarning = { lines: short };
+    this.pendingAction = action;
+    return true;
+  }
+
+  confirmStockWarning = (): void => {
+    const action = this.pendingAction;
+    this.stockWarning = null;
+    if (!action) return;
+    if (action.kind === 'debt_sale') {
+      this.clientPicker = { clientId: 0, search: '' };
+      return;
+    }
+    this.pendingAction = null;
+    if (action.kind === 'finish') void this.processSale(0);
+    else void this.#sellOne(action.item);
+  };
+
+  cancelStockWarning = (): void => {
+    this.stockWarning = null;
+    this.pendingAction = null;
+  };
+
+  confirmClient = (): void => {
+    const clientId = this.clientPicker?.clientId ?? 0;
+    if (clientId === 0) return;
+    this.clientPicker = null;
+    this.pendingAction = null;
+    void this.processSale(clientId);
+  };
+
+  async processSale(clientId: number): Promise<void> {
+    if (this.#saleInFlight || this.shown.length === 0) return;
+    const items = rules.toSaleItems(this.shown);
+    this.#saleInFlight = true;
+    try {
+      await backend().ProcessSale(items, clientId);
+    } catch (error) {
+      window.alert('Failed to complete transaction: ' + errorText(error));
+      return;
+    } finally {
+      this.#saleInFlight = false;
+    }
+    const left = rules.afterSale(this.lines, items);
+    this.lines = left.lines;
+    this.customCounter = left.counter;
+    this.selectedId = null;
+    await this.#loadCatalog();
+    if (clientId > 0) {
+      await this.#catalog.loadClients();
+      const selected = this.#catalog.selectedClient;
+      if (selected?.id === clientId) await this.#catalog.selectClient(selected);
+    }
+  }
+
+  async #sellOne(line: ShownLine): Promise<void> {
+    if (this.#saleInFlight) return;
+    const items = rules.toSaleItems([line]);
+    this.#saleInFlight = true;
+    try {
+      await backend().ProcessSale(items, 0);
+    } catch (error) {
+      window.alert('Failed to complete transaction: ' + errorText(error));
+      return;
+    } finally {
+      this.#saleInFlight = false;
+    }
+    this.reduce(line.id, line.quantity);
+    await this.#loadCatalog();
+  }
+}

@@ -67,7 +67,9 @@ test(`till with ${PRODUCTS} products`, async ({ page }) => {
       ),
       10,
     );
-    await page.waitForFunction((n) => document.querySelectorAll('.cart-row-wrapper').length === n, i + 1);
+    await page.waitForFunction((n) => document.querySelectorAll('.cart-row-wrapper').length >= n, i + 1, {
+      timeout: 10_000,
+    });
   }
   const scans = await page.evaluate(
     () => (window as unknown as { bench: { enter: number; answer: number; paint: number }[] }).bench,

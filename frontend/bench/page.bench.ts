@@ -62,7 +62,7 @@ test(`till with ${PRODUCTS} products`, async ({ page }) => {
   for (let i = 0; i < SCANS; i++) {
     await pressKeys(
       page,
-      [...codes[i * 7], 'Enter'].map((d) =>
+      [...codes[(i * 7) % codes.length], 'Enter'].map((d) =>
         d === 'Enter' ? { key: 'Enter', code: 'Enter' } : digitKey(d, 'us'),
       ),
       10,

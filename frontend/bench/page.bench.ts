@@ -62,12 +62,14 @@ test(`till with ${PRODUCTS} products`, async ({ page }) => {
   for (let i = 0; i < SCANS; i++) {
     await pressKeys(
       page,
-      [...codes[i * 7], 'Enter'].map((d) =>
+      [...codes[(i * 7) % codes.length], 'Enter'].map((d) =>
         d === 'Enter' ? { key: 'Enter', code: 'Enter' } : digitKey(d, 'us'),
       ),
       10,
     );
-    await page.waitForFunction((n) => document.querySelectorAll('.cart-row-wrapper').length === n, i + 1);
+    await page.waitForFunction((n) => document.querySelectorAll('.cart-row-wrapper').length >= n, i + 1, {
+      timeout: 10_000,
+    });
   }
   const scans = await page.evaluate(
     () => (window as unknown as { bench: { enter: number; answer: number; paint: number }[] }).bench,

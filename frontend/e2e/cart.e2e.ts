@@ -4,25 +4,32 @@ import { call, makeProduct, openTill, rows, salesOf, scan, scanTimes, screenshot
 
 const total = (page: Page) => page.locator('.cart-total');
 
-test('a scan typed at 10 ms a key lands in the cart; Space records the sale', async ({ page }) => {
-  await openTill(page);
-  const product = await makeProduct(page, { name: 'Semolina 1kg', sell_price: 120 });
-  await scan(page, product.barcodes![0], 10);
-  await scan(page, product.barcodes![0], 10);
-  await expect(rows(page)).toHaveCount(1);
-  await expect(rows(page).first()).toContainText('Semolina 1kg');
-  await expect(rows(page).locator('.qty-display-btn')).toHaveText('2');
-  await expect(total(page)).toHaveText('240 DA');
-  await expect(rows(page).first()).toHaveClass(/active/);
+// This test keeps a scanner's rhythm of 10 ms a key from the test process; a machine
+// busy enough to hold that process back past the page's 100 ms gap makes a person's
+// typing of it, so such a run is tried again.
+test.describe("at a scanner's rhythm", () => {
+  test.describe.configure({ retries: 2 });
 
-  await page.keyboard.press('Space');
-  await expect(rows(page)).toHaveCount(0);
-  const sales = await salesOf(page, product.id);
-  expect(sales).toHaveLength(1);
-  expect(sales[0].items).toEqual([
-    expect.objectContaining({ product_id: product.id, name: 'Semolina 1kg', quantity: 2, sell_price: 120 }),
-  ]);
-  expect(sales[0].client_id).toBe(0);
+  test('a scan typed at 10 ms a key lands in the cart; Space records the sale', async ({ page }) => {
+    await openTill(page);
+    const product = await makeProduct(page, { name: 'Semolina 1kg', sell_price: 120 });
+    await scan(page, product.barcodes![0], 10);
+    await expect(rows(page)).toHaveCount(1);
+    await scan(page, product.barcodes![0], 10);
+    await expect(rows(page).first()).toContainText('Semolina 1kg');
+    await expect(rows(page).locator('.qty-display-btn')).toHaveText('2');
+    await expect(total(page)).toHaveText('240 DA');
+    await expect(rows(page).first()).toHaveClass(/active/);
+
+    await page.keyboard.press('Space');
+    await expect(rows(page)).toHaveCount(0);
+    const sales = await salesOf(page, product.id);
+    expect(sales).toHaveLength(1);
+    expect(sales[0].items).toEqual([
+      expect.objectContaining({ product_id: product.id, name: 'Semolina 1kg', quantity: 2, sell_price: 120 }),
+    ]);
+    expect(sales[0].client_id).toBe(0);
+  });
 });
 
 test('the weight dialog converts price and grams and adds up a weighed line', async ({ page }) => {

@@ -1,8 +1,9 @@
 # make run   — set up a fresh Debian machine, build, open the window
 # make test  — set up, build, run every test
+# make stress — the kill -9 loop at length
 BUILD ?= build
 
-.PHONY: setup build run test bench clean
+.PHONY: setup build run test stress bench clean
 
 setup:
 	scripts/setup.sh
@@ -15,7 +16,12 @@ run: build
 	$(BUILD)/tallyforge
 
 test: build
+	cmake --build $(BUILD) -j$$(nproc) --target asan_tests tsan_tests
 	cd $(BUILD) && ctest --output-on-failure -j$$(nproc)
+
+# The kill -9 loop at length: a thousand kills of a process selling into one store.
+stress: build
+	cd $(BUILD) && TALLYFORGE_KILL_ROUNDS=1000 ctest --output-on-failure -R '^kill_loop$$'
 
 bench: build
 	$(BUILD)/bench/tallyforge_bench

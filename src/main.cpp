@@ -37,7 +37,6 @@ int main(int argc, char** argv) {
                               .red = 27,
                               .green = 38,
                               .blue = 54,
-                              .alpha = 1,
                               .web_data_dir = platform::app_data_dir() / "webview",
                               .web_cache_dir = platform::cache_dir() / "webview"};
   const auto error = make_desktop_shell()->run(options, bridge, [&](WindowControl* ctx) {

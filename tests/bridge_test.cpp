@@ -49,7 +49,7 @@ Bridge sample_bridge(Sample& s) {
 TEST(Bridge, CallsResolveWithJsonOrRejectWithTheErrorText) {
   struct Case {
     const char* operation;
-    const char* arguments;
+    std::string arguments;
     bool ok;
     const char* text;
   };
@@ -62,6 +62,9 @@ TEST(Bridge, CallsResolveWithJsonOrRejectWithTheErrorText) {
       {"Infinite", "[]", false, "Infinite: the result holds a number that is not finite"},
       {"Nope", "[]", false, "unknown operation: Nope"},
       {"Echo", "{", false, "Echo: the arguments are not a JSON array"},
+      {"Total", "[1e400]", false, "Total: number overflow parsing '1e400'"},
+      {"Total", std::string(40, '[') + std::string(40, ']'), false,
+       "Total: the arguments are nested too deeply"},
   };
   Sample s;
   Bridge bridge = sample_bridge(s);

@@ -51,7 +51,8 @@ TEST_F(Seeding, BuiltInCatalogueFillsAnEmptyStoreOnce) {
   EXPECT_EQ(number("SELECT COUNT(*) FROM products"), 129);
 
   // Deleting everything brings the catalogue back with new ids.
-  for (const auto& p : *app().GetCatalog()) app().DeleteProduct(p.ID);
+  const auto catalog = app().GetCatalog();
+  for (const auto& p : *catalog) app().DeleteProduct(p.ID);
   seed(builtin_catalogue());
   EXPECT_EQ(number("SELECT MIN(id) FROM products"), 130);
 }

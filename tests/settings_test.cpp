@@ -96,6 +96,19 @@ TEST(Settings, EnvironmentOverridesTheFile) {
   EXPECT_TRUE(s.file_error.empty());
 }
 
+// The web view's processes start after the settings are read and must not inherit the
+// passphrase.
+TEST(Settings, ThePassphraseLeavesTheEnvironmentOnceRead) {
+  testing::TempDir dir;
+  ScopedEnv env;
+  env.set("TALLYFORGE_PASSPHRASE", "from-env");
+  env.set("TALLYFORGE_UPDATE_URL", "https://env.example");
+  const Settings s = load_settings(dir.path());
+  EXPECT_EQ(s.passphrase, "from-env");
+  EXPECT_EQ(std::getenv("TALLYFORGE_PASSPHRASE"), nullptr);
+  EXPECT_STREQ(std::getenv("TALLYFORGE_UPDATE_URL"), "https://env.example");
+}
+
 TEST(Settings, FirstStartGeneratesAPrivatePassphraseAndKeepsOtherSettings) {
   testing::TempDir dir;
   const fs::path config = dir / "config";

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/records.hpp"
-#include "shell/window_control.hpp"
+#include "app/window_control.hpp"
 #include "store/store.hpp"
 
 namespace tallyforge {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/json_codec.hpp"
@@ -73,16 +74,96 @@ struct StatsSummary {
   std::vector<Sale> Sales;
 };
 
-// JSON text of each record, every key in order (json_text.hpp writes the values).
-void append(std::string& out, const Product& p);
-void append(std::string& out, const SaleItem& s);
-void append(std::string& out, const Sale& s);
-void append(std::string& out, const Client& c);
-void append(std::string& out, const ClientHistoryItem& h);
-void append(std::string& out, const ClientHistoryResponse& r);
-void append(std::string& out, const StatsSummary& s);
+// One key of a record's JSON and the member it maps to.
+template <typename Record, typename Member>
+struct Field {
+  const char* key;
+  Member Record::*member;
+};
 
-void decode(const Json& j, Product& p);
-void decode(const Json& j, SaleItem& s);
+// Each record's keys, in order: one list that serves writing and reading alike.
+template <typename Record>
+struct Fields;
+
+template <>
+struct Fields<Product> {
+  static constexpr auto list = std::make_tuple(
+      Field{"id", &Product::ID}, Field{"name", &Product::Name},
+      Field{"cost_price", &Product::CostPrice}, Field{"sell_price", &Product::SellPrice},
+      Field{"barcodes", &Product::Barcodes}, Field{"track_stock", &Product::TrackStock},
+      Field{"stock_qty", &Product::StockQty}, Field{"in_quick_sell", &Product::InQuickSell},
+      Field{"is_weighable", &Product::IsWeighable},
+      // Ignored on input by the operations, and handed back as it came.
+      Field{"sort_order", &Product::SortOrder});
+};
+
+template <>
+struct Fields<SaleItem> {
+  static constexpr auto list = std::make_tuple(
+      Field{"product_id", &SaleItem::ProductID}, Field{"name", &SaleItem::Name},
+      Field{"quantity", &SaleItem::Quantity}, Field{"cost_price", &SaleItem::CostPrice},
+      Field{"sell_price", &SaleItem::SellPrice});
+};
+
+template <>
+struct Fields<Sale> {
+  static constexpr auto list = std::make_tuple(
+      Field{"id", &Sale::ID}, Field{"date", &Sale::Date}, Field{"items", &Sale::Items},
+      Field{"total_price", &Sale::TotalPrice}, Field{"total_profit", &Sale::TotalProfit},
+      Field{"is_damage", &Sale::IsDamage}, Field{"reason", &Sale::Reason},
+      Field{"is_return", &Sale::IsReturn}, Field{"client_id", &Sale::ClientID},
+      Field{"client_name", &Sale::ClientName});
+};
+
+template <>
+struct Fields<Client> {
+  static constexpr auto list = std::make_tuple(
+      Field{"id", &Client::ID}, Field{"name", &Client::Name}, Field{"balance", &Client::Balance});
+};
+
+template <>
+struct Fields<ClientHistoryItem> {
+  static constexpr auto list = std::make_tuple(
+      Field{"id", &ClientHistoryItem::ID}, Field{"date", &ClientHistoryItem::Date},
+      Field{"type", &ClientHistoryItem::Type}, Field{"amount", &ClientHistoryItem::Amount},
+      Field{"items", &ClientHistoryItem::Items});
+};
+
+template <>
+struct Fields<ClientHistoryResponse> {
+  static constexpr auto list = std::make_tuple(Field{"history", &ClientHistoryResponse::History},
+                                               Field{"balance", &ClientHistoryResponse::Balance});
+};
+
+template <>
+struct Fields<StatsSummary> {
+  static constexpr auto list = std::make_tuple(Field{"total_sales", &StatsSummary::TotalSales},
+                                               Field{"total_revenue", &StatsSummary::TotalRevenue},
+                                               Field{"total_profit", &StatsSummary::TotalProfit},
+                                               Field{"sales", &StatsSummary::Sales});
+};
+
+template <typename Record>
+concept RecordType = requires {
+  Fields<Record>::list;
+};
+
+// JSON text of a record, every key in order (json_text.hpp writes the values).
+template <RecordType Record>
+void append(std::string& out, const Record& record) {
+  json_text::Object object(out);
+  std::apply([&](const auto&... f) { (object.field(f.key, record.*f.member), ...); },
+             Fields<Record>::list);
+}
+
+// A record from a JSON object: keys it does not define are ignored, and keys that are
+// missing leave the zero value.
+template <RecordType Record>
+void decode(const Json& j, Record& record) {
+  record = Record{};
+  if (!expect_object(j)) return;
+  std::apply([&](const auto&... f) { (decode_field(j, f.key, record.*f.member), ...); },
+             Fields<Record>::list);
+}
 
 }  // namespace tallyforge

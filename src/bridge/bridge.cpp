@@ -3,13 +3,27 @@
 #include "app/json_text.hpp"
 
 namespace tallyforge {
+namespace {
+
+// No call takes arguments nested deeper than a list of records holding lists; a text
+// of nested brackets would otherwise cost memory in proportion to its length.
+constexpr int kMaxDepth = 32;
+
+struct TooDeep {};
+
+}  // namespace
 
 CallResult Bridge::call(std::string_view name, std::string_view arguments_json) const {
   const Operation* op = table_.find(name);
   if (op == nullptr) return {false, "unknown operation: " + std::string(name)};
   Json arguments;
   try {
-    arguments = Json::parse(arguments_json);
+    arguments = Json::parse(arguments_json, [](int depth, Json::parse_event_t, Json&) {
+      if (depth > kMaxDepth) throw TooDeep{};
+      return true;
+    });
+  } catch (const TooDeep&) {
+    return {false, op->name + ": the arguments are nested too deeply"};
   } catch (const Json::out_of_range& e) {
     // A number too large for a double (1e400) is said as such, not as malformed text.
     const std::string_view what = e.what();

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/environment.hpp"
 #include "platform/folders.hpp"
 
 namespace tallyforge {
@@ -21,14 +22,17 @@ struct Entry {
   std::string Settings::*field;
   const char* env;
   const char* key;
+  // Read once, then removed from the environment: the web view's processes would
+  // otherwise inherit it.
+  bool secret;
 };
 
 constexpr std::array kEntries{
-    Entry{&Settings::passphrase, "TALLYFORGE_PASSPHRASE", "passphrase"},
-    Entry{&Settings::update_url, "TALLYFORGE_UPDATE_URL", "update_url"},
-    Entry{&Settings::update_public_key, "TALLYFORGE_UPDATE_PUBKEY", "update_public_key"},
-    Entry{&Settings::update_cafile, "TALLYFORGE_UPDATE_CAFILE", "update_cafile"},
-    Entry{&Settings::backup_dir, "TALLYFORGE_BACKUP_DIR", "backup_dir"},
+    Entry{&Settings::passphrase, "TALLYFORGE_PASSPHRASE", "passphrase", true},
+    Entry{&Settings::update_url, "TALLYFORGE_UPDATE_URL", "update_url", false},
+    Entry{&Settings::update_public_key, "TALLYFORGE_UPDATE_PUBKEY", "update_public_key", false},
+    Entry{&Settings::update_cafile, "TALLYFORGE_UPDATE_CAFILE", "update_cafile", false},
+    Entry{&Settings::backup_dir, "TALLYFORGE_BACKUP_DIR", "backup_dir", false},
 };
 
 Json parse_settings(const std::string& text, const fs::path& file) {
@@ -80,6 +84,7 @@ Settings load_settings(const fs::path& config_dir) {
     const char* value = std::getenv(entry.env);
     if (value != nullptr && *value != '\0') {
       settings.*entry.field = value;
+      if (entry.secret) platform::remove_environment_variable(entry.env);
     } else if (auto it = file.find(entry.key); it != file.end() && it->is_string()) {
       settings.*entry.field = it->get<std::string>();
     }

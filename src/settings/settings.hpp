@@ -19,6 +19,7 @@ struct Settings {
 
 std::filesystem::path settings_file(const std::filesystem::path& config_dir);
 
+// Takes the passphrase out of the environment once it is read.
 Settings load_settings(const std::filesystem::path& config_dir);
 
 // The passphrase of the store at store_file. A first start without one gets a fresh

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "app/window_control.hpp"
 #include "bridge/bridge.hpp"
-#include "shell/window_control.hpp"
 
 namespace tallyforge {
 
@@ -16,8 +16,8 @@ struct WindowOptions {
   int width = 0;
   int height = 0;
   bool maximised = false;
-  // 0–255 each; the web view knows only opaque and transparent, so any alpha above 0 is opaque.
-  std::uint8_t red = 0, green = 0, blue = 0, alpha = 0;
+  // 0–255 each, always opaque: the web view knows only opaque and fully transparent.
+  std::uint8_t red = 0, green = 0, blue = 0;
   // Where the web view keeps the page's stored preferences, and its caches.
   std::filesystem::path web_data_dir;
   std::filesystem::path web_cache_dir;

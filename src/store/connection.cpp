@@ -23,7 +23,9 @@ std::unique_ptr<Connection> Connection::open(const std::filesystem::path& file,
   const int key_rc =
       sqlite3_key_v2(raw, "main", passphrase.data(), static_cast<int>(passphrase.size()));
   if (key_rc != SQLITE_OK) throw StoreError(key_rc, sqlite3_errmsg(raw));
-  connection->exec("PRAGMA locking_mode = NORMAL; PRAGMA synchronous = NORMAL;");
+  // EXTRA syncs the folder once the journal is removed at a commit. Without it a power
+  // cut soon after a sale can bring the journal back, and the next start undoes the sale.
+  connection->exec("PRAGMA locking_mode = NORMAL; PRAGMA synchronous = EXTRA;");
   return connection;
 }
 

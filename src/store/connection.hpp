@@ -17,7 +17,7 @@ namespace tallyforge {
 class Connection {
  public:
   // Opens read-write-create in full-mutex mode, sets the busy time-out, applies the
-  // passphrase first, then locking mode NORMAL and synchronous NORMAL.
+  // passphrase first, then locking mode NORMAL and synchronous EXTRA.
   static std::unique_ptr<Connection> open(const std::filesystem::path& file,
                                           std::string_view passphrase);
 

@@ -1,17 +1,18 @@
 #include "support/https_server.hpp"
 
 #include <arpa/inet.h>
+#include <httplib.h>
 #include <netinet/in.h>
 #include <openssl/err.h>
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <stdexcept>
+#include <utility>
 
 namespace tallyforge::testing {
 namespace {
@@ -25,8 +26,9 @@ void add_extension(X509* cert, int nid, const char* value) {
   X509_EXTENSION_free(ext);
 }
 
-// A self-signed certificate for 127.0.0.1 that is its own authority.
-SSL_CTX* make_context(const std::filesystem::path& ca_file) {
+// A self-signed certificate for 127.0.0.1 that is its own authority, written to ca_file;
+// the server takes the certificate and its key.
+std::pair<X509*, EVP_PKEY*> make_certificate(const std::filesystem::path& ca_file) {
   EVP_PKEY* key = EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256");
   X509* cert = X509_new();
   X509_set_version(cert, 2);
@@ -47,52 +49,50 @@ SSL_CTX* make_context(const std::filesystem::path& ca_file) {
   FILE* out = std::fopen(ca_file.c_str(), "w");
   PEM_write_X509(out, cert);
   std::fclose(out);
-
-  SSL_CTX* ctx = SSL_CTX_new(TLS_server_method());
-  SSL_CTX_use_certificate(ctx, cert);
-  SSL_CTX_use_PrivateKey(ctx, key);
-  X509_free(cert);
-  EVP_PKEY_free(key);
-  return ctx;
-}
-
-std::string reason(int status) {
-  return status == 200 ? "OK" : status == 404 ? "Not Found" : "Error";
+  return {cert, key};
 }
 
 }  // namespace
 
 HttpsServer::HttpsServer(const std::filesystem::path& dir) : ca_file_(dir / "ca.pem") {
-  ssl_ctx_ = make_context(ca_file_);
-  listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      ::listen(listener_, 16) != 0) {
-    throw std::runtime_error("cannot listen on 127.0.0.1");
-  }
-  socklen_t size = sizeof address;
-  ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
-  port_ = ntohs(address.sin_port);
-  acceptor_ = std::thread([this] {
-    while (!stopping_) {
-      pollfd p{listener_, POLLIN, 0};
-      if (::poll(&p, 1, 100) <= 0) continue;
-      const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-      if (fd < 0) continue;
-      std::lock_guard lock(mutex_);
-      connections_.emplace_back([this, fd] { serve(fd); });
+  const auto [cert, key] = make_certificate(ca_file_);
+  server_ = std::make_unique<httplib::SSLServer>(cert, key);
+  X509_free(cert);
+  EVP_PKEY_free(key);
+  server_->Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
+    const Route route = route_of(request.path);
+    response.status = route.status;
+    switch (route.mode) {
+      case Route::Mode::Normal:
+        response.set_content(route.body, "application/octet-stream");
+        return;
+      case Route::Mode::CutOff:
+        // The provider stops after half the announced length, which drops the connection.
+        response.set_content_provider(
+            route.body.size(), "application/octet-stream",
+            [body = route.body](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+              if (offset != 0) return false;
+              sink.write(body.data(), body.size() / 2);
+              return true;
+            });
+        return;
+      case Route::Mode::Silent:
+        while (!stopping_) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return;
     }
   });
+  port_ = server_->bind_to_any_port("127.0.0.1");
+  if (port_ < 0) throw std::runtime_error("cannot listen on 127.0.0.1");
+  listener_ = std::thread([this] { server_->listen_after_bind(); });
+  for (int waited = 0; !server_->is_running() && waited < 5000; ++waited) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 }
 
 HttpsServer::~HttpsServer() {
   stopping_ = true;
-  acceptor_.join();
-  for (auto& t : connections_) t.join();
-  ::close(listener_);
-  SSL_CTX_free(static_cast<SSL_CTX*>(ssl_ctx_));
+  server_->stop();
+  listener_.join();
 }
 
 void HttpsServer::set(const std::string& path, Route route) {
@@ -100,43 +100,10 @@ void HttpsServer::set(const std::string& path, Route route) {
   routes_[path] = std::move(route);
 }
 
-void HttpsServer::serve(int fd) {
-  SSL* ssl = SSL_new(static_cast<SSL_CTX*>(ssl_ctx_));
-  SSL_set_fd(ssl, fd);
-  std::string request;
-  if (SSL_accept(ssl) == 1) {
-    char buffer[4096];
-    while (request.find("\r\n\r\n") == std::string::npos) {
-      const int n = SSL_read(ssl, buffer, sizeof buffer);
-      if (n <= 0) break;
-      request.append(buffer, static_cast<std::size_t>(n));
-    }
-  }
-  const auto first = request.find(' ');
-  const auto second = request.find(' ', first + 1);
-  const std::string path =
-      first == std::string::npos ? "" : request.substr(first + 1, second - first - 1);
-  Route route{404, "not found"};
-  {
-    std::lock_guard lock(mutex_);
-    if (auto it = routes_.find(path); it != routes_.end()) route = it->second;
-  }
-  if (route.mode == Route::Mode::Silent) {
-    while (!stopping_) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  } else if (!request.empty()) {
-    const std::string head = "HTTP/1.1 " + std::to_string(route.status) + " " +
-                             reason(route.status) +
-                             "\r\nContent-Length: " + std::to_string(route.body.size()) +
-                             "\r\nConnection: close\r\n\r\n";
-    const std::string body = route.mode == Route::Mode::CutOff
-                                 ? route.body.substr(0, route.body.size() / 2)
-                                 : route.body;
-    const std::string reply = head + body;
-    SSL_write(ssl, reply.data(), static_cast<int>(reply.size()));
-    if (route.mode == Route::Mode::Normal) SSL_shutdown(ssl);
-  }
-  SSL_free(ssl);
-  ::close(fd);
+HttpsServer::Route HttpsServer::route_of(const std::string& path) {
+  std::lock_guard lock(mutex_);
+  const auto it = routes_.find(path);
+  return it != routes_.end() ? it->second : Route{404, "not found"};
 }
 
 int closed_port() {

@@ -3,10 +3,14 @@
 #include <atomic>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
-#include <vector>
+
+namespace httplib {
+class SSLServer;
+}
 
 namespace tallyforge::testing {
 
@@ -33,17 +37,15 @@ class HttpsServer {
   const std::filesystem::path& ca_file() const { return ca_file_; }
 
  private:
-  void serve(int fd);
+  Route route_of(const std::string& path);
 
   std::filesystem::path ca_file_;
-  void* ssl_ctx_ = nullptr;
-  int listener_ = -1;
+  std::unique_ptr<httplib::SSLServer> server_;
   int port_ = 0;
   std::atomic<bool> stopping_{false};
   std::mutex mutex_;
   std::map<std::string, Route> routes_;
-  std::thread acceptor_;
-  std::vector<std::thread> connections_;
+  std::thread listener_;
 };
 
 // A local port that nothing listens on.

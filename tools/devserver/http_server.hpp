@@ -3,13 +3,14 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 namespace tallyforge::devserver {
 
 struct Request {
   std::string method;
-  std::string path;                            // as sent, query included
+  std::string path;                            // without the query
   std::map<std::string, std::string> headers;  // names in lower case
   std::string body;
 
@@ -22,8 +23,10 @@ struct Response {
   std::string body;
 };
 
-// A small HTTP/1.1 server on 127.0.0.1 only, one thread per connection. Enough for a
-// browser and test scripts on the same machine; not for any network.
+// HTTP/1.1 on 127.0.0.1 only, for a browser and test scripts on the same machine: a
+// fixed pool of threads, read and write time-outs, a bound on the body, and a refusal of
+// requests whose length is ambiguous (two Content-Length headers, or one beside a
+// Transfer-Encoding).
 class HttpServer {
  public:
   using Handler = std::function<Response(const Request&)>;
@@ -35,11 +38,12 @@ class HttpServer {
   HttpServer& operator=(const HttpServer&) = delete;
 
   std::uint16_t port() const { return port_; }
-  // Accepts connections until the process ends.
-  [[noreturn]] void serve(const Handler& handler);
+  // Serves until the process ends.
+  void serve(const Handler& handler);
 
  private:
-  int listener_ = -1;
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
   std::uint16_t port_ = 0;
 };
 

@@ -63,7 +63,7 @@ Response index_page() {
 
 Response route(const Request& request, const RouteConfig& config, const Bridge& bridge) {
   if (!trusted_sender(request, config)) return {403, "text/plain", "forbidden"};
-  const std::string path = request.path.substr(0, request.path.find('?'));
+  const std::string& path = request.path;
   if (path.starts_with(kBridgePath)) {
     if (request.method != "POST") return {405, "text/plain", "use POST"};
     return bridge_call(request, config, bridge);

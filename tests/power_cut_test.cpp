@@ -23,12 +23,14 @@ std::unique_ptr<App> open_shop(const fs::path& file) {
   return std::make_unique<App>(open_store(file, settings, file.parent_path() / "config"));
 }
 
-// An I/O error at any write or sync of a sale fails that sale and leaves nothing of it;
-// the sales around it carry on.
-TEST(DiskFaults, AnIoErrorFailsItsSaleWholeAndTheOthersCarryOn) {
-  std::mt19937 random(11);
+enum class Fault { IoError, PowerCut };
+
+// Rounds of: a fresh shop, the fault armed at a random write or sync, numbered sales
+// until the power is gone or `sales` were tried, then the check of what is left.
+void sell_through_faults(Fault fault, int rounds, long last_operation, int sales) {
+  std::mt19937 random(fault == Fault::IoError ? 11 : 12);
   testing::PowerCutVfs vfs;
-  for (int round = 0; round < 16; ++round) {
+  for (int round = 0; round < rounds; ++round) {
     SCOPED_TRACE(round);
     testing::TempDir dir;
     std::set<int> returned;
@@ -36,8 +38,9 @@ TEST(DiskFaults, AnIoErrorFailsItsSaleWholeAndTheOthersCarryOn) {
     {
       auto app = open_shop(dir / "Database.db");
       const auto milk = testing::add_milk(*app);
-      vfs.fail_at(std::uniform_int_distribution<long>(1, 60)(random));
-      for (int n = 1; n <= 12; ++n) {
+      const long at = std::uniform_int_distribution<long>(1, last_operation)(random);
+      fault == Fault::IoError ? vfs.fail_at(at) : vfs.cut_at(at);
+      for (int n = 1; n <= sales && !vfs.power_is_off(); ++n) {
         attempted.insert(n);
         try {
           testing::sell_numbered(*app, milk, n);
@@ -51,31 +54,15 @@ TEST(DiskFaults, AnIoErrorFailsItsSaleWholeAndTheOthersCarryOn) {
   }
 }
 
+// An I/O error at any write or sync of a sale fails that sale and leaves nothing of it;
+// the sales around it carry on.
+TEST(DiskFaults, AnIoErrorFailsItsSaleWholeAndTheOthersCarryOn) {
+  sell_through_faults(Fault::IoError, 16, 60, 12);
+}
+
 // The power goes at a random write or sync during a stream of sales.
 TEST(DiskFaults, EverySaleWhoseCallReturnedOutlivesAPowerCut) {
-  std::mt19937 random(12);
-  testing::PowerCutVfs vfs;
-  for (int round = 0; round < 32; ++round) {
-    SCOPED_TRACE(round);
-    testing::TempDir dir;
-    std::set<int> returned;
-    std::set<int> attempted;
-    {
-      auto app = open_shop(dir / "Database.db");
-      const auto milk = testing::add_milk(*app);
-      vfs.cut_at(std::uniform_int_distribution<long>(1, 100)(random));
-      for (int n = 1; n <= 30 && !vfs.power_is_off(); ++n) {
-        attempted.insert(n);
-        try {
-          testing::sell_numbered(*app, milk, n);
-          returned.insert(n);
-        } catch (const std::exception&) {
-        }
-      }
-    }
-    vfs.restore_power();
-    testing::expect_whole_sales(dir / "Database.db", returned, attempted);
-  }
+  sell_through_faults(Fault::PowerCut, 32, 100, 30);
 }
 
 }  // namespace

@@ -26,6 +26,7 @@ stress: build
 bench: build
 	$(BUILD)/bench/tallyforge_bench
 	cd frontend && TALLYFORGE_DEVSERVER_BIN=$(abspath $(BUILD))/tallyforge-devserver \
+		TALLYFORGE_FILL_BIN=$(abspath $(BUILD))/bench/tallyforge-page-shop \
 		TALLYFORGE_E2E_OUTPUT=$(abspath $(BUILD))/bench-results npx playwright test --config bench/playwright.config.ts
 	cd frontend && TALLYFORGE_DEVSERVER_BIN=$(abspath $(BUILD))/tallyforge-devserver \
 		TALLYFORGE_FILL_BIN=$(abspath $(BUILD))/bench/tallyforge-page-shop \

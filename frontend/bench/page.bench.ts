@@ -15,9 +15,13 @@ function summary(values: number[]): string {
 
 test(`till with ${PRODUCTS} products`, async ({ page }) => {
   await openTill(page);
-  const codes: string[] = [];
+  // A store filled beforehand (TALLYFORGE_FILL_BIN) already holds the catalogue; only
+  // what is missing is made through the bridge, which is slow.
+  const codes: string[] = await page.evaluate(async () =>
+    ((await window.go.main.App.GetCatalog()) ?? []).flatMap((p) => p.barcodes ?? []),
+  );
   const started = Date.now();
-  for (let i = 0; i < PRODUCTS; i += 4) {
+  for (let i = codes.length; i < PRODUCTS; i += 4) {
     const batch = await Promise.all(
       Array.from({ length: Math.min(4, PRODUCTS - i) }, (_, k) =>
         makeProduct(page, { name: `Bench ${i + k}`, in_quick_sell: (i + k) % 50 === 0 }),
@@ -25,7 +29,9 @@ test(`till with ${PRODUCTS} products`, async ({ page }) => {
     );
     codes.push(...batch.map((p) => p.barcodes![0]));
   }
-  console.log(`catalogue of ${PRODUCTS} products made in ${((Date.now() - started) / 1000).toFixed(0)} s`);
+  console.log(
+    `catalogue of ${codes.length} products ready in ${((Date.now() - started) / 1000).toFixed(0)} s`,
+  );
   await openTill(page);
 
   // The floor: a bare bridge call.

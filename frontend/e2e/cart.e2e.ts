@@ -144,14 +144,16 @@ test('a failed sale leaves every line, quantity and the selection', async ({ pag
   const product = await makeProduct(page);
   await scanTimes(page, product.barcodes![0], 2);
   await page.route('**/bridge/ProcessSale', (route) => route.abort());
-  const alert = new Promise<string>((resolve) =>
-    page.once('dialog', (d) => {
-      resolve(d.message());
+  // The alert is accepted as it opens: until then it holds the page and its input.
+  const alert = page.waitForEvent('dialog', {
+    predicate: (d) => {
       void d.accept();
-    }),
-  );
-  await page.keyboard.press('Space');
-  expect(await alert).toMatch(/^Failed to complete transaction: /);
+      return true;
+    },
+    timeout: 10_000,
+  });
+  await total(page).click();
+  expect((await alert).message()).toMatch(/^Failed to complete transaction: /);
   await expect(rows(page)).toHaveCount(1);
   await expect(rows(page).first()).toHaveClass(/active/);
   await expect(rows(page).locator('.qty-display-btn')).toHaveText('2');

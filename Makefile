@@ -1,21 +1,29 @@
 # make run   — set up a fresh Debian machine, build, open the window
 # make test  — set up, build, run every test
+# make windows — cross-build build-windows/tallyforge.exe with MinGW-w64
 # make stress — the kill -9 loop at length
 BUILD ?= build
+WINDOWS_BUILD ?= build-windows
 
-.PHONY: setup build run test stress bench clean
+.PHONY: setup build windows run test stress bench clean
 
 setup:
 	scripts/setup.sh
 
 build: setup
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DTALLYFORGE_WINDOWS_BUILD=$(abspath $(WINDOWS_BUILD))
 	cmake --build $(BUILD) -j$$(nproc)
+
+windows: setup
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(WINDOWS_BUILD) -j$$(nproc) --target tallyforge tallyforge_core_tests store_probe
 
 run: build
 	$(BUILD)/tallyforge
 
-test: build
+# The Windows suites run under Wine as part of the same test run.
+test: build windows
 	cmake --build $(BUILD) -j$$(nproc) --target asan_tests tsan_tests
 	cd $(BUILD) && ctest --output-on-failure -j$$(nproc)
 
@@ -33,4 +41,4 @@ bench: build
 		TALLYFORGE_E2E_OUTPUT=$(abspath $(BUILD))/bench-results npx playwright test --config bench/management.config.ts
 
 clean:
-	rm -rf $(BUILD) frontend/dist
+	rm -rf $(BUILD) $(WINDOWS_BUILD) frontend/dist

@@ -12,6 +12,8 @@ packages=(
   xvfb xauth xdotool chromium
   # The page's fonts: Inter, JetBrains Mono and an Arabic interface font.
   fonts-inter fonts-jetbrains-mono fonts-noto-ui-core
+  # The Windows build: the MinGW-w64 cross-compiler, libgcrypt for it, and Wine to test it.
+  g++-mingw-w64-x86-64-posix libgcrypt-mingw-w64-dev wine64
 )
 
 missing=()

@@ -1,7 +1,9 @@
 #include "settings/settings.hpp"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <cstdlib>
 #include <fstream>
@@ -10,6 +12,7 @@
 #include <thread>
 
 #include "platform/folders.hpp"
+#include "support/scoped_env.hpp"
 #include "support/temp_dir.hpp"
 
 namespace tallyforge {
@@ -17,32 +20,32 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Sets environment variables for one test and puts the old values back.
-class ScopedEnv {
- public:
-  void set(const char* name, const char* value) {
-    const char* old = std::getenv(name);
-    saved_.emplace_back(name, old != nullptr ? std::optional<std::string>(old) : std::nullopt);
-    if (value != nullptr) {
-      ::setenv(name, value, 1);
-    } else {
-      ::unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-      if (it->second) {
-        ::setenv(it->first.c_str(), it->second->c_str(), 1);
-      } else {
-        ::unsetenv(it->first.c_str());
-      }
-    }
-  }
+using testing::ScopedEnv;
 
- private:
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
-
+#ifdef _WIN32
+TEST(Folders, DataInLocalAppDataSettingsInAppDataElseTheWorkingFolder) {
+  testing::TempDir dir;
+  const fs::path cwd = fs::current_path();
+  fs::current_path(dir.path());
+  {
+    ScopedEnv env;
+    env.set("LOCALAPPDATA", (dir / "local").string().c_str());
+    env.set("APPDATA", (dir / "roaming").string().c_str());
+    EXPECT_EQ(platform::app_data_dir(), dir / "local" / "tallyforge");
+    EXPECT_TRUE(fs::is_directory(dir / "local" / "tallyforge"));
+    EXPECT_EQ(platform::config_dir(), dir / "roaming" / "tallyforge");
+  }
+  {
+    ScopedEnv env;
+    env.set("LOCALAPPDATA", nullptr);
+    env.set("APPDATA", nullptr);
+    EXPECT_EQ(platform::app_data_dir(), fs::path(".") / "tallyforge");
+    EXPECT_TRUE(fs::is_directory(dir / "tallyforge"));
+    EXPECT_EQ(platform::config_dir(), fs::path(".") / "tallyforge");
+  }
+  fs::current_path(cwd);
+}
+#else
 unsigned mode_of(const fs::path& p) {
   struct stat st {};
   ::stat(p.c_str(), &st);
@@ -77,6 +80,8 @@ TEST(Folders, AppDataFolderFollowsXdgThenHomeThenWorkingFolder) {
   }
   fs::current_path(cwd);
 }
+
+#endif
 
 TEST(Settings, EnvironmentOverridesTheFile) {
   testing::TempDir dir;
@@ -120,7 +125,9 @@ TEST(Settings, FirstStartGeneratesAPrivatePassphraseAndKeepsOtherSettings) {
   const std::string passphrase = store_passphrase(s, config, dir / "Database.db");
   EXPECT_EQ(passphrase.size(), 64U);
   EXPECT_EQ(passphrase.find_first_not_of("0123456789abcdef"), std::string::npos);
+#ifndef _WIN32
   EXPECT_EQ(mode_of(config / "settings.json"), 0600U);
+#endif
 
   Settings again = load_settings(config);
   EXPECT_EQ(again.passphrase, passphrase);

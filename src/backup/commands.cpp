@@ -87,8 +87,11 @@ std::optional<Command> parse_command_line(int argc, const char* const* argv) {
 }
 
 BackupPlan backup_plan(const fs::path& store_file, const Settings& settings) {
+  // The settings hold UTF-8; on Windows a path made from a narrow text would read it in
+  // the ANSI code page.
+  const std::string& extra = settings.backup_dir;
   return {store_file, settings.passphrase, store_file.parent_path() / "backups",
-          settings.backup_dir};
+          fs::path(std::u8string(extra.begin(), extra.end()))};
 }
 
 int run_command(const Command& command, const BackupPlan& plan) {

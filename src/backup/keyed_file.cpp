@@ -2,6 +2,7 @@
 
 #include "store/statement.hpp"
 #include "store/store_error.hpp"
+#include "store/utf8_path.hpp"
 
 namespace tallyforge::backup {
 namespace {
@@ -17,7 +18,7 @@ int ask_keep_going(void* keep_going) {
 
 Database open_keyed(const std::filesystem::path& file, std::string_view passphrase, int flags) {
   sqlite3* raw = nullptr;
-  const int rc = sqlite3_open_v2(file.c_str(), &raw, flags, nullptr);
+  const int rc = sqlite3_open_v2(utf8_path(file).c_str(), &raw, flags, nullptr);
   Database db(raw);
   if (rc != SQLITE_OK) {
     throw StoreError(rc, raw != nullptr ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));

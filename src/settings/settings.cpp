@@ -1,7 +1,5 @@
 #include "settings/settings.hpp"
 
-#include <openssl/rand.h>
-
 #include <array>
 #include <cstdlib>
 #include <fstream>
@@ -11,6 +9,7 @@
 
 #include "platform/environment.hpp"
 #include "platform/folders.hpp"
+#include "platform/random.hpp"
 
 namespace tallyforge {
 namespace {
@@ -55,7 +54,7 @@ Json read_settings_file(const fs::path& file) {
 
 std::string random_passphrase() {
   std::array<unsigned char, 32> bytes{};
-  if (RAND_priv_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1) {
+  if (!platform::secure_random(bytes.data(), bytes.size())) {
     throw std::runtime_error("the system's random generator failed");
   }
   static constexpr char kHex[] = "0123456789abcdef";

@@ -1,6 +1,7 @@
 #include "store/connection.hpp"
 
 #include "store/store_error.hpp"
+#include "store/utf8_path.hpp"
 
 namespace tallyforge {
 namespace {
@@ -13,7 +14,7 @@ std::unique_ptr<Connection> Connection::open(const std::filesystem::path& file,
                                              std::string_view passphrase) {
   sqlite3* raw = nullptr;
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
-  const int rc = sqlite3_open_v2(file.string().c_str(), &raw, flags, nullptr);
+  const int rc = sqlite3_open_v2(utf8_path(file).c_str(), &raw, flags, nullptr);
   std::unique_ptr<Connection> connection(new Connection(raw));
   if (rc != SQLITE_OK) {
     throw StoreError(rc, raw != nullptr ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));

@@ -1,0 +1,111 @@
+#include <windows.h>
+
+#include <cstdlib>
+#include <system_error>
+
+#include "platform/folders.hpp"
+#include "platform/windows_handle.hpp"
+
+namespace tallyforge::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A variable naming a folder, read as UTF-16 so that a user name outside the ANSI code
+// page survives.
+fs::path folder_from_env(const wchar_t* name) {
+  const wchar_t* value = _wgetenv(name);
+  if (value == nullptr || *value == L'\0') return {};
+  return fs::path(value);
+}
+
+fs::path in_folder_or_here(const wchar_t* variable) {
+  fs::path base = folder_from_env(variable);
+  if (base.empty()) base = ".";
+  return base / "tallyforge";
+}
+
+void make_folders(const fs::path& folder) {
+  std::error_code ignored;
+  fs::create_directories(folder, ignored);
+}
+
+[[noreturn]] void fail(const fs::path& file) {
+  throw std::system_error(static_cast<int>(GetLastError()), std::system_category(),
+                          file.string());
+}
+
+std::optional<std::string> read_if_present(const fs::path& file) {
+  const WindowsHandle in(CreateFileW(file.c_str(), GENERIC_READ,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!in.valid()) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return std::nullopt;
+    fail(file);
+  }
+  std::string content;
+  char chunk[4096];
+  for (;;) {
+    DWORD n = 0;
+    if (!ReadFile(in.get(), chunk, sizeof chunk, &n, nullptr)) fail(file);
+    if (n == 0) return content;
+    content.append(chunk, n);
+  }
+}
+
+}  // namespace
+
+fs::path app_data_dir() {
+  fs::path folder = in_folder_or_here(L"LOCALAPPDATA");
+  make_folders(folder);
+  return folder;
+}
+
+// Windows keeps caches in the same per-user local folder as the program's data.
+fs::path cache_dir() { return in_folder_or_here(L"LOCALAPPDATA"); }
+
+fs::path config_dir() { return in_folder_or_here(L"APPDATA"); }
+
+// The user's profile folders are readable by that user (and the system) only, so the
+// file needs no rights of its own beyond what it inherits there.
+void write_private_file(const fs::path& file, const std::string& content) {
+  make_folders(file.parent_path());
+  const fs::path temporary = fs::path(file).concat(".tmp");
+  {
+    const WindowsHandle out(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr,
+                                        CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!out.valid()) fail(temporary);
+    const char* data = content.data();
+    std::size_t left = content.size();
+    while (left > 0) {
+      const DWORD chunk = left > (1U << 30) ? (1U << 30) : static_cast<DWORD>(left);
+      DWORD written = 0;
+      if (!WriteFile(out.get(), data, chunk, &written, nullptr)) fail(temporary);
+      data += written;
+      left -= written;
+    }
+    if (!FlushFileBuffers(out.get())) fail(temporary);
+  }
+  if (!MoveFileExW(temporary.c_str(), file.c_str(),
+                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    fail(file);
+  }
+}
+
+void update_private_file(const fs::path& file, const FileChange& change) {
+  make_folders(file.parent_path());
+  const fs::path lock_file = fs::path(file).concat(".lock");
+  const WindowsHandle lock(CreateFileW(lock_file.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                       nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!lock.valid()) fail(lock_file);
+  OVERLAPPED whole{};
+  if (!LockFileEx(lock.get(), LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole)) {
+    fail(lock_file);
+  }
+  // Closing the handle at the end of the scope releases the lock.
+  if (const auto content = change(read_if_present(file))) write_private_file(file, *content);
+}
+
+}  // namespace tallyforge::platform

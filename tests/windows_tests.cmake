@@ -1,0 +1,26 @@
+# The suites of the layers below the window, built for Windows and run under Wine by
+# scripts/wine-tests.sh. GoogleTest comes from Debian's sources, built with the same
+# cross-compiler.
+set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+
+add_executable(tallyforge_core_tests
+  support/temp_dir.cpp
+  store_test.cpp
+  settings_test.cpp
+  instance_lock_test.cpp
+  records_json_test.cpp
+  bridge_test.cpp
+  catalog_test.cpp
+  sales_test.cpp
+  clients_test.cpp
+  statistics_test.cpp
+  seed_test.cpp
+  update_replace_test.cpp)
+target_include_directories(tallyforge_core_tests PRIVATE .)
+target_link_libraries(tallyforge_core_tests PRIVATE tallyforge_bridge tallyforge_update gtest_main)
+target_compile_options(tallyforge_core_tests PRIVATE ${WARNINGS})
+
+# Writes and reads stores for the check that both builds read each other's.
+add_executable(store_probe support/store_probe_main.cpp)
+target_link_libraries(store_probe PRIVATE sqlcipher)

@@ -34,7 +34,33 @@
     throw typeof value === 'string' ? value : body;
   }
 
-  const send = config.transport === 'webkit' ? sendToWindow : sendOverHttp;
+  // Desktop window on Windows: web messages both ways. Each call carries a number that
+  // the host's answer {id, ok, value | error} repeats.
+  function webMessageSender() {
+    const waiting = new Map();
+    let lastId = 0;
+    window.chrome.webview.addEventListener('message', (event) => {
+      const answer = JSON.parse(event.data);
+      const call = waiting.get(answer.id);
+      if (!call) return;
+      waiting.delete(answer.id);
+      if (answer.ok) call.resolve(answer.value);
+      else call.reject(answer.error);
+    });
+    return (name, args) =>
+      new Promise((resolve, reject) => {
+        const id = ++lastId;
+        waiting.set(id, { resolve, reject });
+        window.chrome.webview.postMessage(JSON.stringify({ id, operation: name, arguments: args }));
+      });
+  }
+
+  const send =
+    config.transport === 'webkit'
+      ? sendToWindow
+      : config.transport === 'webview2'
+        ? webMessageSender()
+        : sendOverHttp;
   const App = {};
   for (const name of config.operations) {
     App[name] = (...args) => send(name, args);

@@ -23,6 +23,7 @@ set(PLATFORM_SOURCES
   src/platform/clock_posix.cpp
   src/platform/memory_glibc.cpp
   src/platform/files_posix.cpp
+  src/platform/running_window_posix.cpp
   src/platform/instance_lock_posix.cpp
   src/platform/environment_posix.cpp
   src/platform/random_openssl.cpp)

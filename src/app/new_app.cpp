@@ -6,6 +6,7 @@
 #include "log.hpp"
 #include "platform/folders.hpp"
 #include "platform/instance_lock.hpp"
+#include "platform/running_window.hpp"
 #include "seed/seed.hpp"
 #include "store/schema.hpp"
 
@@ -49,6 +50,7 @@ std::optional<platform::InstanceLock> own_store_folder(const std::filesystem::pa
   try {
     auto lock = platform::InstanceLock::try_acquire(folder);
     if (!lock) {
+      platform::bring_running_window_forward();
       log_line("tallyforge is already running with the store in " + folder.string());
       std::exit(0);
     }

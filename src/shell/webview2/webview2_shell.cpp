@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "bridge/bridge_script.hpp"
+#include "platform/running_window.hpp"
 #include "shell/page_files.hpp"
 #include "shell/shell.hpp"
 #include "shell/webview2/com_callback.hpp"
@@ -28,7 +29,7 @@ using namespace webview2;
 // The page is served by the shell itself at this origin; nothing goes to the network.
 constexpr std::wstring_view kOrigin = L"https://tallyforge.localhost/";
 constexpr const wchar_t* kOriginFilter = L"https://tallyforge.localhost/*";
-constexpr const wchar_t* kWindowClass = L"tallyforge.window";
+constexpr const wchar_t* kWindowClass = platform::kMainWindowClass;
 
 bool from_our_origin(std::wstring_view uri) { return uri.starts_with(kOrigin); }
 

@@ -37,7 +37,10 @@ set(PLATFORM_SOURCES
   src/platform/environment_win32.cpp
   src/platform/random_win32.cpp)
 set(PLATFORM_LIBRARIES bcrypt)
-set(UPDATE_SOURCES src/update/https_client_winhttp.cpp src/update/signature_gcrypt.cpp)
+set(UPDATE_SOURCES
+  src/update/https_client_winhttp.cpp
+  src/update/certificate_check_win32.cpp
+  src/update/signature_gcrypt.cpp)
 set(UPDATE_LIBRARIES winhttp crypt32 gcrypt gpg-error ws2_32)
 
 # One executable with nothing beside it but what Windows itself has.

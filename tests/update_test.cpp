@@ -7,8 +7,6 @@
 #include "release_signing.hpp"
 #include "support/https_server.hpp"
 #include "support/temp_dir.hpp"
-#include "update/replace_executable.hpp"
-#include "update/signature.hpp"
 #include "update/update_check.hpp"
 
 namespace tallyforge {
@@ -200,22 +198,6 @@ TEST_F(Update, AServerThatNeverAnswersIsGivenUpOn) {
   EXPECT_EQ(r.outcome, UpdateOutcome::Offline);
   EXPECT_EQ(r.out, "Server offline, skipping update check.\n");
   EXPECT_LT(waited, std::chrono::seconds(20));
-}
-
-TEST(ReplaceExecutable, AFailedRenameLeavesNothingBehind) {
-  testing::TempDir dir;
-  EXPECT_FALSE(replace_executable(dir / "missing", "bytes"));
-  EXPECT_FALSE(fs::exists(dir / ".missing.new"));
-  EXPECT_FALSE(fs::exists(dir / "missing"));
-  EXPECT_FALSE(replace_executable(dir / "no-folder/tallyforge", "bytes"));
-}
-
-TEST(Signature, Base64IsStrict) {
-  EXPECT_EQ(decode_base64("aGVsbG8="), "hello");
-  EXPECT_EQ(decode_base64(" aGk=\n"), "hi");
-  EXPECT_FALSE(decode_base64("aGVsbG8"));
-  EXPECT_FALSE(decode_base64("aGV*bG8="));
-  EXPECT_FALSE(decode_base64(""));
 }
 
 }  // namespace

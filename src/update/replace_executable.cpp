@@ -3,12 +3,22 @@
 #include "platform/files.hpp"
 
 namespace tallyforge {
+namespace {
+
+// ".<name><suffix>" beside the file, built on the path itself, so that a name in any
+// script passes unchanged.
+std::filesystem::path dotted_twin(const std::filesystem::path& file, std::string_view suffix) {
+  std::filesystem::path name(".");
+  name += file.filename();
+  name += suffix;
+  return file.parent_path() / name;
+}
+
+}  // namespace
 
 bool replace_executable(const std::filesystem::path& target, std::string_view bytes) {
-  const auto folder = target.parent_path();
-  const std::string name = target.filename().string();
-  const auto fresh = folder / ("." + name + ".new");
-  const auto old = folder / ("." + name + ".old");
+  const auto fresh = dotted_twin(target, ".new");
+  const auto old = dotted_twin(target, ".old");
 
   if (!platform::write_executable(fresh, bytes)) {
     platform::remove_file(fresh);

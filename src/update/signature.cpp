@@ -4,24 +4,7 @@
 
 #include <memory>
 
-#include "text/trim.hpp"
-
 namespace tallyforge {
-
-std::optional<std::string> decode_base64(std::string_view text) {
-  text = trim(text);
-  if (text.empty() || text.size() % 4 != 0) return std::nullopt;
-  std::string out(text.size() / 4 * 3, '\0');
-  const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                reinterpret_cast<const unsigned char*>(text.data()),
-                                static_cast<int>(text.size()));
-  if (n < 0) return std::nullopt;
-  // The block decoder counts the bytes that the padding stands for; they are not data.
-  std::size_t padding = 0;
-  while (padding < 2 && text[text.size() - 1 - padding] == '=') ++padding;
-  out.resize(static_cast<std::size_t>(n) - padding);
-  return out;
-}
 
 bool signature_verifies(std::string_view data, std::string_view signature_text,
                         std::string_view public_key_text) {

@@ -1,8 +1,8 @@
 # The suites of the layers below the window, built for Windows and run under Wine by
-# scripts/wine-tests.sh. GoogleTest comes from Debian's sources, built with the same
+# scripts/wine-run.sh. GoogleTest comes from Debian's sources, built with the same
 # cross-compiler.
 set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
-add_subdirectory(/usr/src/googletest/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+add_subdirectory(/usr/src/googletest/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
 
 add_executable(tallyforge_core_tests
   support/temp_dir.cpp
@@ -16,9 +16,12 @@ add_executable(tallyforge_core_tests
   clients_test.cpp
   statistics_test.cpp
   seed_test.cpp
-  update_replace_test.cpp)
+  update_replace_test.cpp
+  backup_rotation_test.cpp
+  backup_snapshot_test.cpp)
 target_include_directories(tallyforge_core_tests PRIVATE .)
-target_link_libraries(tallyforge_core_tests PRIVATE tallyforge_bridge tallyforge_update gtest_main)
+target_link_libraries(tallyforge_core_tests
+  PRIVATE tallyforge_backup tallyforge_bridge tallyforge_update gtest_main)
 target_compile_options(tallyforge_core_tests PRIVATE ${WARNINGS})
 
 # Writes and reads stores for the check that both builds read each other's.

@@ -24,6 +24,7 @@ set(PLATFORM_SOURCES
   src/platform/memory_glibc.cpp
   src/platform/files_posix.cpp
   src/platform/running_window_posix.cpp
+  src/platform/key_derivation_openssl.cpp
   src/platform/instance_lock_posix.cpp
   src/platform/environment_posix.cpp
   src/platform/random_openssl.cpp)

@@ -33,6 +33,7 @@ set(PLATFORM_SOURCES
   src/platform/memory_win32.cpp
   src/platform/files_win32.cpp
   src/platform/running_window_win32.cpp
+  src/platform/key_derivation_win32.cpp
   src/platform/instance_lock_win32.cpp
   src/platform/environment_win32.cpp
   src/platform/random_win32.cpp)

@@ -51,10 +51,10 @@ void write_snapshot(const fs::path& store_file, std::string_view passphrase, con
   PartialFile partial(fs::path(target).concat(kPartialSuffix));
   {
     // Read-write without create: a store that is gone must not come back empty.
-    const Database source = open_keyed(store_file, passphrase, SQLITE_OPEN_READWRITE);
+    const Database source = open_keyed_ahead(store_file, passphrase, SQLITE_OPEN_READWRITE);
     sqlite3_busy_timeout(source.get(), kBusyTimeoutMs);
     const Database copy =
-        open_keyed(partial.path(), passphrase, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        open_keyed_ahead(partial.path(), passphrase, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     // An unfinished copy is thrown away whole, so it needs no journal; it is synced once,
     // when it is complete.
     Statement(copy.get(), "PRAGMA journal_mode = OFF").run();

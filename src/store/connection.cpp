@@ -1,5 +1,8 @@
 #include "store/connection.hpp"
 
+#include <chrono>
+#include <thread>
+
 #include "store/store_error.hpp"
 #include "store/utf8_path.hpp"
 
@@ -7,6 +10,20 @@ namespace tallyforge {
 namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
+
+// Waits for a lock up to kBusyTimeoutMs, trying again every millisecond. SQLite's own
+// handler backs off to sleeps of 100 ms, so a sale that met a backup's step of a
+// millisecond would wait for the sleep rather than for the step. A wait runs within one
+// statement on one thread, so the thread keeps when it began.
+int wait_for_lock(void*, int tries_so_far) {
+  using Clock = std::chrono::steady_clock;
+  thread_local Clock::time_point began;
+  const auto now = Clock::now();
+  if (tries_so_far == 0) began = now;
+  if (now - began >= std::chrono::milliseconds(kBusyTimeoutMs)) return 0;
+  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return 1;
+}
 
 }  // namespace
 
@@ -19,7 +36,7 @@ std::unique_ptr<Connection> Connection::open(const std::filesystem::path& file,
   if (rc != SQLITE_OK) {
     throw StoreError(rc, raw != nullptr ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));
   }
-  sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+  sqlite3_busy_handler(raw, wait_for_lock, nullptr);
   // The key call takes the passphrase as bytes, so no quoting of it ever reaches SQL.
   const int key_rc =
       sqlite3_key_v2(raw, "main", passphrase.data(), static_cast<int>(passphrase.size()));

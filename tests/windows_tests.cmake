@@ -23,7 +23,3 @@ target_include_directories(tallyforge_core_tests PRIVATE .)
 target_link_libraries(tallyforge_core_tests
   PRIVATE tallyforge_backup tallyforge_bridge tallyforge_update gtest_main)
 target_compile_options(tallyforge_core_tests PRIVATE ${WARNINGS})
-
-# Writes and reads stores for the check that both builds read each other's.
-add_executable(store_probe support/store_probe_main.cpp)
-target_link_libraries(store_probe PRIVATE sqlcipher)

@@ -1,7 +1,6 @@
 import { expect, test, type Page } from '@playwright/test';
 import { join } from 'node:path';
-
-const screenshots = join(process.env.TALLYFORGE_E2E_OUTPUT ?? 'test-results', 'screenshots');
+import { openPage, screenshots } from './store';
 
 async function openSettings(page: Page) {
   await page.getByRole('button', { name: 'Expand application menu sidebar' }).click();
@@ -129,15 +128,7 @@ for (const theme of ['light', 'dark']) {
   for (const lang of ['ar', 'fr', 'en']) {
     test(`screenshot: settings with the language list open, ${theme}, ${lang}`, async ({ page }) => {
       await page.setViewportSize({ width: 1280, height: 800 });
-      await page.goto('/');
-      await page.evaluate(
-        ([l, t]) => {
-          localStorage.setItem('lang', l);
-          localStorage.setItem('theme', t);
-        },
-        [lang, theme],
-      );
-      await page.reload();
+      await openPage(page, lang, theme);
       await openSettings(page);
       await page.locator('.btn-lang-dropdown').click();
       await page.waitForTimeout(400);

@@ -4,14 +4,7 @@
 import { expect, type Page } from '@playwright/test';
 import { join } from 'node:path';
 import type { Product, Sale } from '../src/lib/types';
-
-let serial = Date.now() % 1_000_000;
-
-// A 13-digit code that no other test uses in this run.
-export function freshCode(): string {
-  serial += 1;
-  return '29' + String(serial).padStart(11, '0');
-}
+import { screenshots, uniqueCode } from './store';
 
 type Call = (name: string, ...args: unknown[]) => Promise<unknown>;
 
@@ -27,7 +20,7 @@ export function call<T>(page: Page, name: string, ...args: unknown[]): Promise<T
 export type { Call };
 
 export async function makeProduct(page: Page, fields: Partial<Product> = {}): Promise<Product> {
-  const code = freshCode();
+  const code = uniqueCode();
   const product = await call<Product>(page, 'SaveProduct', {
     id: 0,
     name: `Item ${code.slice(-5)}`,
@@ -106,7 +99,7 @@ export async function salesOf(page: Page, productId: number): Promise<Sale[]> {
 
 // Where the screens of a run are kept for a person to look at.
 export function screenshotPath(name: string): string {
-  return join(process.env.TALLYFORGE_E2E_OUTPUT ?? 'test-results', 'screenshots', name);
+  return join(screenshots, name);
 }
 
 // Scans the same code `times` times, each once the line shows the last one.

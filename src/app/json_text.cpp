@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "text/hex.hpp"
+
 namespace tallyforge::json_text {
 
 void append(std::string& out, double value) {
@@ -89,7 +91,6 @@ std::size_t utf8_length(std::string_view text, std::size_t i) {
 }  // namespace
 
 void append(std::string& out, std::string_view value) {
-  static constexpr char kHex[] = "0123456789abcdef";
   out.push_back('"');
   std::size_t i = 0;
   std::size_t run = 0;  // start of the bytes that go out as they are
@@ -131,8 +132,7 @@ void append(std::string& out, std::string_view value) {
       default:
         if (c < 0x20) {
           out += "\\u00";
-          out.push_back(kHex[c >> 4]);
-          out.push_back(kHex[c & 15]);
+          append_hex(out, &c, 1);
         } else {
           out += "\xEF\xBF\xBD";  // U+FFFD for a byte that is not UTF-8
         }

@@ -10,6 +10,7 @@
 #include "store/statement.hpp"
 #include "store/store_error.hpp"
 #include "store/utf8_path.hpp"
+#include "text/hex.hpp"
 
 namespace tallyforge::backup {
 namespace {
@@ -65,14 +66,6 @@ std::optional<std::array<unsigned char, kSaltSize>> salt_for(const std::filesyst
   std::ifstream in(file, std::ios::binary);
   if (!in.read(reinterpret_cast<char*>(salt.data()), salt.size())) return std::nullopt;
   return salt;
-}
-
-void append_hex(std::string& text, const unsigned char* bytes, std::size_t size) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  for (std::size_t i = 0; i < size; ++i) {
-    text.push_back(kHex[bytes[i] >> 4]);
-    text.push_back(kHex[bytes[i] & 15]);
-  }
 }
 
 }  // namespace

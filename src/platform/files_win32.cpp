@@ -1,23 +1,18 @@
 #include <windows.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <memory>
+#include <utility>
 
 #include "platform/files.hpp"
+#include "platform/windows_files.hpp"
 
 namespace tallyforge::platform {
 namespace {
 
-struct HandleClose {
-  void operator()(HANDLE handle) const { CloseHandle(handle); }
-};
-using Handle = std::unique_ptr<void, HandleClose>;
-
-Handle open_for_writing(const std::filesystem::path& file, DWORD disposition, DWORD sharing) {
-  const HANDLE handle = CreateFileW(file.c_str(), GENERIC_WRITE, sharing, nullptr, disposition,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-  return Handle(handle == INVALID_HANDLE_VALUE ? nullptr : handle);
+WindowsHandle open_for_writing(const std::filesystem::path& file, DWORD disposition,
+                               DWORD sharing) {
+  return adopt_handle(CreateFileW(file.c_str(), GENERIC_WRITE, sharing, nullptr, disposition,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
 // The callers report failures through errno, as on the other systems.
@@ -49,7 +44,7 @@ bool failed() {
   return false;
 }
 
-bool close_checked(Handle handle) { return CloseHandle(handle.release()) || failed(); }
+bool close_checked(WindowsHandle handle) { return CloseHandle(handle.release()) || failed(); }
 
 }  // namespace
 
@@ -69,16 +64,9 @@ std::filesystem::path running_executable() {
 
 // Windows runs any file whose name ends in .exe: there is no mode to set.
 bool write_executable(const std::filesystem::path& file, std::string_view bytes) {
-  Handle handle = open_for_writing(file, CREATE_ALWAYS, FILE_SHARE_READ);
+  WindowsHandle handle = open_for_writing(file, CREATE_ALWAYS, FILE_SHARE_READ);
   if (!handle) return failed();
-  bool ok = true;
-  while (ok && !bytes.empty()) {
-    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1U << 30));
-    DWORD written = 0;
-    ok = WriteFile(handle.get(), bytes.data(), chunk, &written, nullptr) && written > 0;
-    bytes.remove_prefix(written);
-  }
-  ok = ok && FlushFileBuffers(handle.get());
+  const bool ok = write_all(handle.get(), bytes) && FlushFileBuffers(handle.get());
   if (!ok) failed();
   return close_checked(std::move(handle)) && ok;
 }
@@ -97,7 +85,7 @@ bool rename_file(const std::filesystem::path& from, const std::filesystem::path&
 bool publish_file(const std::filesystem::path& temporary, const std::filesystem::path& final_name) {
   // Flushing needs a handle with write access; the rename then waits until the file
   // system has recorded it.
-  Handle handle = open_for_writing(temporary, OPEN_EXISTING,
+  WindowsHandle handle = open_for_writing(temporary, OPEN_EXISTING,
                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
   if (!handle) return failed();
   const bool flushed = FlushFileBuffers(handle.get()) || failed();

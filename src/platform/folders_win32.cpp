@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "platform/folders.hpp"
-#include "platform/windows_handle.hpp"
+#include "platform/windows_files.hpp"
 
 namespace tallyforge::platform {
 namespace {
@@ -36,10 +36,10 @@ void make_folders(const fs::path& folder) {
 }
 
 std::optional<std::string> read_if_present(const fs::path& file) {
-  const WindowsHandle in(CreateFileW(file.c_str(), GENERIC_READ,
-                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!in.valid()) {
+  const WindowsHandle in = adopt_handle(CreateFileW(
+      file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!in) {
     const DWORD error = GetLastError();
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return std::nullopt;
     fail(file);
@@ -73,19 +73,9 @@ void write_private_file(const fs::path& file, const std::string& content) {
   make_folders(file.parent_path());
   const fs::path temporary = fs::path(file).concat(".tmp");
   {
-    const WindowsHandle out(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr,
-                                        CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!out.valid()) fail(temporary);
-    const char* data = content.data();
-    std::size_t left = content.size();
-    while (left > 0) {
-      const DWORD chunk = left > (1U << 30) ? (1U << 30) : static_cast<DWORD>(left);
-      DWORD written = 0;
-      if (!WriteFile(out.get(), data, chunk, &written, nullptr)) fail(temporary);
-      data += written;
-      left -= written;
-    }
-    if (!FlushFileBuffers(out.get())) fail(temporary);
+    const WindowsHandle out = adopt_handle(CreateFileW(
+        temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!out || !write_all(out.get(), content) || !FlushFileBuffers(out.get())) fail(temporary);
   }
   if (!MoveFileExW(temporary.c_str(), file.c_str(),
                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
@@ -96,10 +86,11 @@ void write_private_file(const fs::path& file, const std::string& content) {
 void update_private_file(const fs::path& file, const FileChange& change) {
   make_folders(file.parent_path());
   const fs::path lock_file = fs::path(file).concat(".lock");
-  const WindowsHandle lock(CreateFileW(lock_file.c_str(), GENERIC_READ | GENERIC_WRITE,
-                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                       nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!lock.valid()) fail(lock_file);
+  const WindowsHandle lock = adopt_handle(CreateFileW(
+      lock_file.c_str(), GENERIC_READ | GENERIC_WRITE,
+      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+      FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!lock) fail(lock_file);
   OVERLAPPED whole{};
   if (!LockFileEx(lock.get(), LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole)) {
     fail(lock_file);

@@ -10,6 +10,7 @@
 #include "platform/environment.hpp"
 #include "platform/folders.hpp"
 #include "platform/random.hpp"
+#include "text/hex.hpp"
 
 namespace tallyforge {
 namespace {
@@ -57,12 +58,8 @@ std::string random_passphrase() {
   if (!platform::secure_random(bytes.data(), bytes.size())) {
     throw std::runtime_error("the system's random generator failed");
   }
-  static constexpr char kHex[] = "0123456789abcdef";
   std::string text;
-  for (const unsigned char b : bytes) {
-    text.push_back(kHex[b >> 4]);
-    text.push_back(kHex[b & 15]);
-  }
+  append_hex(text, bytes.data(), bytes.size());
   return text;
 }
 

@@ -40,6 +40,13 @@ std::vector<std::string> files_in(const fs::path& folder) {
   return names;
 }
 
+// The finished snapshots only, not a copy still being written under its partial name.
+std::vector<std::string> snapshots_in(const fs::path& folder) {
+  std::vector<std::string> names = files_in(folder);
+  std::erase_if(names, [](const std::string& name) { return !parse_snapshot_name(name); });
+  return names;
+}
+
 class Snapshot : public testing::AppTest {
  protected:
   fs::path store_file() { return dir_ / "Database.db"; }
@@ -213,12 +220,12 @@ TEST_F(Snapshot, TheFirstComesSoonAfterStartAndTheNextAfterThePeriod) {
     schedule.start();
     const auto deadline = std::chrono::steady_clock::now() + 60s;
     while (std::chrono::steady_clock::now() < deadline &&
-           (!fs::exists(folder()) || files_in(folder()).size() < 2)) {
+           (!fs::exists(folder()) || snapshots_in(folder()).size() < 2)) {
       std::this_thread::sleep_for(20ms);
     }
   }
   ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(files_in(folder()).size(), 2U);
+  EXPECT_EQ(snapshots_in(folder()).size(), 2U);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ export interface KeyContext {
   switchView(view: View): void;
   openSettings(): void;
   toggleFullscreen(): void;
-  // Clicks the close or cancel control of the topmost dialog.
+  // Runs the topmost dialog's close.
   closeTopDialog(): void;
   focused(): Element | null;
   scan: ScanBuffer;

@@ -10,21 +10,24 @@ export interface LatestHandlers<T> {
 }
 
 export class LatestOnly<T> {
-  private issued = 0;
+  #issued = 0;
+  readonly #handlers: LatestHandlers<T>;
 
-  constructor(private readonly handlers: LatestHandlers<T>) {}
+  constructor(handlers: LatestHandlers<T>) {
+    this.#handlers = handlers;
+  }
 
   async load(call: () => Promise<T>): Promise<void> {
-    const request = ++this.issued;
-    const current = () => request === this.issued;
-    this.handlers.loading(true);
+    const request = ++this.#issued;
+    const current = () => request === this.#issued;
+    this.#handlers.loading(true);
     try {
       const value = await call();
-      if (current()) this.handlers.result(value);
+      if (current()) this.#handlers.result(value);
     } catch (error) {
-      if (current()) this.handlers.failure(error);
+      if (current()) this.#handlers.failure(error);
     } finally {
-      if (current()) this.handlers.loading(false);
+      if (current()) this.#handlers.loading(false);
     }
   }
 }

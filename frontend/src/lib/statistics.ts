@@ -88,3 +88,7 @@ export function summaryCards(totals: {
 export function utcDate(now: Date): string {
   return now.toISOString().slice(0, 10);
 }
+
+export function utcToday(): string {
+  return utcDate(new Date());
+}

@@ -5,8 +5,8 @@ import { backend, errorText } from '../lib/api';
 import * as rules from '../lib/cart';
 import type { CartLine, ShownLine } from '../lib/cart';
 import type { Translate } from '../lib/i18n';
-import type { Product } from '../lib/types';
-import type { CatalogState } from './catalog.svelte';
+import { OneAtATime } from '../lib/oneAtATime';
+import type { Product, SaleItem } from '../lib/types';
 
 const DELETE_LOCK_MS = 300;
 
@@ -36,6 +36,17 @@ function productOfLine(line: ShownLine): Product {
   };
 }
 
+// What the cart needs from the rest of the page.
+export interface CartDeps {
+  products(): readonly Product[];
+  t: Translate;
+  // The root's load, which also refreshes the product editor.
+  loadCatalog(): Promise<void>;
+  // A debt sale has changed the client's balance.
+  clientCharged(clientId: number): Promise<void>;
+  alert(text: string): void;
+}
+
 export class CartState {
   lines = $state<CartLine[]>([]);
   selectedId = $state<number | null>(null);
@@ -48,24 +59,19 @@ export class CartState {
   pendingAction = $state.raw<PendingAction | null>(null);
   clientPicker = $state<{ clientId: number; search: string } | null>(null);
 
-  readonly #catalog: CatalogState;
-  readonly #t: Translate;
-  readonly #loadCatalog: () => Promise<void>;
+  readonly #deps: CartDeps;
   #deleteLockedUntil = 0;
   // One sale call at a time: a second request while one is on its way would send the
   // same lines again.
-  #saleInFlight = false;
+  readonly #sale = new OneAtATime();
 
   readonly index: rules.CatalogIndex;
   readonly shown: ShownLine[];
   readonly total: number;
 
-  // `loadCatalog` is the root's, which also refreshes the product editor.
-  constructor(catalog: CatalogState, t: Translate, loadCatalog: () => Promise<void>) {
-    this.#catalog = catalog;
-    this.#t = t;
-    this.#loadCatalog = loadCatalog;
-    this.index = $derived(rules.indexCatalog(catalog.products));
+  constructor(deps: CartDeps) {
+    this.#deps = deps;
+    this.index = $derived(rules.indexCatalog(deps.products()));
     this.shown = $derived(rules.showLines(this.lines, this.index));
     this.total = $derived(rules.total(this.shown));
   }
@@ -131,7 +137,7 @@ export class CartState {
   confirmCustom = (): void => {
     const price = this.customDialog ? rules.positivePrice(this.customDialog.price) : null;
     if (price === null) return;
-    const added = rules.addCustom(this.lines, this.customCounter, this.#t('custom_product'), price);
+    const added = rules.addCustom(this.lines, this.customCounter, this.#deps.t('custom_product'), price);
     this.lines = added.lines;
     this.customCounter = added.counter;
     this.selectedId = added.id;
@@ -172,19 +178,19 @@ export class CartState {
   };
 
   finishSale = (): void => {
-    if (this.#saleInFlight || this.shown.length === 0) return;
+    if (this.#sale.busy || this.shown.length === 0) return;
     if (this.#warnIfShort(this.shown, { kind: 'finish' })) return;
     void this.processSale(0);
   };
 
   debtSale = (): void => {
-    if (this.#saleInFlight || this.shown.length === 0) return;
+    if (this.#sale.busy || this.shown.length === 0) return;
     if (this.#warnIfShort(this.shown, { kind: 'debt_sale' })) return;
     this.clientPicker = { clientId: 0, search: '' };
   };
 
   sellLine = (line: ShownLine): void => {
-    if (this.#saleInFlight) return;
+    if (this.#sale.busy) return;
     if (this.#warnIfShort([line], { kind: 'single', item: line })) return;
     void this.#sellOne(line);
   };
@@ -224,42 +230,34 @@ export class CartState {
   };
 
   async processSale(clientId: number): Promise<void> {
-    if (this.#saleInFlight || this.shown.length === 0) return;
+    if (this.#sale.busy || this.shown.length === 0) return;
     const items = rules.toSaleItems(this.shown);
-    this.#saleInFlight = true;
-    try {
-      await backend().ProcessSale(items, clientId);
-    } catch (error) {
-      window.alert('Failed to complete transaction: ' + errorText(error));
-      return;
-    } finally {
-      this.#saleInFlight = false;
-    }
+    if (!(await this.#send(items, clientId))) return;
     const left = rules.afterSale(this.lines, items);
     this.lines = left.lines;
     this.customCounter = left.counter;
     this.selectedId = null;
-    await this.#loadCatalog();
-    if (clientId > 0) {
-      await this.#catalog.loadClients();
-      const selected = this.#catalog.selectedClient;
-      if (selected?.id === clientId) await this.#catalog.selectClient(selected);
-    }
+    await this.#deps.loadCatalog();
+    if (clientId > 0) await this.#deps.clientCharged(clientId);
   }
 
   async #sellOne(line: ShownLine): Promise<void> {
-    if (this.#saleInFlight) return;
-    const items = rules.toSaleItems([line]);
-    this.#saleInFlight = true;
-    try {
-      await backend().ProcessSale(items, 0);
-    } catch (error) {
-      window.alert('Failed to complete transaction: ' + errorText(error));
-      return;
-    } finally {
-      this.#saleInFlight = false;
-    }
+    if (!(await this.#send(rules.toSaleItems([line]), 0))) return;
     this.reduce(line.id, line.quantity);
-    await this.#loadCatalog();
+    await this.#deps.loadCatalog();
+  }
+
+  // Sends one sale; false when it failed or another was still on its way.
+  async #send(items: SaleItem[], clientId: number): Promise<boolean> {
+    const sold = await this.#sale.run(async () => {
+      try {
+        await backend().ProcessSale(items, clientId);
+        return true;
+      } catch (error) {
+        this.#deps.alert('Failed to complete transaction: ' + errorText(error));
+        return false;
+      }
+    });
+    return sold === true;
   }
 }

@@ -13,6 +13,7 @@ import {
   withBarcode,
   type EditForm,
 } from '../lib/editor';
+import { OneAtATime } from '../lib/oneAtATime';
 import type { Product } from '../lib/types';
 import type { View } from '../lib/views';
 
@@ -48,11 +49,14 @@ export class EditorState {
 
   // A save in flight: a second press of Save (a double click) must not send the same
   // new product again, which the backend would refuse as a barcode conflict.
-  private saving = false;
+  readonly #saving = new OneAtATime();
+  readonly #deps: EditorDeps;
 
-  constructor(private readonly deps: EditorDeps) {}
+  constructor(deps: EditorDeps) {
+    this.#deps = deps;
+  }
 
-  private loadIntoEditor(product: Product): void {
+  #loadIntoEditor(product: Product): void {
     const barcodes = product.barcodes ?? [];
     this.editForm = formOf(product);
     this.editBarcodes = barcodes.slice();
@@ -67,19 +71,19 @@ export class EditorState {
     this.editSnapshotBarcodes = [];
   };
 
-  private askFirst(action: PendingAction): void {
+  #askFirst(action: PendingAction): void {
     this.pendingAction = action;
     this.showUnsavedModal = true;
   }
 
   handleOpenEdit = (product: Product): void => {
     if (this.editForm && this.editForm.id === product.id) return;
-    if (this.hasUnsavedChanges) this.askFirst({ kind: 'edit', product });
-    else this.loadIntoEditor(product);
+    if (this.hasUnsavedChanges) this.#askFirst({ kind: 'edit', product });
+    else this.#loadIntoEditor(product);
   };
 
   handleOpenAdd = (): void => {
-    if (this.hasUnsavedChanges) this.askFirst({ kind: 'add' });
+    if (this.hasUnsavedChanges) this.#askFirst({ kind: 'add' });
     else this.startNewProduct();
   };
 
@@ -101,7 +105,7 @@ export class EditorState {
   // A view switch that would lose changes waits for the unsaved-changes prompt.
   guardViewSwitch = (view: View): boolean => {
     if (!this.hasUnsavedChanges) return true;
-    this.askFirst({ kind: 'view', view });
+    this.#askFirst({ kind: 'view', view });
     return false;
   };
 
@@ -114,7 +118,7 @@ export class EditorState {
     const code = text.trim();
     if (code === '') return;
     if (!isBarcode(code)) {
-      this.deps.showInvalidBarcode(code);
+      this.#deps.showInvalidBarcode(code);
       return;
     }
     let owner: Product | null = null;
@@ -141,26 +145,27 @@ export class EditorState {
 
   saveEdit = async (force: boolean): Promise<boolean> => {
     const form = this.editForm;
-    if (!form || this.saving) return false;
+    if (!form || this.#saving.busy) return false;
     if (form.name.trim() === '') return false;
     if (this.editBarcodes.length === 0) {
-      this.deps.alert('A product must have at least one barcode.');
+      this.#deps.alert('A product must have at least one barcode.');
       return false;
     }
     if (!force && this.profitPercent <= 0) {
       this.showPriceWarning = true;
       return false;
     }
-    this.saving = true;
-    try {
-      await backend().SaveProduct(productToSave(form, this.editBarcodes));
-    } catch (error) {
-      this.deps.alert(errorText(error));
-      return false;
-    } finally {
-      this.saving = false;
-    }
-    await this.deps.loadCatalog();
+    const saved = await this.#saving.run(async () => {
+      try {
+        await backend().SaveProduct(productToSave(form, this.editBarcodes));
+        return true;
+      } catch (error) {
+        this.#deps.alert(errorText(error));
+        return false;
+      }
+    });
+    if (saved !== true) return false;
+    await this.#deps.loadCatalog();
     this.close();
     return true;
   };
@@ -171,21 +176,21 @@ export class EditorState {
     try {
       await backend().DeleteProduct(id);
     } catch (error) {
-      this.deps.alert('Failed to delete product: ' + errorText(error));
+      this.#deps.alert('Failed to delete product: ' + errorText(error));
       return;
     }
-    this.deps.removeCartLine(id);
-    await this.deps.loadCatalog();
+    this.#deps.removeCartLine(id);
+    await this.#deps.loadCatalog();
     this.close();
   };
 
-  private runPendingAction(): void {
+  #runPendingAction(): void {
     const action = this.pendingAction;
     this.pendingAction = null;
     if (!action) return;
-    if (action.kind === 'view') this.deps.setView(action.view);
+    if (action.kind === 'view') this.#deps.setView(action.view);
     else if (action.kind === 'add') this.startNewProduct();
-    else this.loadIntoEditor(action.product);
+    else this.#loadIntoEditor(action.product);
   }
 
   // The unsaved-changes prompt: its cross keeps the form and forgets the action.
@@ -197,12 +202,12 @@ export class EditorState {
   discardAndContinue = (): void => {
     this.showUnsavedModal = false;
     this.close();
-    this.runPendingAction();
+    this.#runPendingAction();
   };
 
   saveAndContinue = async (): Promise<void> => {
     this.showUnsavedModal = false;
-    if (await this.saveEdit(false)) this.runPendingAction();
+    if (await this.saveEdit(false)) this.#runPendingAction();
   };
 
   // The price warning: cancel keeps any pending action for a later save.
@@ -212,7 +217,7 @@ export class EditorState {
 
   confirmPriceWarning = async (): Promise<void> => {
     this.showPriceWarning = false;
-    if ((await this.saveEdit(true)) && this.pendingAction) this.runPendingAction();
+    if ((await this.saveEdit(true)) && this.pendingAction) this.#runPendingAction();
   };
 
   // A fresh catalogue replaces an open stored product, dropping edits not yet saved.
@@ -220,6 +225,6 @@ export class EditorState {
     const id = this.editForm?.id ?? 0;
     if (id === 0) return;
     const fresh = products.find((product) => product.id === id);
-    if (fresh) this.loadIntoEditor(fresh);
+    if (fresh) this.#loadIntoEditor(fresh);
   };
 }

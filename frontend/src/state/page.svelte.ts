@@ -10,12 +10,14 @@ import type { Product } from '../lib/types';
 import type { View } from '../lib/views';
 import { CartState } from './cart.svelte';
 import { CatalogState } from './catalog.svelte';
+import { ClientsState } from './clients.svelte';
 import { ContextMenuState } from './contextMenu.svelte';
 import { DialogsState } from './dialogs.svelte';
 import { EditorState } from './editor.svelte';
 import { PreferencesState } from './preferences.svelte';
 import { QuickSellState } from './quickSell.svelte';
 import { ScannerState } from './scanner.svelte';
+import { StatisticsState } from './statistics.svelte';
 import { StockState } from './stock.svelte';
 
 export const RAIL_WIDTH = 64;
@@ -23,6 +25,8 @@ export const RAIL_WIDTH = 64;
 export class PageState {
   readonly prefs: PreferencesState;
   readonly catalog = new CatalogState();
+  readonly clients: ClientsState;
+  readonly statistics = new StatisticsState();
   readonly dialogs = new DialogsState();
   readonly editor: EditorState;
   readonly cart: CartState;
@@ -36,18 +40,38 @@ export class PageState {
   version = $state('');
 
   constructor(store: PreferenceStore, clock?: Clock) {
+    const alert = (text: string) => window.alert(text);
+    const products = () => this.catalog.products;
     this.prefs = new PreferencesState(store);
-    this.cart = new CartState(this.catalog, this.prefs.t, this.loadCatalog);
+    this.clients = new ClientsState({ t: this.prefs.t, alert });
+    this.cart = new CartState({
+      products,
+      t: this.prefs.t,
+      loadCatalog: this.loadCatalog,
+      clientCharged: this.clients.charged,
+      alert,
+    });
     this.scanner = new ScannerState(clock);
-    this.quickSell = new QuickSellState(this.catalog, this.prefs);
-    this.stock = new StockState(this.catalog, this.cart, this.loadCatalog);
+    this.quickSell = new QuickSellState({
+      products,
+      reorder: this.catalog.reorderQuickSell,
+      storedWidth: this.prefs.quickSellWidth,
+      storeWidth: (width) => this.prefs.setQuickSellWidth(width),
+    });
+    this.stock = new StockState({
+      product: (id) => this.catalog.products.find((p) => p.id === id),
+      cartQuantity: (id) => this.cart.shownLine(id)?.quantity,
+      reduceCartLine: this.cart.reduce,
+      loadCatalog: this.loadCatalog,
+      alert,
+    });
     this.editor = new EditorState({
       loadCatalog: this.loadCatalog,
       setView: (view) => (this.view = view),
       // The whole line goes, whatever its quantity, and with it the selection.
       removeCartLine: (id) => this.cart.reduce(id, Infinity),
       showInvalidBarcode: (text) => (this.scanner.invalidCode = text),
-      alert: (text) => window.alert(text),
+      alert,
     });
   }
 
@@ -72,10 +96,7 @@ export class PageState {
 
   // The statistics' client badge: the client's history first, then the clients view.
   selectClientById = async (id: number): Promise<void> => {
-    const client = this.catalog.clientsList.find((c) => c.id === id);
-    if (!client) return;
-    await this.catalog.selectClient(client);
-    this.view = 'clients';
+    if (await this.clients.selectById(id)) this.view = 'clients';
   };
 
   // The product editor's entry points for the till and the inventory. The editor is a
@@ -111,9 +132,9 @@ export class PageState {
     this.startNewProduct(code);
   };
 
-  openMenu = (event: MouseEvent, target: MenuTarget, dialogOpen: boolean): void => {
+  openMenu = (event: MouseEvent, target: MenuTarget): void => {
     event.preventDefault();
-    if (this.view !== 'cart' || dialogOpen) return;
+    if (this.view !== 'cart' || this.dialogs.stack.isOpen) return;
     const entries = menuEntries(menuActions(target, this.cart.index, this.cart.shown.length > 0));
     const place = menuPosition(
       { x: event.clientX, y: event.clientY },
@@ -147,10 +168,13 @@ export class PageState {
   };
 
   // What the window-wide key handler reads and drives.
-  keyContext(base: Pick<KeyContext, 'dialogOpen' | 'closeTopDialog' | 'focused'>): KeyContext {
+  keyContext(focused: () => Element | null): KeyContext {
     const cart = this.cart;
+    const stack = this.dialogs.stack;
     return {
-      ...base,
+      focused,
+      dialogOpen: () => stack.isOpen,
+      closeTopDialog: () => stack.closeTop(),
       scan: this.scanner.buffer,
       view: () => this.view,
       switchView: this.switchView,
@@ -183,6 +207,6 @@ export class PageState {
   async start(): Promise<void> {
     this.version = await backend().GetVersion();
     void this.loadCatalog();
-    void this.catalog.loadClients();
+    void this.clients.load();
   }
 }

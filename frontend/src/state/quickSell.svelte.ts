@@ -1,10 +1,18 @@
 // The quick-sell panel: width, search text and the drag under way.
 
-import { quickSellList, reorder, shownTiles, widthAt, withSortOrder } from '../lib/quickSell';
+import { quickSellList, reorder, shownTiles, widthAt } from '../lib/quickSell';
 import { backend } from '../lib/api';
 import type { Product } from '../lib/types';
-import type { CatalogState } from './catalog.svelte';
-import type { PreferencesState } from './preferences.svelte';
+
+// What the panel needs from the rest of the page.
+export interface QuickSellDeps {
+  products(): readonly Product[];
+  // Shows the tiles in the new order at once.
+  reorder(ids: readonly number[]): void;
+  // The stored width, read once at start.
+  storedWidth: number;
+  storeWidth(width: number): void;
+}
 
 export class QuickSellState {
   width = $state(0);
@@ -14,18 +22,16 @@ export class QuickSellState {
   draggedId = $state<number | null>(null);
   overId = $state<number | null>(null);
 
-  readonly #catalog: CatalogState;
-  readonly #prefs: PreferencesState;
+  readonly #deps: QuickSellDeps;
   readonly list: Product[];
   readonly tiles: Product[];
 
-  constructor(catalog: CatalogState, prefs: PreferencesState) {
-    this.#catalog = catalog;
-    this.#prefs = prefs;
-    this.width = prefs.quickSellWidth;
-    this.lastWidth = prefs.quickSellWidth;
-    this.list = $derived(quickSellList(catalog.products));
-    this.tiles = $derived(shownTiles(catalog.products, this.list, this.search));
+  constructor(deps: QuickSellDeps) {
+    this.#deps = deps;
+    this.width = deps.storedWidth;
+    this.lastWidth = deps.storedWidth;
+    this.list = $derived(quickSellList(deps.products()));
+    this.tiles = $derived(shownTiles(deps.products(), this.list, this.search));
   }
 
   toggle = (): void => {
@@ -42,7 +48,7 @@ export class QuickSellState {
     if (width === null) return;
     this.width = width;
     this.lastWidth = width;
-    this.#prefs.setQuickSellWidth(width);
+    this.#deps.storeWidth(width);
   }
 
   drop = (targetId: number): void => {
@@ -52,7 +58,7 @@ export class QuickSellState {
     if (dragged === null) return;
     const ids = reorder(this.list, dragged, targetId);
     if (ids === null) return;
-    this.#catalog.products = withSortOrder(this.#catalog.products, ids);
+    this.#deps.reorder(ids);
     backend()
       .UpdateQuickSellOrder(ids)
       .catch(() => {});

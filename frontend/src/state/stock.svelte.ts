@@ -2,10 +2,21 @@
 
 import { backend, errorText } from '../lib/api';
 import type { ShownLine } from '../lib/cart';
+import { OneAtATime } from '../lib/oneAtATime';
 import { addedQuantity, damageQuantity, returnQuantity, withAddedStock } from '../lib/stock';
 import type { Product } from '../lib/types';
-import type { CartState } from './cart.svelte';
-import type { CatalogState } from './catalog.svelte';
+
+// What the stock dialogs need from the rest of the page.
+export interface StockDeps {
+  // The catalogue's current record of a product.
+  product(id: number): Product | undefined;
+  // The quantity of the product's cart line, if it has one.
+  cartQuantity(id: number): number | undefined;
+  // A damage or a return takes the quantity off the product's cart line.
+  reduceCartLine(id: number, quantity: number): void;
+  loadCatalog(): Promise<void>;
+  alert(text: string): void;
+}
 
 export interface LineDialog {
   line: { id: number; name: string; is_weighable: boolean; quantity: number };
@@ -18,16 +29,12 @@ export class StockState {
   damage = $state<LineDialog | null>(null);
   returning = $state<LineDialog | null>(null);
 
-  readonly #catalog: CatalogState;
-  readonly #cart: CartState;
-  readonly #loadCatalog: () => Promise<void>;
-  // A second Enter while a call is on its way would record the same change twice.
-  #busy = false;
+  readonly #deps: StockDeps;
+  // A confirm while a change is on its way is dropped.
+  readonly #once = new OneAtATime();
 
-  constructor(catalog: CatalogState, cart: CartState, loadCatalog: () => Promise<void>) {
-    this.#catalog = catalog;
-    this.#cart = cart;
-    this.#loadCatalog = loadCatalog;
+  constructor(deps: StockDeps) {
+    this.#deps = deps;
   }
 
   openAddStockDialog = (product: Product): void => {
@@ -39,68 +46,60 @@ export class StockState {
   };
 
   openReturnDialog = (line: ShownLine): void => {
-    const inCart = this.#cart.shownLine(line.id);
-    const quantity = inCart ? String(inCart.quantity) : line.is_weighable ? '0.001' : '1';
+    const inCart = this.#deps.cartQuantity(line.id);
+    const quantity = inCart !== undefined ? String(inCart) : line.is_weighable ? '0.001' : '1';
     this.returning = { line: { ...line }, quantity, reason: '' };
   };
 
-  // Runs one backend change at a time; a confirm while one runs is dropped.
-  async #once(work: () => Promise<void>): Promise<void> {
-    if (this.#busy) return;
-    this.#busy = true;
-    try {
-      await work();
-    } finally {
-      this.#busy = false;
-    }
-  }
-
-  confirmAddStock = (): Promise<void> =>
-    this.#once(async () => {
+  confirmAddStock = async (): Promise<void> => {
+    await this.#once.run(async () => {
       const dialog = this.addStock;
       if (!dialog) return;
       const q = addedQuantity(dialog.quantity);
-      const record = this.#catalog.products.find((p) => p.id === dialog.product.id);
+      const record = this.#deps.product(dialog.product.id);
       if (q === null || !record) return;
       try {
         await backend().SaveProduct(withAddedStock(record, q));
       } catch (error) {
-        window.alert('Failed to add stock: ' + errorText(error));
+        this.#deps.alert('Failed to add stock: ' + errorText(error));
         return;
       }
-      await this.#loadCatalog();
+      await this.#deps.loadCatalog();
       this.addStock = null;
     });
+  };
 
-  confirmDamage = (): Promise<void> =>
-    this.#once(async () => {
+  confirmDamage = async (): Promise<void> => {
+    await this.#once.run(async () => {
       const dialog = this.damage;
       const q = dialog ? damageQuantity(dialog.quantity) : null;
       if (!dialog || q === null) return;
       try {
         await backend().RecordDamage(dialog.line.id, q, dialog.reason);
       } catch (error) {
-        window.alert('Failed to record damage: ' + errorText(error));
+        this.#deps.alert('Failed to record damage: ' + errorText(error));
         return;
       }
-      this.#cart.reduce(dialog.line.id, q);
+      this.#deps.reduceCartLine(dialog.line.id, q);
       this.damage = null;
-      await this.#loadCatalog();
+      await this.#deps.loadCatalog();
     });
+  };
 
-  confirmReturn = (): Promise<void> =>
-    this.#once(async () => {
+  confirmReturn = async (): Promise<void> => {
+    await this.#once.run(async () => {
       const dialog = this.returning;
       const q = dialog ? returnQuantity(dialog.quantity, dialog.line.is_weighable) : null;
       if (!dialog || q === null) return;
       try {
         await backend().ProcessReturn(dialog.line.id, q, dialog.reason);
       } catch (error) {
-        window.alert('Failed to record return: ' + errorText(error));
+        this.#deps.alert('Failed to record return: ' + errorText(error));
         return;
       }
-      this.#cart.reduce(dialog.line.id, q);
+      this.#deps.reduceCartLine(dialog.line.id, q);
       this.returning = null;
-      await this.#loadCatalog();
+      await this.#deps.loadCatalog();
     });
+  };
 }

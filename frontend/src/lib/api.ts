@@ -1,5 +1,8 @@
 // The one door from the page to the backend. Every call returns a promise that
 // resolves with the operation's JSON result or rejects with its plain error text.
+// The backend's operation table decides which operations exist: `operationArity` below
+// must name the same ones with the same argument counts, which a browser test checks
+// against the running backend.
 
 import type { Client, ClientHistoryResponse, Product, ProductInput, SaleItem, StatsSummary } from './types';
 
@@ -15,6 +18,7 @@ export interface Backend {
   ProcessSale(lines: SaleItem[], clientId: number): Promise<null>;
   ProcessReturn(productId: number, quantity: number, reason: string): Promise<null>;
   RecordDamage(productId: number, quantity: number, reason: string): Promise<null>;
+  SellProduct(productId: number, quantity: number): Promise<null>;
   GetStatistics(period: string, startDate: string, endDate: string): Promise<StatsSummary>;
   GetClients(): Promise<Client[]>;
   SaveClient(name: string): Promise<Client>;
@@ -22,6 +26,29 @@ export interface Backend {
   AddPayment(clientId: number, amount: number): Promise<null>;
   GetClientHistory(clientId: number): Promise<ClientHistoryResponse>;
 }
+
+// Each operation's number of arguments. The type takes the counts from the signatures
+// above and asks for every operation, so this and the interface cannot drift apart.
+export const operationArity: { [K in keyof Backend]: Parameters<Backend[K]>['length'] } = {
+  GetVersion: 0,
+  ToggleFullscreen: 0,
+  IsFullscreen: 0,
+  GetCatalog: 0,
+  GetProductByBarcode: 1,
+  SaveProduct: 1,
+  DeleteProduct: 1,
+  UpdateQuickSellOrder: 1,
+  ProcessSale: 2,
+  ProcessReturn: 3,
+  RecordDamage: 3,
+  SellProduct: 2,
+  GetStatistics: 3,
+  GetClients: 0,
+  SaveClient: 1,
+  UpdateClientName: 2,
+  AddPayment: 2,
+  GetClientHistory: 1,
+};
 
 declare global {
   interface Window {

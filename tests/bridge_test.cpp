@@ -101,6 +101,38 @@ TEST(Bridge, ArgumentsThatDoNotFitAreRejectedWithoutRunningTheOperation) {
   EXPECT_EQ(s.runs, 0);
 }
 
+// Every transport sends the same call message and gets the same envelope back.
+TEST(Bridge, CallMessagesAreAnsweredWithOneEnvelope) {
+  struct Case {
+    std::string message;
+    const char* envelope;
+  };
+  const Case cases[] = {
+      {R"({"id":7,"operation":"Echo","arguments":["ab",2]})",
+       R"({"id":7,"ok":true,"value":"abab"})"},
+      {R"({"operation":"Echo","arguments":["ab",1]})", R"({"ok":true,"value":"ab"})"},
+      {R"({"id":8,"operation":"Fail"})", R"({"id":8,"ok":false,"error":"name is required"})"},
+      {R"({"id":9,"operation":"Nope","arguments":[]})",
+       R"({"id":9,"ok":false,"error":"unknown operation: Nope"})"},
+      {R"({"id":10,"operation":"Echo","arguments":{}})",
+       R"({"id":10,"ok":false,"error":"Echo: the arguments are not a JSON array"})"},
+      {R"({"id":11,"arguments":[]})", R"({"id":11,"ok":false,"error":"malformed bridge message"})"},
+      {R"({"id":"12","operation":"Fail"})", R"({"ok":false,"error":"malformed bridge message"})"},
+      {"[1]", R"({"ok":false,"error":"malformed bridge message"})"},
+      {"{", R"({"ok":false,"error":"malformed bridge message"})"},
+      {R"({"operation":"Total","arguments":)" + std::string(40, '[') + std::string(40, ']') + "}",
+       R"({"ok":false,"error":"the arguments are nested too deeply"})"},
+  };
+  Sample s;
+  Bridge bridge = sample_bridge(s);
+  for (const auto& c : cases) {
+    std::promise<std::string> answered;
+    bridge.answer(c.message,
+                  [&](std::string envelope) { answered.set_value(std::move(envelope)); });
+    EXPECT_EQ(answered.get_future().get(), c.envelope) << c.message;
+  }
+}
+
 TEST(Bridge, ATableRefusesTheSameNameTwice) {
   Sample s;
   OperationTable table;

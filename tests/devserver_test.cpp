@@ -84,7 +84,7 @@ TEST_F(DevServer, RequestsOfAmbiguousLengthAreRefusedAndNothingHiddenRuns) {
   }
   const std::string clients =
       exchange("POST /bridge/GetClients HTTP/1.1\r\n" + head() + "Content-Length: 2\r\n\r\n[]");
-  EXPECT_NE(clients.find("\r\n\r\n[]"), std::string::npos) << clients;
+  EXPECT_NE(clients.find("\r\n\r\n{\"ok\":true,\"value\":[]}"), std::string::npos) << clients;
 }
 
 TEST_F(DevServer, HeadHasNoBodyAQueryIsNoPartOfTheNameAndAForeignHostGetsNoScript) {
@@ -94,7 +94,7 @@ TEST_F(DevServer, HeadHasNoBodyAQueryIsNoPartOfTheNameAndAForeignHostGetsNoScrip
 
   const std::string version = exchange("POST /bridge/GetVersion?cache=1 HTTP/1.1\r\n" + head() +
                                        "Content-Length: 2\r\n\r\n[]");
-  EXPECT_NE(version.find("\r\n\r\n\"v1.5\""), std::string::npos) << version;
+  EXPECT_NE(version.find("\r\n\r\n{\"ok\":true,\"value\":\"v1.5\"}"), std::string::npos) << version;
 
   const std::string script = exchange("GET /__bridge.js HTTP/1.1\r\n" +
                                       head("rebound.example:" + std::to_string(port_)) + "\r\n");

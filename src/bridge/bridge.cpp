@@ -3,25 +3,13 @@
 #include "app/json_text.hpp"
 
 namespace tallyforge {
-namespace {
-
-// No call takes arguments nested deeper than a list of records holding lists; a text
-// of nested brackets would otherwise cost memory in proportion to its length.
-constexpr int kMaxDepth = 32;
-
-struct TooDeep {};
-
-}  // namespace
 
 CallResult Bridge::call(std::string_view name, std::string_view arguments_json) const {
   const Operation* op = table_.find(name);
   if (op == nullptr) return {false, "unknown operation: " + std::string(name)};
   Json arguments;
   try {
-    arguments = Json::parse(arguments_json, [](int depth, Json::parse_event_t, Json&) {
-      if (depth > kMaxDepth) throw TooDeep{};
-      return true;
-    });
+    arguments = parse_bounded(arguments_json, kMaxArgumentDepth);
   } catch (const TooDeep&) {
     return {false, op->name + ": the arguments are nested too deeply"};
   } catch (const Json::out_of_range& e) {
@@ -52,6 +40,18 @@ CallResult Bridge::call_parsed(std::string_view name, const Json& arguments) con
 void Bridge::call_async(std::string name, Json arguments, std::function<void(CallResult)> done) {
   workers_.submit([this, name = std::move(name), arguments = std::move(arguments),
                    done = std::move(done)] { done(call_parsed(name, arguments)); });
+}
+
+void Bridge::answer(std::string_view message, std::function<void(std::string envelope)> send) {
+  CallMessage call = parse_call_message(message);
+  if (!call.error.empty()) {
+    send(reply_envelope({false, call.error}, call.id));
+    return;
+  }
+  call_async(std::move(call.operation), std::move(call.arguments),
+             [id = std::move(call.id), send = std::move(send)](const CallResult& result) {
+               send(reply_envelope(result, id));
+             });
 }
 
 }  // namespace tallyforge

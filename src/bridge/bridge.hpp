@@ -4,20 +4,15 @@
 #include <string>
 #include <string_view>
 
+#include "bridge/envelope.hpp"
 #include "bridge/operation_table.hpp"
 #include "bridge/worker_pool.hpp"
 #include "store/store.hpp"
 
 namespace tallyforge {
 
-// The answer to one call: the result as JSON text, or the error text.
-struct CallResult {
-  bool ok = false;
-  std::string text;
-};
-
-// Dispatches the page's calls through the one operation table. Both transports (the
-// desktop window and the development server) call through here.
+// Dispatches the page's calls through the one operation table. Every transport (the
+// desktop windows and the development server) calls through here and only moves text.
 class Bridge {
  public:
   // As many workers as the store keeps connections: every call finds one waiting.
@@ -34,6 +29,11 @@ class Bridge {
 
   // Queues the call for the next free worker and hands the result to done on it.
   void call_async(std::string name, Json arguments, std::function<void(CallResult)> done);
+
+  // Answers one call message (see envelope.hpp) on a worker: send receives the answer's
+  // envelope exactly once, on the worker, or at once on the calling thread when the text
+  // is not a call.
+  void answer(std::string_view message, std::function<void(std::string envelope)> send);
 
  private:
   OperationTable table_;

@@ -6,17 +6,22 @@
   const config = window.__tallyforgeBridge;
   delete window.__tallyforgeBridge;
 
-  // Desktop window: a script message that the host answers with {ok, value | error}.
-  function sendToWindow(name, args) {
-    const message = JSON.stringify({ operation: name, arguments: args });
-    return window.webkit.messageHandlers.tallyforge.postMessage(message).then((reply) => {
-      const answer = JSON.parse(reply);
-      if (answer.ok) return answer.value;
-      throw answer.error;
-    });
+  // Every transport answers a call with the same envelope: {ok, value | error}, and the
+  // id of the call when the call carried one.
+  function settle(answer) {
+    if (answer.ok) return answer.value;
+    throw answer.error;
   }
 
-  // Development server: POST /bridge/<name>; 200 carries the result, others the error.
+  // Desktop window on Linux: a script message that the host answers with the envelope.
+  function sendToWindow(name, args) {
+    const message = JSON.stringify({ operation: name, arguments: args });
+    const handler = window.webkit.messageHandlers.tallyforge;
+    return handler.postMessage(message).then((reply) => settle(JSON.parse(reply)));
+  }
+
+  // Development server: POST /bridge/<name> with the arguments; the envelope comes back,
+  // or a plain text when the server refused the request before the bridge saw it.
   async function sendOverHttp(name, args) {
     const response = await fetch('/bridge/' + encodeURIComponent(name), {
       method: 'POST',
@@ -24,18 +29,18 @@
       body: JSON.stringify(args),
     });
     const body = await response.text();
-    let value;
+    let answer;
     try {
-      value = JSON.parse(body);
+      answer = JSON.parse(body);
     } catch {
-      value = body;
+      throw body;
     }
-    if (response.ok) return value;
-    throw typeof value === 'string' ? value : body;
+    if (answer === null || typeof answer !== 'object' || !('ok' in answer)) throw body;
+    return settle(answer);
   }
 
   // Desktop window on Windows: web messages both ways. Each call carries a number that
-  // the host's answer {id, ok, value | error} repeats.
+  // the answer repeats.
   function webMessageSender() {
     const waiting = new Map();
     let lastId = 0;
@@ -44,8 +49,11 @@
       const call = waiting.get(answer.id);
       if (!call) return;
       waiting.delete(answer.id);
-      if (answer.ok) call.resolve(answer.value);
-      else call.reject(answer.error);
+      try {
+        call.resolve(settle(answer));
+      } catch (error) {
+        call.reject(error);
+      }
     });
     return (name, args) =>
       new Promise((resolve, reject) => {

@@ -38,17 +38,22 @@ bool token_matches(const Request& request, const std::string& token) {
          CRYPTO_memcmp(given.data(), token.data(), token.size()) == 0;
 }
 
-Response json_error(int status, const std::string& text) {
-  return {status, "application/json", write_json(Json(text))};
+// Every answer on the bridge path is the bridge's envelope; the status says the same
+// for tools that look only at it.
+Response envelope(int status, const CallResult& result) {
+  return {status, "application/json", reply_envelope(result)};
 }
 
 Response bridge_call(const Request& request, const RouteConfig& config, const Bridge& bridge) {
-  if (!token_matches(request, config.token)) return json_error(403, "missing or wrong token");
+  if (!token_matches(request, config.token)) {
+    return envelope(403, {false, "missing or wrong token"});
+  }
   const std::string name = request.path.substr(kBridgePath.size());
-  if (bridge.table().find(name) == nullptr) return json_error(404, "unknown operation: " + name);
+  if (bridge.table().find(name) == nullptr) {
+    return envelope(404, {false, "unknown operation: " + name});
+  }
   const CallResult result = bridge.call(name, request.body.empty() ? "[]" : request.body);
-  if (result.ok) return {200, "application/json", result.text};
-  return json_error(400, result.text);
+  return envelope(result.ok ? 200 : 400, result);
 }
 
 Response index_page() {

@@ -118,16 +118,12 @@ gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
   return TRUE;
 }
 
+// A call waiting for its answer, which goes back to the page on the UI thread.
 struct PendingReply {
   WebKitScriptMessageReply* reply;
   JSCContext* context;
-  CallResult result;
+  std::string envelope;
 };
-
-std::string reply_envelope(const CallResult& result) {
-  if (result.ok) return R"({"ok":true,"value":)" + result.text + "}";
-  return write_json(Json{{"ok", false}, {"error", result.text}});
-}
 
 gboolean on_script_message(WebKitUserContentManager*, JSCValue* value,
                            WebKitScriptMessageReply* reply, gpointer data) {
@@ -137,33 +133,25 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* value,
     return TRUE;
   }
   char* text = jsc_value_to_string(value);
-  const Json message = Json::parse(text, nullptr, false);
+  const std::string message(text);
   g_free(text);
-  if (!message.is_object() || !message.contains("operation") || !message["operation"].is_string()) {
-    webkit_script_message_reply_return_error_message(reply, "malformed bridge message");
-    return TRUE;
-  }
-  Json arguments = message.value("arguments", Json::array());
   auto* pending = new PendingReply{webkit_script_message_reply_ref(reply),
                                    JSC_CONTEXT(g_object_ref(jsc_value_get_context(value))),
                                    {}};
-  state->bridge->call_async(
-      message["operation"].get<std::string>(), std::move(arguments), [pending](CallResult result) {
-        pending->result = std::move(result);
-        // Answers go back to the page on the UI thread.
-        g_idle_add_once(
-            [](gpointer p) {
-              auto* r = static_cast<PendingReply*>(p);
-              const std::string envelope = reply_envelope(r->result);
-              JSCValue* answer = jsc_value_new_string(r->context, envelope.c_str());
-              webkit_script_message_reply_return_value(r->reply, answer);
-              g_object_unref(answer);
-              webkit_script_message_reply_unref(r->reply);
-              g_object_unref(r->context);
-              delete r;
-            },
-            pending);
-      });
+  state->bridge->answer(message, [pending](std::string envelope) {
+    pending->envelope = std::move(envelope);
+    g_idle_add_once(
+        [](gpointer p) {
+          auto* r = static_cast<PendingReply*>(p);
+          JSCValue* answer = jsc_value_new_string(r->context, r->envelope.c_str());
+          webkit_script_message_reply_return_value(r->reply, answer);
+          g_object_unref(answer);
+          webkit_script_message_reply_unref(r->reply);
+          g_object_unref(r->context);
+          delete r;
+        },
+        pending);
+  });
   return TRUE;
 }
 

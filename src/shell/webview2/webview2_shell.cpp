@@ -98,16 +98,7 @@ void serve_page_file(ShellState& state, ICoreWebView2WebResourceRequestedEventAr
   }
 }
 
-std::string reply_envelope(const Json& id, const CallResult& result) {
-  if (result.ok) return R"({"id":)" + id.dump() + R"(,"ok":true,"value":)" + result.text + "}";
-  return write_json(Json{{"id", id}, {"ok", false}, {"error", result.text}});
-}
-
-void send_reply(ShellState& state, const Json& id, const CallResult& result) {
-  if (state.view) state.view->PostWebMessageAsString(to_wide(reply_envelope(id, result)).c_str());
-}
-
-// A call from the page: {id, operation, arguments}, answered with the same id.
+// A call from the page, {id, operation, arguments}: its answer repeats the id.
 void on_web_message(ShellState& state, ICoreWebView2WebMessageReceivedEventArgs* args) {
   CoTaskText source;
   CoTaskText text;
@@ -115,20 +106,13 @@ void on_web_message(ShellState& state, ICoreWebView2WebMessageReceivedEventArgs*
       FAILED(args->TryGetWebMessageAsString(text.put()))) {
     return;
   }
-  const Json message = Json::parse(to_utf8(text.view()), nullptr, false);
-  if (!message.is_object() || !message.contains("id") || !message["id"].is_number_integer()) {
-    return;  // nothing to answer to
-  }
-  const Json id = message["id"];
-  if (!message.contains("operation") || !message["operation"].is_string()) {
-    send_reply(state, id, {false, "malformed bridge message"});
-    return;
-  }
-  state.bridge->call_async(
-      message["operation"].get<std::string>(), message.value("arguments", Json::array()),
-      [&state, queue = state.queue, id](CallResult result) {
-        queue->post([&state, id, result = std::move(result)] { send_reply(state, id, result); });
-      });
+  state.bridge->answer(to_utf8(text.view()), [&state, queue = state.queue](std::string envelope) {
+    queue->post([&state, envelope = std::move(envelope)] {
+      if (state.view) {
+        state.view->PostWebMessageAsString(to_wide(envelope).c_str());
+      }
+    });
+  });
 }
 
 void fit_to_window(ShellState& state) {

@@ -1,16 +1,7 @@
 #include "backup/keyed_file.hpp"
 
-#include <array>
-#include <fstream>
-#include <optional>
-#include <system_error>
-
-#include "platform/key_derivation.hpp"
-#include "platform/random.hpp"
 #include "store/statement.hpp"
 #include "store/store_error.hpp"
-#include "store/utf8_path.hpp"
-#include "text/hex.hpp"
 
 namespace tallyforge::backup {
 namespace {
@@ -22,80 +13,7 @@ int ask_keep_going(void* keep_going) {
   return (*static_cast<const KeepGoing*>(keep_going))() ? 0 : 1;
 }
 
-// SQLCipher 4's default key: PBKDF2-HMAC-SHA512 with this many rounds over the salt in
-// the file's first bytes.
-constexpr unsigned kKeyRounds = 256000;
-constexpr std::size_t kSaltSize = 16;
-constexpr std::size_t kKeySize = 32;
-
-// Overwrites key material; the volatile writes cannot be left out as dead stores.
-void wipe(void* data, std::size_t size) {
-  auto* bytes = static_cast<volatile unsigned char*>(data);
-  for (std::size_t i = 0; i < size; ++i) bytes[i] = 0;
-}
-
 }  // namespace
-
-Database open_keyed(const std::filesystem::path& file, std::string_view passphrase, int flags) {
-  sqlite3* raw = nullptr;
-  const int rc = sqlite3_open_v2(utf8_path(file).c_str(), &raw, flags, nullptr);
-  Database db(raw);
-  if (rc != SQLITE_OK) {
-    throw StoreError(rc, raw != nullptr ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));
-  }
-  const int key_rc =
-      sqlite3_key_v2(raw, "main", passphrase.data(), static_cast<int>(passphrase.size()));
-  if (key_rc != SQLITE_OK) throw StoreError(key_rc, sqlite3_errmsg(raw));
-  return db;
-}
-
-namespace {
-
-// The salt of an existing store, a fresh one for a file that is missing or empty, or
-// nothing for a file too short to be a store.
-std::optional<std::array<unsigned char, kSaltSize>> salt_for(const std::filesystem::path& file,
-                                                             bool& fresh) {
-  std::array<unsigned char, kSaltSize> salt{};
-  std::error_code error;
-  const auto size = std::filesystem::file_size(file, error);
-  fresh = error || size == 0;
-  if (fresh) {
-    if (!platform::secure_random(salt.data(), salt.size())) return std::nullopt;
-    return salt;
-  }
-  std::ifstream in(file, std::ios::binary);
-  if (!in.read(reinterpret_cast<char*>(salt.data()), salt.size())) return std::nullopt;
-  return salt;
-}
-
-}  // namespace
-
-Database open_keyed_ahead(const std::filesystem::path& file, std::string_view passphrase,
-                          int flags) {
-  bool fresh = false;
-  const auto salt = salt_for(file, fresh);
-  if (!salt) return open_keyed(file, passphrase, flags);
-  std::array<unsigned char, kKeySize> key{};
-  if (!platform::pbkdf2_sha512(passphrase, salt->data(), salt->size(), kKeyRounds, key.data(),
-                               key.size())) {
-    throw StoreError(SQLITE_ERROR, "the key of " + file.string() + " could not be derived");
-  }
-  // SQLCipher takes x'<key>' and, for a new file, x'<key><salt>' as they are, without
-  // deriving anything.
-  std::string raw_key = "x'";
-  append_hex(raw_key, key.data(), key.size());
-  if (fresh) append_hex(raw_key, salt->data(), salt->size());
-  raw_key.push_back('\'');
-  wipe(key.data(), key.size());
-  try {
-    Database db = open_keyed(file, raw_key, flags);
-    wipe(raw_key.data(), raw_key.size());
-    return db;
-  } catch (...) {
-    wipe(raw_key.data(), raw_key.size());
-    throw;
-  }
-}
 
 std::string store_file_problem(const std::filesystem::path& file, std::string_view passphrase,
                                Check check, const KeepGoing& keep_going) {

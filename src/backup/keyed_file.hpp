@@ -4,10 +4,11 @@
 
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "store/keyed_database.hpp"
 
 namespace tallyforge::backup {
 
@@ -19,24 +20,6 @@ class Cancelled : public std::runtime_error {
  public:
   Cancelled() : std::runtime_error("cut short") {}
 };
-
-struct CloseDatabase {
-  void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-};
-using Database = std::unique_ptr<sqlite3, CloseDatabase>;
-
-// A connection of its own to an SQLCipher file, keyed with the passphrase before any
-// other use. Throws StoreError with SQLite's message.
-Database open_keyed(const std::filesystem::path& file, std::string_view passphrase, int flags);
-
-// The same with the key derived beforehand, for the two files of a snapshot: SQLCipher
-// derives a key when it first reads or writes its file, and the copy's first write
-// and the store's first read both happen under the store's read lock, which would hold
-// up every commit of the program for the derivation's time (a tenth of a second on
-// purpose). The key is derived here from the salt in the file's first bytes, or, for a
-// new empty file, from a fresh random salt that SQLCipher then writes there.
-Database open_keyed_ahead(const std::filesystem::path& file, std::string_view passphrase,
-                          int flags);
 
 // How thoroughly a store file is checked. Quick reads every page and row (SQLite's
 // quick_check); Full also checks every index against its table (integrity_check), which

@@ -6,6 +6,7 @@
 #include "backup/partial_file.hpp"
 #include "backup/snapshot_name.hpp"
 #include "platform/files.hpp"
+#include "store/keyed_database.hpp"
 #include "store/statement.hpp"
 #include "store/store_error.hpp"
 
@@ -13,8 +14,6 @@ namespace tallyforge::backup {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr int kBusyTimeoutMs = 5000;
 
 // Pages copied under one read lock. A sale that wants to commit meanwhile waits for
 // the step to end, so a step must stay within a few milliseconds.
@@ -50,9 +49,10 @@ void write_snapshot(const fs::path& store_file, std::string_view passphrase, con
                     const KeepGoing& keep_going) {
   PartialFile partial(fs::path(target).concat(kPartialSuffix));
   {
-    // Read-write without create: a store that is gone must not come back empty.
+    // Read-write without create: a store that is gone must not come back empty. Both keys
+    // are derived ahead: the copy's first write and the store's first read both happen
+    // under the store's read lock.
     const Database source = open_keyed_ahead(store_file, passphrase, SQLITE_OPEN_READWRITE);
-    sqlite3_busy_timeout(source.get(), kBusyTimeoutMs);
     const Database copy =
         open_keyed_ahead(partial.path(), passphrase, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     // An unfinished copy is thrown away whole, so it needs no journal; it is synced once,

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "store/keyed_database.hpp"
 #include "store/statement.hpp"
 #include "store/write_turn.hpp"
 
@@ -16,8 +17,8 @@ namespace tallyforge {
 // One open, keyed connection to the store file.
 class Connection {
  public:
-  // Opens read-write-create in full-mutex mode, sets the busy time-out, applies the
-  // passphrase first, then locking mode NORMAL and synchronous EXTRA.
+  // Opens read-write-create in full-mutex mode through open_keyed, then sets locking
+  // mode NORMAL and synchronous EXTRA.
   static std::unique_ptr<Connection> open(const std::filesystem::path& file,
                                           std::string_view passphrase);
 
@@ -35,11 +36,8 @@ class Connection {
   void set_inside_write(bool inside) { inside_write_ = inside; }
 
  private:
-  struct Close {
-    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-  };
-  explicit Connection(sqlite3* db) : db_(db) {}
-  std::unique_ptr<sqlite3, Close> db_;
+  explicit Connection(Database db) : db_(std::move(db)) {}
+  Database db_;
   WriterQueue* writers_ = nullptr;
   bool inside_write_ = false;
 };

@@ -1,6 +1,8 @@
 // Clients and their debts. A balance is never stored: it is the client's credit sales
 // minus the client's payments, summed by the store at every read.
 
+#include <string_view>
+
 #include "app/app.hpp"
 #include "app/local_date.hpp"
 #include "app/operation_error.hpp"
@@ -11,6 +13,11 @@
 namespace tallyforge {
 namespace {
 
+// The balance of the client row c.
+constexpr std::string_view kBalance =
+    "COALESCE((SELECT SUM(total_price) FROM sales WHERE client_id = c.id), 0) - "
+    "COALESCE((SELECT SUM(amount) FROM payments WHERE client_id = c.id), 0)";
+
 void require_name(const std::string& name) {
   if (name.empty()) throw OperationError("name is required");
 }
@@ -19,11 +26,8 @@ void require_name(const std::string& name) {
 
 std::vector<Client> App::GetClients() {
   auto c = db_->connect();
-  auto s = c->prepare(
-      "SELECT c.id, c.name, "
-      "COALESCE((SELECT SUM(total_price) FROM sales WHERE client_id = c.id), 0) - "
-      "COALESCE((SELECT SUM(amount) FROM payments WHERE client_id = c.id), 0) AS balance "
-      "FROM clients c ORDER BY c.name, c.id");
+  auto s = c->prepare("SELECT c.id, c.name, " + std::string(kBalance) +
+                      " AS balance FROM clients c ORDER BY c.name, c.id");
   std::vector<Client> clients;
   while (s.step()) clients.push_back(Client{s.int64(0), s.text(1), s.real(2)});
   return clients;
@@ -98,10 +102,9 @@ ClientHistoryResponse App::GetClientHistory(std::int64_t client_id) {
     } catch (const StoreError&) {
     }
 
-    auto balance = c->prepare(
-        "SELECT COALESCE((SELECT SUM(total_price) FROM sales WHERE client_id = ?), 0) - "
-        "COALESCE((SELECT SUM(amount) FROM payments WHERE client_id = ?), 0)");
-    balance.bind(client_id, client_id);
+    // A client that does not exist has no row, and keeps the balance 0.
+    auto balance = c->prepare("SELECT " + std::string(kBalance) + " FROM clients c WHERE c.id = ?");
+    balance.bind(client_id);
     if (balance.step()) response.Balance = balance.real(0);
   } catch (const std::exception&) {
     response.Balance = 0;

@@ -11,35 +11,32 @@
 namespace tallyforge {
 namespace {
 
-// Condition texts per period: fixed statement text chosen by the key, never built from
-// the arguments. Only the custom dates are values, and they are bound.
-struct PeriodConditions {
+// The periods and how far back each reaches: fixed statement text chosen by the key,
+// never built from the arguments. The custom period's dates are values, and they are bound.
+struct Period {
   std::string_view key;
-  const char* sales;
-  const char* damages;
-  const char* returns;
+  const char* since;  // nullptr for the custom period
 };
 
 constexpr std::array kPeriods{
-    PeriodConditions{"1m", "s.sale_date >= datetime('now', '-1 month')",
-                     "damage_date >= datetime('now', '-1 month')",
-                     "return_date >= datetime('now', '-1 month')"},
-    PeriodConditions{"7d", "s.sale_date >= datetime('now', '-7 days')",
-                     "damage_date >= datetime('now', '-7 days')",
-                     "return_date >= datetime('now', '-7 days')"},
-    PeriodConditions{"custom", "s.sale_date >= ? AND s.sale_date <= ?",
-                     "damage_date >= ? AND damage_date <= ?",
-                     "return_date >= ? AND return_date <= ?"},
-    PeriodConditions{"24h", "s.sale_date >= datetime('now', '-1 day')",
-                     "damage_date >= datetime('now', '-1 day')",
-                     "return_date >= datetime('now', '-1 day')"},
+    Period{"1m", "datetime('now', '-1 month')"},
+    Period{"7d", "datetime('now', '-7 days')"},
+    Period{"custom", nullptr},
+    Period{"24h", "datetime('now', '-1 day')"},
 };
 
-const PeriodConditions& conditions_for(const std::string& period) {
+const Period& period_for(const std::string& key) {
   for (const auto& p : kPeriods) {
-    if (p.key == period) return p;
+    if (p.key == key) return p;
   }
   return kPeriods.back();  // any other key is the last 24 hours
+}
+
+// The condition that a row's date column falls in the period.
+std::string date_condition(const Period& period, std::string_view column) {
+  const std::string c(column);
+  if (period.since == nullptr) return c + " >= ? AND " + c + " <= ?";
+  return c + " >= " + period.since;
 }
 
 struct Bounds {
@@ -62,6 +59,13 @@ Sale stock_event_row(const Statement& s, std::int64_t id, LocalDates& local_date
       .Reason = s.text(4)};
 }
 
+// Damages and returns are listed among the sales, and the page keys the rows by their
+// IDs, so no two rows may share one: a damage's ID is minus its own id and a return's
+// minus its id less ten million, never a sale's nor each other's. The page and its
+// tests read these IDs, so they stay as they are.
+constexpr std::int64_t damage_row_id(std::int64_t id) { return -id; }
+constexpr std::int64_t return_row_id(std::int64_t id) { return -id - 10000000; }
+
 constexpr const char* kStockEventColumns =
     ", product_id, quantity, COALESCE(reason, ''), p.name, p.cost_price, p.sell_price FROM ";
 
@@ -69,8 +73,8 @@ constexpr const char* kStockEventColumns =
 
 StatsSummary App::GetStatistics(const std::string& period, const std::string& start_date,
                                 const std::string& end_date) {
-  const PeriodConditions& where = conditions_for(period);
-  const Bounds bounds{where.key == "custom", start_date, end_date + " 23:59:59"};
+  const Period& where = period_for(period);
+  const Bounds bounds{where.since == nullptr, start_date, end_date + " 23:59:59"};
 
   auto c = db_->connect();
   // One snapshot: a sale and its lines, damages and returns all from the same moment.
@@ -81,7 +85,7 @@ StatsSummary App::GetStatistics(const std::string& period, const std::string& st
   auto sales = c->prepare(std::string("SELECT s.id, s.sale_date, s.total_price, s.total_profit, "
                                       "COALESCE(s.client_id, 0), COALESCE(c.name, '') FROM sales s "
                                       "LEFT JOIN clients c ON s.client_id = c.id WHERE ") +
-                          where.sales + " ORDER BY s.id");
+                          date_condition(where, "s.sale_date") + " ORDER BY s.id");
   bounds.bind_to(sales);
   while (sales.step()) {
     Sale row{.ID = sales.int64(0),
@@ -107,10 +111,10 @@ StatsSummary App::GetStatistics(const std::string& period, const std::string& st
 
   auto damages = c->prepare(std::string("SELECT d.id, d.damage_date") + kStockEventColumns +
                             "damages d JOIN products p ON d.product_id = p.id WHERE " +
-                            where.damages + " ORDER BY d.id");
+                            date_condition(where, "damage_date") + " ORDER BY d.id");
   bounds.bind_to(damages);
   while (damages.step()) {
-    Sale row = stock_event_row(damages, -damages.int64(0), local_date);
+    Sale row = stock_event_row(damages, damage_row_id(damages.int64(0)), local_date);
     const SaleItem& line = row.Items->front();
     const double loss = line.Quantity * line.CostPrice;
     summary.TotalProfit -= loss;
@@ -121,10 +125,10 @@ StatsSummary App::GetStatistics(const std::string& period, const std::string& st
 
   auto returns = c->prepare(std::string("SELECT r.id, r.return_date") + kStockEventColumns +
                             "returns r JOIN products p ON r.product_id = p.id WHERE " +
-                            where.returns + " ORDER BY r.id");
+                            date_condition(where, "return_date") + " ORDER BY r.id");
   bounds.bind_to(returns);
   while (returns.step()) {
-    Sale row = stock_event_row(returns, -returns.int64(0) - 10000000, local_date);
+    Sale row = stock_event_row(returns, return_row_id(returns.int64(0)), local_date);
     const SaleItem& line = row.Items->front();
     const double value = line.Quantity * line.SellPrice;
     const double margin = (line.SellPrice - line.CostPrice) * line.Quantity;

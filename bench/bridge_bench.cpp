@@ -6,10 +6,10 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "app/new_app.hpp"
 #include "bridge/app_operations.hpp"
 #include "bridge/bridge.hpp"
 #include "ratio_reporter.hpp"
+#include "startup/startup.hpp"
 #include "support/temp_dir.hpp"
 
 namespace tallyforge::bench {

@@ -11,9 +11,9 @@
 #include <mutex>
 #include <thread>
 
-#include "app/new_app.hpp"
 #include "bridge/app_operations.hpp"
 #include "bridge/bridge.hpp"
+#include "startup/startup.hpp"
 #include "support/temp_dir.hpp"
 
 namespace tallyforge::bench {

@@ -13,9 +13,9 @@
 #include <memory>
 #include <random>
 
-#include "app/new_app.hpp"
 #include "ratio_reporter.hpp"
 #include "shop_store.hpp"
+#include "startup/startup.hpp"
 #include "store/schema.hpp"
 #include "store/transaction.hpp"
 #include "support/temp_dir.hpp"

@@ -9,8 +9,8 @@
 #include <iostream>
 #include <string>
 
-#include "app/new_app.hpp"
 #include "platform/folders.hpp"
+#include "startup/startup.hpp"
 #include "store/transaction.hpp"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/new_app.hpp"
+#include "startup/startup.hpp"
 #include "support/temp_dir.hpp"
 
 namespace tallyforge::bench {

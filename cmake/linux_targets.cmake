@@ -7,13 +7,14 @@ add_layers(_tsan ${TSAN_FLAGS})
 
 pkg_check_modules(WEBKIT REQUIRED IMPORTED_TARGET gtk4 webkitgtk-6.0)
 add_executable(tallyforge src/main.cpp src/shell/gtk/gtk_shell.cpp)
-target_link_libraries(tallyforge PRIVATE tallyforge_backup tallyforge_shell tallyforge_update PkgConfig::WEBKIT)
+target_link_libraries(tallyforge PRIVATE tallyforge_startup tallyforge_backup tallyforge_shell tallyforge_update
+  PkgConfig::WEBKIT)
 target_compile_options(tallyforge PRIVATE ${WARNINGS})
 
 add_executable(tallyforge-devserver
   tools/devserver/main.cpp tools/devserver/http_server.cpp tools/devserver/routes.cpp)
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
-target_link_libraries(tallyforge-devserver PRIVATE tallyforge_shell PkgConfig::HTTPLIB)
+target_link_libraries(tallyforge-devserver PRIVATE tallyforge_startup tallyforge_shell PkgConfig::HTTPLIB)
 target_compile_options(tallyforge-devserver PRIVATE ${WARNINGS})
 
 # Signs a shop's releases; the publisher's tool, not part of the program.

@@ -4,13 +4,13 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "app/new_app.hpp"
 #include "backup/commands.hpp"
 #include "backup/schedule.hpp"
 #include "bridge/app_operations.hpp"
 #include "platform/folders.hpp"
 #include "platform/memory.hpp"
 #include "shell/shell.hpp"
+#include "startup/startup.hpp"
 #include "update/update_check.hpp"
 
 int main(int argc, char** argv) {
@@ -25,8 +25,8 @@ int main(int argc, char** argv) {
     std::cerr << e.what() << std::endl;
     return 1;
   }
-  doUpdate(settings);
-  auto app = NewApp(settings);
+  update_at_start(settings);
+  auto app = open_app(settings);
   backup::BackupSchedule backups(backup::backup_plan(store_path(), settings));
   Bridge bridge(app_operations(*app));
 

@@ -8,10 +8,10 @@
 #include <regex>
 #include <thread>
 
-#include "app/new_app.hpp"
 #include "backup/backups.hpp"
 #include "backup/snapshot.hpp"
 #include "platform/instance_lock.hpp"
+#include "startup/startup.hpp"
 #include "store/store.hpp"
 #include "support/process.hpp"
 #include "support/temp_dir.hpp"

@@ -8,7 +8,7 @@
 #include <random>
 
 #include "app/app.hpp"
-#include "app/new_app.hpp"
+#include "startup/startup.hpp"
 #include "support/numbered_sales.hpp"
 #include "support/power_cut_vfs.hpp"
 

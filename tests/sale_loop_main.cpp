@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/new_app.hpp"
+#include "startup/startup.hpp"
 #include "support/numbered_sales.hpp"
 
 int main(int argc, char** argv) {

@@ -12,7 +12,7 @@ class Seeding : public testing::AppTest {
  protected:
   std::string seed(std::string_view csv) {
     ::testing::internal::CaptureStderr();
-    SeedDatabase(app().store(), csv);
+    seed_database(app().store(), csv);
     return ::testing::internal::GetCapturedStderr();
   }
 };

@@ -1,13 +1,14 @@
 // The program's start-up as a separate process: how it ends when the store cannot be
 // opened, with the exact log line, and that it never shows the passphrase.
 
+#include "startup/startup.hpp"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <fstream>
 #include <regex>
 
-#include "app/new_app.hpp"
 #include "platform/instance_lock.hpp"
 #include "release_signing.hpp"
 #include "settings/settings.hpp"

@@ -7,8 +7,8 @@
 
 #include <thread>
 
-#include "app/new_app.hpp"
 #include "settings/settings.hpp"
+#include "startup/startup.hpp"
 #include "support/desktop.hpp"
 #include "support/process.hpp"
 #include "support/temp_dir.hpp"

@@ -21,5 +21,5 @@ add_executable(tallyforge_core_tests
   backup_snapshot_test.cpp)
 target_include_directories(tallyforge_core_tests PRIVATE .)
 target_link_libraries(tallyforge_core_tests
-  PRIVATE tallyforge_backup tallyforge_bridge tallyforge_update gtest_main)
+  PRIVATE tallyforge_startup tallyforge_backup tallyforge_bridge tallyforge_update gtest_main)
 target_compile_options(tallyforge_core_tests PRIVATE ${WARNINGS})

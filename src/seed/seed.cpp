@@ -105,7 +105,7 @@ void insert_products(Connection& c, CsvReader& reader) {
 
 std::string_view builtin_catalogue() { return embedded::seed_catalogue_files().front().bytes; }
 
-void SeedDatabase(Store& store, std::string_view catalogue_csv) {
+void seed_database(Store& store, std::string_view catalogue_csv) {
   auto c = store.connect();
   try {
     auto count = c->prepare("SELECT COUNT(*) FROM products");

@@ -9,7 +9,7 @@ namespace tallyforge {
 // Fills an empty catalogue from a CSV text (header, then one product per line) in one
 // transaction. Does nothing when the store has a product. Never fails to its caller:
 // every problem is logged and the catalogue then stays as it was.
-void SeedDatabase(Store& store, std::string_view catalogue_csv);
+void seed_database(Store& store, std::string_view catalogue_csv);
 
 // The catalogue built into the program.
 std::string_view builtin_catalogue();

@@ -1,4 +1,4 @@
-#include "app/new_app.hpp"
+#include "startup/startup.hpp"
 
 #include <cstdlib>
 #include <system_error>
@@ -64,13 +64,13 @@ std::optional<platform::InstanceLock> own_store_folder(const std::filesystem::pa
 
 }  // namespace
 
-std::unique_ptr<App> NewApp(Settings& settings) {
+std::unique_ptr<App> open_app(Settings& settings) {
   const auto store_file = store_path();
   auto owner = own_store_folder(store_file.parent_path());
   try {
     auto store = open_store(store_file, settings, platform::config_dir());
     if (owner) store->keep_owner_lock(std::move(*owner));
-    SeedDatabase(*store, builtin_catalogue());
+    seed_database(*store, builtin_catalogue());
     return std::make_unique<App>(std::move(store));
   } catch (const OpenStoreError& e) {
     log_fatal(e.what());

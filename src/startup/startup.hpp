@@ -23,9 +23,10 @@ std::unique_ptr<Store> open_store(const std::filesystem::path& store_file, Setti
 // Database.db in the app-data folder.
 std::filesystem::path store_path();
 
-// The program's way in: opens Database.db in the app-data folder, fills an empty
-// catalogue with the built-in one and returns the App.
+// The program's way in: takes the store's folder for this process alone (a second start
+// brings the running window forward and ends), opens Database.db in the app-data folder,
+// fills an empty catalogue with the built-in one and returns the App.
 // A store that cannot be opened ends the process with status 1 and one log line.
-std::unique_ptr<App> NewApp(Settings& settings);
+std::unique_ptr<App> open_app(Settings& settings);
 
 }  // namespace tallyforge

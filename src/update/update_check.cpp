@@ -66,7 +66,7 @@ UpdateOutcome check_for_update(const UpdateConfig& config, std::ostream& out) {
   }
 }
 
-void doUpdate(const Settings& settings) {
+void update_at_start(const Settings& settings) {
   const UpdateConfig config{.base_url = settings.update_url,
                             .public_key = settings.update_public_key,
                             .extra_ca_file = settings.update_cafile,

@@ -29,6 +29,6 @@ enum class UpdateOutcome { Offline, UpToDate, DownloadFailed, Rejected, Replaced
 UpdateOutcome check_for_update(const UpdateConfig& config, std::ostream& out);
 
 // The first step of start-up: the check with the program's settings, on its own file.
-void doUpdate(const Settings& settings);
+void update_at_start(const Settings& settings);
 
 }  // namespace tallyforge

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/new_app.hpp"
+#include "startup/startup.hpp"
 #include "support/temp_dir.hpp"
 
 namespace tallyforge::testing {

@@ -7,12 +7,12 @@
 #include <iostream>
 #include <string_view>
 
-#include "app/new_app.hpp"
 #include "bridge/app_operations.hpp"
 #include "http_server.hpp"
 #include "platform/folders.hpp"
 #include "platform/memory.hpp"
 #include "routes.hpp"
+#include "startup/startup.hpp"
 
 namespace {
 
@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
   if (port < 0 || config.token.empty()) usage();
 
   Settings settings = load_settings(platform::config_dir());
-  auto app = NewApp(settings);
+  auto app = open_app(settings);
   Bridge bridge(app_operations(*app));
   try {
     devserver::HttpServer server(static_cast<std::uint16_t>(port));

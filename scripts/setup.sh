@@ -13,7 +13,7 @@ packages=(
   # The page's fonts: Inter, JetBrains Mono and an Arabic interface font.
   fonts-inter fonts-jetbrains-mono fonts-noto-ui-core
   # The Windows build: the MinGW-w64 cross-compiler, libgcrypt for it, and Wine to test it.
-  g++-mingw-w64-x86-64-posix libgcrypt-mingw-w64-dev wine64
+  g++-mingw-w64-x86-64-posix libgcrypt-mingw-w64-dev wine wine64
 )
 
 missing=()

@@ -62,11 +62,23 @@ sys_days date_of(const SnapshotTime& t) {
 sys_days monday_of(sys_days day) { return day - (weekday(day).iso_encoding() - 1) * days(1); }
 
 // What must be left at `now`, worked out from every snapshot ever taken: the newest
-// three, the newest of each of the last 7 days and of each of the last 8 weeks.
+// three, the newest of each of the last 7 days and of each of the last 8 weeks, and the
+// newest 24 of the last 48 hours.
 std::set<std::string> expected_at(const std::vector<SnapshotTime>& taken, const SnapshotTime& now) {
   std::set<std::string> keep;
   for (std::size_t i = taken.size() >= 3 ? taken.size() - 3 : 0; i < taken.size(); ++i) {
     keep.insert(snapshot_name(taken[i]));
+  }
+  const auto minute_of = [](const SnapshotTime& t) {
+    return date_of(t).time_since_epoch().count() * 1440L + t.hour * 60L + t.minute;
+  };
+  int recent = 0;
+  for (auto it = taken.rbegin(); it != taken.rend() && recent < 24; ++it) {
+    const auto age = minute_of(now) - minute_of(*it);
+    if (age >= 0 && age < 48 * 60) {
+      keep.insert(snapshot_name(*it));
+      ++recent;
+    }
   }
   const sys_days today = date_of(now);
   for (int back = 0; back < 7; ++back) {
@@ -115,7 +127,7 @@ TEST(BackupRotation, KeepsDaysWeeksAndTheNewestThreeOverSimulatedWeeks) {
         if (parse_snapshot_name(name)) snapshots.insert(name);
       }
       ASSERT_EQ(snapshots, expected_at(taken, now)) << snapshot_name(now);
-      ASSERT_LE(snapshots.size(), 3U + 7U + 8U);
+      ASSERT_LE(snapshots.size(), 3U + 7U + 8U + 24U);
     }
   }
   // Other files in the folder are never touched.
@@ -123,6 +135,27 @@ TEST(BackupRotation, KeepsDaysWeeksAndTheNewestThreeOverSimulatedWeeks) {
   EXPECT_NE(std::find(folder.begin(), folder.end(), "Database.db"), folder.end());
   EXPECT_NE(std::find(folder.begin(), folder.end(), "Database-20260101-080000.db.partial"),
             folder.end());
+}
+
+// Restarts on one day: the copy from before the day's sales stays, whatever follows
+// within 48 hours, up to 24 copies.
+TEST(BackupRotation, RestartsKeepTheLastTwoDaysUpTo24Copies) {
+  std::vector<std::string> folder{"Database-20250101-203000.db"};
+  for (int minute = 0; minute < 30; ++minute) {
+    folder.push_back(snapshot_name({2025, 1, 2, 8, minute, 0}));
+  }
+  const auto doomed = snapshots_to_delete(folder, {2025, 1, 2, 8, 30, 0});
+  // The newest of yesterday stays as the day's copy; of the 30 this morning, the oldest
+  // 6 go, as only 24 are kept beyond the newest of each day.
+  EXPECT_EQ(doomed, (std::vector<std::string>{
+                        "Database-20250102-080500.db", "Database-20250102-080400.db",
+                        "Database-20250102-080300.db", "Database-20250102-080200.db",
+                        "Database-20250102-080100.db", "Database-20250102-080000.db"}));
+  // Four starts in one day lose nothing.
+  const std::vector<std::string> day{"Database-20250101-203000.db", "Database-20250102-080000.db",
+                                     "Database-20250102-080200.db", "Database-20250102-080400.db",
+                                     "Database-20250102-080600.db"};
+  EXPECT_TRUE(snapshots_to_delete(day, {2025, 1, 2, 8, 6, 0}).empty());
 }
 
 TEST(BackupRotation, AfterALongPauseTheNewestThreeStay) {

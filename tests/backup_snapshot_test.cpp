@@ -219,13 +219,48 @@ TEST_F(Snapshot, TheFirstComesSoonAfterStartAndTheNextAfterThePeriod) {
     BackupSchedule schedule(plan, {.first = 0ms, .period = 1100ms});
     schedule.start();
     const auto deadline = std::chrono::steady_clock::now() + 60s;
-    while (std::chrono::steady_clock::now() < deadline &&
-           (!fs::exists(folder()) || snapshots_in(folder()).size() < 2)) {
-      std::this_thread::sleep_for(20ms);
-    }
+    const auto wait_for = [&](std::size_t count) {
+      while (std::chrono::steady_clock::now() < deadline &&
+             (!fs::exists(folder()) || snapshots_in(folder()).size() < count)) {
+        std::this_thread::sleep_for(20ms);
+      }
+    };
+    wait_for(1);
+    // A store that did not change gets no second copy, so the next one needs a sale.
+    app().ProcessSale(kLines, 0);
+    wait_for(2);
   }
   ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(snapshots_in(folder()).size(), 2U);
+}
+
+// Restarts without a sale between them must not push the copies of earlier days out of
+// the rotation with copies of the same content.
+TEST_F(Snapshot, AStoreThatHasNotChangedGetsNoNewCopyButASecondFolderGetsTheNewest) {
+  app().ProcessSale(kLines, 0);
+  const BackupPlan plan{store_file(), kTestPassphrase, folder(), {}};
+  ::testing::internal::CaptureStderr();
+  ASSERT_TRUE(back_up(plan, kForAMinute));
+  const auto first = snapshots_in(folder());
+  ASSERT_EQ(first.size(), 1U);
+  std::this_thread::sleep_for(1100ms);  // a later snapshot would take a later name
+
+  EXPECT_TRUE(back_up(plan, kForAMinute));
+  EXPECT_EQ(snapshots_in(folder()), first);
+  EXPECT_TRUE(files_in(folder()) == first);  // no partial left behind
+
+  fs::create_directories(dir_ / "stick");
+  EXPECT_TRUE(back_up({store_file(), kTestPassphrase, folder(), dir_ / "stick"}, kForAMinute));
+  EXPECT_EQ(snapshots_in(dir_ / "stick"), first);
+
+  app().ProcessSale(kLines, 0);
+  EXPECT_TRUE(back_up(plan, kForAMinute));
+  EXPECT_EQ(snapshots_in(folder()).size(), 2U);
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("Backup skipped: the store has not changed since " +
+                     (folder() / first[0]).string()),
+            std::string::npos)
+      << log;
 }
 
 }  // namespace

@@ -150,6 +150,15 @@ TEST(Settings, RefusesToInventAPassphraseForAnExistingStoreOrOverAnUnreadableFil
   EXPECT_THROW(store_passphrase(b, broken, dir / "new.db"), std::runtime_error);
   std::ifstream in(broken / "settings.json");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "{\"passphrase\": ");
+
+  // A settings "file" that exists and can never be read (here a folder) is not waited
+  // on for ever and not replaced.
+  const fs::path unreadable = dir / "unreadable";
+  fs::create_directories(unreadable / "settings.json");
+  Settings u = load_settings(unreadable);
+  EXPECT_EQ(u.file_error, "cannot read " + (unreadable / "settings.json").string());
+  EXPECT_THROW(store_passphrase(u, unreadable, dir / "new.db"), std::runtime_error);
+  EXPECT_TRUE(fs::is_directory(unreadable / "settings.json"));
 }
 
 // First starts that overlap take turns at the settings file: one passphrase is made,
@@ -161,14 +170,23 @@ TEST(Settings, OverlappingFirstStartsAgreeOnOnePassphrase) {
   env.set("TALLYFORGE_PASSPHRASE", nullptr);
   constexpr int kStarts = 8;
   std::vector<std::string> chosen(kStarts);
+  // A start that throws is a failure of this test with its message, not the end of the
+  // test program.
+  std::vector<std::string> errors(kStarts);
   std::vector<std::thread> starts;
   for (int i = 0; i < kStarts; ++i) {
     starts.emplace_back([&, i] {
-      Settings s = load_settings(config);
-      chosen[static_cast<std::size_t>(i)] = store_passphrase(s, config, dir / "Database.db");
+      const auto at = static_cast<std::size_t>(i);
+      try {
+        Settings s = load_settings(config);
+        chosen[at] = store_passphrase(s, config, dir / "Database.db");
+      } catch (const std::exception& e) {
+        errors[at] = e.what();
+      }
     });
   }
   for (auto& t : starts) t.join();
+  for (const auto& error : errors) EXPECT_EQ(error, "");
   EXPECT_EQ(std::set<std::string>(chosen.begin(), chosen.end()).size(), 1U);
   EXPECT_EQ(load_settings(config).passphrase, chosen.front());
 }

@@ -52,6 +52,15 @@ void copy_snapshot(const fs::path& snapshot, const fs::path& target) {
   partial.published();
 }
 
+// The newest snapshot in the folder; empty when it holds none.
+fs::path newest_snapshot(const fs::path& folder) {
+  std::string newest;
+  for (const auto& name : file_names(folder)) {
+    if (parse_snapshot_name(name) && name > newest) newest = name;
+  }
+  return newest.empty() ? fs::path() : folder / newest;
+}
+
 // Whether the extra folder can take a copy; logs why not.
 bool extra_folder_ready(const fs::path& folder) {
   std::error_code error;
@@ -64,12 +73,19 @@ bool extra_folder_ready(const fs::path& folder) {
 
 bool back_up(const BackupPlan& plan, const KeepGoing& keep_going) {
   const SnapshotTime now = snapshot_time(platform::local_time(std::time(nullptr)));
-  const std::string name = snapshot_name(now);
-  const fs::path snapshot = plan.main_folder / name;
+  fs::path snapshot = plan.main_folder / snapshot_name(now);
   try {
     fs::create_directories(plan.main_folder);
     remove_partial_snapshots(plan.main_folder);
-    write_snapshot(plan.store_file, plan.passphrase, snapshot, keep_going);
+    const fs::path newest = newest_snapshot(plan.main_folder);
+    if (write_snapshot(plan.store_file, plan.passphrase, snapshot, keep_going, newest)) {
+      log_line("Backup written: " + snapshot.string());
+      rotate(plan.main_folder, now);
+    } else {
+      log_line("Backup skipped: the store has not changed since " + newest.string());
+      // The newest copy stands for this one, also for a second folder that lacks it.
+      snapshot = newest;
+    }
   } catch (const Cancelled&) {
     log_line("Backup cut short and discarded: " + snapshot.string());
     return false;
@@ -77,18 +93,18 @@ bool back_up(const BackupPlan& plan, const KeepGoing& keep_going) {
     log_line(std::string("Backup failed: ") + e.what());
     return false;
   }
-  log_line("Backup written: " + snapshot.string());
-  rotate(plan.main_folder, now);
 
   if (plan.extra_folder.empty() || !extra_folder_ready(plan.extra_folder)) return true;
+  const fs::path copy = plan.extra_folder / snapshot.filename();
+  if (fs::exists(copy)) return true;
   try {
     remove_partial_snapshots(plan.extra_folder);
-    copy_snapshot(snapshot, plan.extra_folder / name);
+    copy_snapshot(snapshot, copy);
   } catch (const std::system_error& e) {
     log_line("Backup skipped: " + plan.extra_folder.string() + ": " + e.code().message());
     return true;
   }
-  log_line("Backup written: " + (plan.extra_folder / name).string());
+  log_line("Backup written: " + copy.string());
   rotate(plan.extra_folder, now);
   return true;
 }

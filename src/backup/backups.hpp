@@ -23,8 +23,10 @@ struct BackupPlan {
 };
 
 // Takes one snapshot named after the local time now into the main folder, copies it
-// into the extra folder and then rotates each folder that received it. Every outcome is
-// a log line; nothing throws. True when the main folder received the snapshot.
+// into the extra folder and then rotates each folder that received it. A store that has
+// not changed since the main folder's newest snapshot gets no new one; that snapshot is
+// copied into the extra folder when it lacks it. Every outcome is a log line; nothing
+// throws. True when the main folder holds a snapshot of the store as it is now.
 bool back_up(const BackupPlan& plan, const KeepGoing& keep_going);
 
 struct BackupFile {

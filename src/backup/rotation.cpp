@@ -13,6 +13,12 @@ int week_number(int day) {
   return shifted >= 0 ? shifted / 7 : (shifted - 6) / 7;
 }
 
+// Minutes since 1970-01-01 00:00 of the local time; an hour that a clock change skips
+// or repeats moves the window by that hour, which does not matter for keeping copies.
+long minute_number(const SnapshotTime& time) {
+  return (static_cast<long>(day_number(time)) * 24 + time.hour) * 60 + time.minute;
+}
+
 }  // namespace
 
 std::vector<std::string> snapshots_to_delete(const std::vector<std::string>& names,
@@ -26,17 +32,23 @@ std::vector<std::string> snapshots_to_delete(const std::vector<std::string>& nam
 
   const int today = day_number(now);
   const int this_week = week_number(today);
+  const long minute_now = minute_number(now);
+  int recent_kept = 0;
   std::set<int> days_kept;
   std::set<int> weeks_kept;
   std::vector<std::string> doomed;
   for (std::size_t i = 0; i < snapshots.size(); ++i) {
-    const int day = day_number(*parse_snapshot_name(snapshots[i]));
+    const SnapshotTime time = *parse_snapshot_name(snapshots[i]);
+    const int day = day_number(time);
+    const long age = minute_now - minute_number(time);
     const int week = week_number(day);
     const bool newest = i < kNewestKept;
     const bool daily = day <= today && day > today - kDailyKept && days_kept.insert(day).second;
     const bool weekly =
         week <= this_week && week > this_week - kWeeklyKept && weeks_kept.insert(week).second;
-    if (!newest && !daily && !weekly) doomed.push_back(snapshots[i]);
+    const bool recent = age >= 0 && age < kRecentHours * 60L && recent_kept < kRecentKept;
+    if (recent) ++recent_kept;
+    if (!newest && !daily && !weekly && !recent) doomed.push_back(snapshots[i]);
   }
   return doomed;
 }

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "backup/partial_file.hpp"
+#include "backup/same_content.hpp"
 #include "backup/snapshot_name.hpp"
 #include "platform/files.hpp"
 #include "store/keyed_database.hpp"
@@ -45,8 +46,8 @@ void copy_pages(sqlite3* source, sqlite3* copy, const KeepGoing& keep_going) {
 
 }  // namespace
 
-void write_snapshot(const fs::path& store_file, std::string_view passphrase, const fs::path& target,
-                    const KeepGoing& keep_going) {
+bool write_snapshot(const fs::path& store_file, std::string_view passphrase, const fs::path& target,
+                    const KeepGoing& keep_going, const fs::path& unchanged_since) {
   PartialFile partial(fs::path(target).concat(kPartialSuffix));
   {
     // Read-write without create: a store that is gone must not come back empty. Both keys
@@ -60,6 +61,10 @@ void write_snapshot(const fs::path& store_file, std::string_view passphrase, con
     Statement(copy.get(), "PRAGMA journal_mode = OFF").run();
     Statement(copy.get(), "PRAGMA synchronous = OFF").run();
     copy_pages(source.get(), copy.get(), keep_going);
+    if (!unchanged_since.empty() &&
+        same_content(copy.get(), unchanged_since, passphrase, keep_going)) {
+      return false;
+    }
   }
   // The quick check: the copy is page for page a committed state of the store, so what
   // matters is that it decrypts with the passphrase and reads whole; the full check
@@ -72,6 +77,7 @@ void write_snapshot(const fs::path& store_file, std::string_view passphrase, con
     throw std::system_error(errno, std::generic_category(), target.string());
   }
   partial.published();
+  return true;
 }
 
 }  // namespace tallyforge::backup

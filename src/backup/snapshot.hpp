@@ -11,9 +11,12 @@ namespace tallyforge::backup {
 // goes on using the store. The copy is a complete SQLCipher store keyed with the same
 // passphrase, checked (it opens, passes the integrity check) before it takes its name:
 // until then it is written under the name with kPartialSuffix, and removed when
-// anything fails. Throws StoreError, std::runtime_error, or Cancelled when keep_going
-// turns false.
-void write_snapshot(const std::filesystem::path& store_file, std::string_view passphrase,
-                    const std::filesystem::path& target, const KeepGoing& keep_going);
+// anything fails. When `unchanged_since` names an earlier snapshot that holds exactly
+// what the copy holds, the copy is thrown away and false returned: a store that did not
+// change needs no second copy, which would only push older copies out of the rotation.
+// Throws StoreError, std::runtime_error, or Cancelled when keep_going turns false.
+bool write_snapshot(const std::filesystem::path& store_file, std::string_view passphrase,
+                    const std::filesystem::path& target, const KeepGoing& keep_going,
+                    const std::filesystem::path& unchanged_since = {});
 
 }  // namespace tallyforge::backup

@@ -22,6 +22,12 @@ std::filesystem::path config_dir();
 // in a single rename so that a crash never leaves half a file behind.
 void write_private_file(const std::filesystem::path& file, const std::string& content);
 
+// The file's content, or nothing when there is no file. Throws std::system_error when
+// it exists and cannot be read. On Windows a file that another process is replacing at
+// that moment can refuse to open for a few milliseconds; that refusal is waited out for
+// a short, bounded time before it counts as a failure.
+std::optional<std::string> read_file_if_present(const std::filesystem::path& file);
+
 // Reads the file, hands its content to change (nothing when there is no file) and
 // writes what change returns as write_private_file does (nothing: the file stays as it
 // is). Processes doing this to one file at the same time take turns, each seeing what

@@ -54,7 +54,9 @@ class Descriptor {
   int fd_;
 };
 
-std::optional<std::string> read_if_present(const fs::path& file) {
+}  // namespace
+
+std::optional<std::string> read_file_if_present(const fs::path& file) {
   const Descriptor in(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
   if (in.get() < 0) {
     if (errno == ENOENT) return std::nullopt;
@@ -72,8 +74,6 @@ std::optional<std::string> read_if_present(const fs::path& file) {
     content.append(chunk, static_cast<size_t>(n));
   }
 }
-
-}  // namespace
 
 fs::path app_data_dir() {
   fs::path base = absolute_env("XDG_DATA_HOME");
@@ -134,7 +134,7 @@ void update_private_file(const fs::path& file, const FileChange& change) {
   while (::flock(lock.get(), LOCK_EX) != 0) {
     if (errno != EINTR) fail(lock_file);
   }
-  if (const auto content = change(read_if_present(file))) write_private_file(file, *content);
+  if (const auto content = change(read_file_if_present(file))) write_private_file(file, *content);
 }
 
 }  // namespace tallyforge::platform

@@ -35,14 +35,32 @@ void make_folders(const fs::path& folder) {
                           file.string());
 }
 
-std::optional<std::string> read_if_present(const fs::path& file) {
-  const WindowsHandle in = adopt_handle(CreateFileW(
-      file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!in) {
+// Refusals that a file being replaced by MoveFileExW in another process gives for a
+// moment: the old file is pending deletion, or its handle is still open.
+bool replacement_in_progress(DWORD error) {
+  return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED ||
+         error == ERROR_LOCK_VIOLATION || error == ERROR_DELETE_PENDING;
+}
+
+// How long a refusal of that kind is waited out: far longer than a rename takes, short
+// enough that a file that truly cannot be read fails at once to the eye.
+constexpr DWORD kReplacementWaitMs = 2000;
+constexpr DWORD kRetryStepMs = 5;
+
+}  // namespace
+
+std::optional<std::string> read_file_if_present(const fs::path& file) {
+  WindowsHandle in;
+  for (DWORD waited = 0;; waited += kRetryStepMs) {
+    // Sharing deletion lets a writer rename over the file while it is read here.
+    in = adopt_handle(CreateFileW(file.c_str(), GENERIC_READ,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (in) break;
     const DWORD error = GetLastError();
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return std::nullopt;
-    fail(file);
+    if (!replacement_in_progress(error) || waited >= kReplacementWaitMs) fail(file);
+    Sleep(kRetryStepMs);
   }
   std::string content;
   char chunk[4096];
@@ -53,8 +71,6 @@ std::optional<std::string> read_if_present(const fs::path& file) {
     content.append(chunk, n);
   }
 }
-
-}  // namespace
 
 fs::path app_data_dir() {
   fs::path folder = in_folder_or_here(L"LOCALAPPDATA");
@@ -77,9 +93,15 @@ void write_private_file(const fs::path& file, const std::string& content) {
         temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!out || !write_all(out.get(), content) || !FlushFileBuffers(out.get())) fail(temporary);
   }
-  if (!MoveFileExW(temporary.c_str(), file.c_str(),
-                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    fail(file);
+  // A reader without FILE_SHARE_DELETE (another program, a virus scanner) holds the old
+  // file for a moment: the same bounded wait as reading.
+  for (DWORD waited = 0;; waited += kRetryStepMs) {
+    if (MoveFileExW(temporary.c_str(), file.c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      return;
+    }
+    if (!replacement_in_progress(GetLastError()) || waited >= kReplacementWaitMs) fail(file);
+    Sleep(kRetryStepMs);
   }
 }
 
@@ -96,7 +118,7 @@ void update_private_file(const fs::path& file, const FileChange& change) {
     fail(lock_file);
   }
   // Closing the handle at the end of the scope releases the lock.
-  if (const auto content = change(read_if_present(file))) write_private_file(file, *content);
+  if (const auto content = change(read_file_if_present(file))) write_private_file(file, *content);
 }
 
 }  // namespace tallyforge::platform

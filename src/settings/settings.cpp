@@ -2,10 +2,9 @@
 
 #include <array>
 #include <cstdlib>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <stdexcept>
+#include <system_error>
 
 #include "platform/environment.hpp"
 #include "platform/folders.hpp"
@@ -43,14 +42,13 @@ Json parse_settings(const std::string& text, const fs::path& file) {
 
 // The settings file as an object; an absent file is an empty object.
 Json read_settings_file(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    if (!fs::exists(file)) return Json::object();
+  std::optional<std::string> text;
+  try {
+    text = platform::read_file_if_present(file);
+  } catch (const std::system_error&) {
     throw std::runtime_error("cannot read " + file.string());
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  return parse_settings(text.str(), file);
+  return text ? parse_settings(*text, file) : Json::object();
 }
 
 std::string random_passphrase() {

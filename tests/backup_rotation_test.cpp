@@ -158,6 +158,38 @@ TEST(BackupRotation, RestartsKeepTheLastTwoDaysUpTo24Copies) {
   EXPECT_TRUE(snapshots_to_delete(day, {2025, 1, 2, 8, 6, 0}).empty());
 }
 
+// A clock set years ahead for one snapshot, then right again; or set years back.
+TEST(BackupRotation, AWrongClockNeverCostsACopy) {
+  std::vector<std::string> kept;
+  for (int day = 1; day <= 28; day += 3) kept.push_back(snapshot_name({2026, 3, day, 20, 0, 0}));
+  const SnapshotTime right{2026, 3, 29, 8, 0, 0};
+  const auto doomed_at_right_time = snapshots_to_delete(kept, right);
+
+  struct Case {
+    const char* name;
+    SnapshotTime wrong;  // the clock when a snapshot is taken and rotation runs
+    SnapshotTime later;  // the clock at the next rotation
+  };
+  const Case cases[] = {
+      {"ahead, then right again", {2030, 1, 1, 9, 0, 0}, right},
+      {"back to the year 2000", {2000, 1, 1, 9, 0, 0}, {2000, 1, 1, 12, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> folder = kept;
+    folder.push_back(snapshot_name(c.wrong));
+    for (const auto& now : {c.wrong, c.later}) {
+      for (const auto& doomed : snapshots_to_delete(folder, now)) {
+        ASSERT_NE(std::find(doomed_at_right_time.begin(), doomed_at_right_time.end(), doomed),
+                  doomed_at_right_time.end())
+            << doomed << " would be kept at the right time";
+        folder.erase(std::find(folder.begin(), folder.end(), doomed));
+      }
+    }
+    EXPECT_NE(std::find(folder.begin(), folder.end(), snapshot_name(c.wrong)), folder.end());
+  }
+}
+
 TEST(BackupRotation, AfterALongPauseTheNewestThreeStay) {
   const std::vector<std::string> folder{
       "Database-20250101-080000.db", "Database-20250102-080000.db", "Database-20250103-080000.db",

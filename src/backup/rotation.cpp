@@ -23,16 +23,30 @@ long minute_number(const SnapshotTime& time) {
 
 std::vector<std::string> snapshots_to_delete(const std::vector<std::string>& names,
                                              const SnapshotTime& now) {
+  // Names sort by time, so comparing them compares times. A copy dated after now was
+  // taken with a clock set ahead: it is kept, and counts for nothing below.
+  const std::string now_name = snapshot_name(now);
   std::vector<std::string> snapshots;
   for (const auto& name : names) {
-    if (parse_snapshot_name(name)) snapshots.push_back(name);
+    if (parse_snapshot_name(name) && name <= now_name) snapshots.push_back(name);
   }
-  // Names sort by time: newest first, so the first seen of a day or week is its newest.
+  // Newest first, so the first seen of a day or week is its newest.
   std::sort(snapshots.begin(), snapshots.end(), std::greater<>());
 
-  const int today = day_number(now);
+  // A newest copy far beyond every other one means the clock jumped ahead (or the shop
+  // was closed for months): either way the older copies are judged from the time of the
+  // one before it, not from a "now" that would make them all look too old to keep.
+  SnapshotTime anchor = now;
+  if (snapshots.size() >= 2) {
+    const SnapshotTime before = *parse_snapshot_name(snapshots[1]);
+    if (day_number(*parse_snapshot_name(snapshots[0])) - day_number(before) > kClockJumpDays) {
+      anchor = before;
+    }
+  }
+
+  const int today = day_number(anchor);
   const int this_week = week_number(today);
-  const long minute_now = minute_number(now);
+  const long minute_now = minute_number(anchor);
   int recent_kept = 0;
   std::set<int> days_kept;
   std::set<int> weeks_kept;

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "platform/files.hpp"
 #include "platform/folders.hpp"
 
 namespace tallyforge::platform {
@@ -121,7 +122,9 @@ void write_private_file(const fs::path& file, const std::string& content) {
   const int sync_error = errno;
   ::close(fd);
   if (!synced) throw std::system_error(sync_error, std::generic_category(), temporary.string());
-  if (::rename(temporary.c_str(), file.c_str()) != 0) {
+  // The folder is synced too: a settings file that a power cut takes back would lose
+  // the passphrase of a store created just after it.
+  if (!publish_file(temporary, file)) {
     throw std::system_error(errno, std::generic_category(), file.string());
   }
 }

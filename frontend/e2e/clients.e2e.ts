@@ -78,8 +78,8 @@ test('clients: a debt, a payment above it refused, the exact debt accepted', asy
   await openPage(page);
   await showClient(page, name);
 
-  await expect(page.locator('.client-details-balance')).toHaveText('1235 DA');
-  await expect(page.locator('.client-card.active .client-balance')).toHaveText('1235 DA');
+  await expect(page.locator('.client-details-balance')).toHaveText('1234.50 DA');
+  await expect(page.locator('.client-card.active .client-balance')).toHaveText('1234.50 DA');
   await expect(page.locator('.history-item.sale .sale-item-row')).toHaveText([
     'Sucre x1 1000 DA',
     'Riz x0.500 235 DA',
@@ -98,7 +98,7 @@ test('clients: a debt, a payment above it refused, the exact debt accepted', asy
   }
   await amount.fill('2000');
   await amount.press('Enter');
-  await expect(dialog.locator('.text-red-600')).toHaveText('Cannot pay more than the debt 1235 DA');
+  await expect(dialog.locator('.text-red-600')).toHaveText('Cannot pay more than the debt 1234.50 DA');
   await amount.fill('1234.5');
   await expect(dialog.locator('.text-red-600')).toHaveCount(0);
   await dialog.getByRole('button', { name: 'Confirm' }).click();
@@ -107,7 +107,7 @@ test('clients: a debt, a payment above it refused, the exact debt accepted', asy
   await expect(page.getByRole('button', { name: 'Pay Debt' })).toBeDisabled();
   await expect(page.locator('.history-item')).toHaveCount(2);
   await expect(page.locator('.history-item.payment')).toContainText('Payment');
-  await expect(page.locator('.history-item.payment .history-item-amount')).toHaveText('1235 DA');
+  await expect(page.locator('.history-item.payment .history-item-amount')).toHaveText('1234.50 DA');
   await expect(page.locator('.history-item.payment .history-item-date')).toHaveText(
     /^\d{4}-\d{2}-\d{2} \d{2}:\d{2}$/,
   );
@@ -127,18 +127,53 @@ test('clients: a balance with float noise is paid in full', async ({ page, reque
   await bridge(request, 'ProcessSale', [line('b', 33.2)], client.id);
   await openPage(page);
   await showClient(page, name);
-  await expect(page.locator('.client-details-balance')).toHaveText('100 DA');
+  await expect(page.locator('.client-details-balance')).toHaveText('99.60 DA');
   await page.getByRole('button', { name: 'Pay Debt' }).click();
   const amount = page.locator('.modal-content input');
   await amount.fill('100');
   await amount.press('Enter');
   await expect(page.locator('.modal-content .text-red-600')).toHaveText(
-    'Cannot pay more than the debt 100 DA',
+    'Cannot pay more than the debt 99.60 DA',
   );
   await amount.fill('99.6');
   await amount.press('Enter');
   await expect(page.locator('.modal-content')).toHaveCount(0);
   await expect(page.locator('.client-details-balance')).toHaveText('0 DA');
+  await expect(page.getByRole('button', { name: 'Pay Debt' })).toBeDisabled();
+});
+
+test('clients: centimes left of a debt show and can be paid; a settled balance is neutral', async ({
+  page,
+  request,
+}) => {
+  const name = uniqueTag('cent');
+  const client = await bridge<Client>(request, 'SaveClient', name);
+  await bridge(request, 'ProcessSale', [line('Viande', 3080.2, 0.5)], client.id);
+  await bridge(request, 'AddPayment', client.id, 1540);
+  await openPage(page);
+  await showClient(page, name);
+  const balance = page.locator('.client-details-balance');
+  const body = await page.evaluate(() => {
+    const probe = document.createElement('span');
+    probe.style.color = 'var(--color-body)';
+    document.body.append(probe);
+    const color = getComputedStyle(probe).color;
+    probe.remove();
+    return color;
+  });
+  await expect(balance).toHaveText('0.10 DA');
+  await expect(balance).not.toHaveCSS('color', body);
+  await expect(page.locator('.client-card.active .client-balance')).toHaveText('0.10 DA');
+  await expect(page.locator('.history-item.payment .history-item-amount')).toHaveText('1540 DA');
+
+  await page.getByRole('button', { name: 'Pay Debt' }).click();
+  const amount = page.locator('.modal-content input');
+  await expect(amount).toHaveValue('0.1');
+  await amount.press('Enter');
+  await expect(page.locator('.modal-content')).toHaveCount(0);
+  await expect(balance).toHaveText('0 DA');
+  await expect(balance).toHaveCSS('color', body);
+  await expect(page.locator('.client-card.active .client-balance')).toHaveCSS('color', body);
   await expect(page.getByRole('button', { name: 'Pay Debt' })).toBeDisabled();
 });
 
@@ -163,7 +198,7 @@ test('clients: a debt sale at the till shows in the selected client at once', as
   await expect(page.locator('.cart-row-wrapper')).toHaveCount(0);
 
   await page.keyboard.press('Control+3');
-  await expect(page.locator('.client-details-balance')).toHaveText('641 DA');
+  await expect(page.locator('.client-details-balance')).toHaveText('640.50 DA');
   await expect(page.locator('.history-item.sale .sale-item-row')).toHaveText(`${name} oil x1 641 DA`);
-  await expect(page.locator('.client-card.active .client-balance')).toHaveText('641 DA');
+  await expect(page.locator('.client-card.active .client-balance')).toHaveText('640.50 DA');
 });

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { formatAmount, formatPrice, formatQuantity, roundHalfAway } from './format';
+import { formatAmount, formatMoney, formatPrice, formatQuantity, roundHalfAway } from './format';
 
 describe('formatting', () => {
   it.each([
@@ -31,6 +31,18 @@ describe('formatting', () => {
     [1234567.5, '1234567.5 DA'],
   ])('writes the price %d as %s', (value, expected) => {
     expect(formatPrice(value)).toBe(expected);
+  });
+
+  it.each([
+    [1540.1000000000001, '1540.10 DA'],
+    [0.09999999999990905, '0.10 DA'],
+    [1540, '1540 DA'],
+    [99.60000000000001, '99.60 DA'],
+    [0.004, '0 DA'],
+    [-1.4210854715202004e-14, '0 DA'],
+    [12.345, '12.35 DA'],
+  ])('writes the sum of money %d as %s', (value, expected) => {
+    expect(formatMoney(value)).toBe(expected);
   });
 
   it.each([

@@ -134,6 +134,15 @@ const en = {
   select_client: 'Select Client',
   amount_to_pay: 'Amount to Pay',
   cannot_pay_more_than_debt: 'Cannot pay more than the debt {max} DA',
+  kept_cart_title: 'Unfinished cart',
+  kept_cart_msg: 'The cart of the last session was not finished ({count} lines, {total}). Restore it?',
+  kept_cart_sending:
+    'This sale was being recorded when the window closed: it may already be in the statistics. Check before selling it again.',
+  restore: 'Restore',
+  discard: 'Discard',
+  cash_received: 'Cash received',
+  change_to_give: 'Change',
+  cash_missing: 'Missing',
 };
 
 const fr: Record<MessageKey, string> = {
@@ -257,6 +266,16 @@ const fr: Record<MessageKey, string> = {
   select_client: 'Sélectionner Client',
   amount_to_pay: 'Montant à Payer',
   cannot_pay_more_than_debt: 'Impossible de payer plus que la dette {max} DA',
+  kept_cart_title: 'Panier non terminé',
+  kept_cart_msg:
+    "Le panier de la dernière session n'a pas été terminé ({count} lignes, {total}). Le restaurer ?",
+  kept_cart_sending:
+    "Cette vente était en cours d'enregistrement à la fermeture : elle figure peut-être déjà dans les statistiques. Vérifiez avant de la vendre à nouveau.",
+  restore: 'Restaurer',
+  discard: 'Abandonner',
+  cash_received: 'Montant reçu',
+  change_to_give: 'Monnaie à rendre',
+  cash_missing: 'Manque',
 };
 
 const ar: Record<Exclude<MessageKey, ArabicGap>, string> = {
@@ -376,6 +395,15 @@ const ar: Record<Exclude<MessageKey, ArabicGap>, string> = {
   select_client: 'اختر الزبون',
   amount_to_pay: 'المبلغ المراد دفعه',
   cannot_pay_more_than_debt: 'لا يمكن دفع أكثر من الدين {max} دج',
+  kept_cart_title: 'سلة غير مكتملة',
+  kept_cart_msg: 'لم تكتمل سلة الجلسة الأخيرة ({count} أسطر، {total}). هل تريد استعادتها؟',
+  kept_cart_sending:
+    'كان هذا البيع قيد التسجيل عند إغلاق النافذة: قد يكون مسجلاً في الإحصائيات. تحقق قبل بيعه مرة أخرى.',
+  restore: 'استعادة',
+  discard: 'تجاهل',
+  cash_received: 'المبلغ المستلم',
+  change_to_give: 'الباقي',
+  cash_missing: 'ناقص',
 };
 
 export const messages: Record<Lang, Partial<Record<MessageKey, string>>> = { en, fr, ar };

@@ -6,6 +6,7 @@ import * as rules from '../lib/cart';
 import type { CartLine, ShownLine } from '../lib/cart';
 import type { Translate } from '../lib/i18n';
 import { OneAtATime } from '../lib/oneAtATime';
+import { newSaleId, readCart, writeCart, type CartStore, type SavedCart } from '../lib/savedCart';
 import type { Product, SaleItem } from '../lib/types';
 
 const DELETE_LOCK_MS = 300;
@@ -45,6 +46,8 @@ export interface CartDeps {
   // A debt sale has changed the client's balance.
   clientCharged(clientId: number): Promise<void>;
   alert(text: string): void;
+  // Where the open cart is kept between runs of the page.
+  store: CartStore;
 }
 
 export class CartState {
@@ -58,6 +61,11 @@ export class CartState {
   stockWarning = $state<{ lines: ShownLine[] } | null>(null);
   pendingAction = $state.raw<PendingAction | null>(null);
   clientPicker = $state<{ clientId: number; search: string } | null>(null);
+  // The id the backend will know this cart's sale by; a new one after each sale.
+  saleId = $state(newSaleId());
+  // A cart kept from the last run, offered back until the cashier answers.
+  offered = $state.raw<SavedCart | null>(null);
+  #sending = $state(false);
 
   readonly #deps: CartDeps;
   #deleteLockedUntil = 0;
@@ -71,10 +79,34 @@ export class CartState {
 
   constructor(deps: CartDeps) {
     this.#deps = deps;
+    this.offered = readCart(deps.store);
     this.index = $derived(rules.indexCatalog(deps.products()));
     this.shown = $derived(rules.showLines(this.lines, this.index));
     this.total = $derived(rules.total(this.shown));
   }
+
+  // Writes the open cart to the store; run on every change. While a kept cart waits
+  // for an answer, it stays as it is.
+  keep = (): void => {
+    const cart = { saleId: this.saleId, lines: $state.snapshot(this.lines), counter: this.customCounter };
+    if (this.offered) return;
+    writeCart(this.#deps.store, { ...cart, sending: this.#sending });
+  };
+
+  // The kept cart comes back with its sale id, so that it is still the same sale.
+  restoreOffered = (): void => {
+    const offered = this.offered;
+    if (!offered) return;
+    this.lines = offered.lines;
+    this.customCounter = offered.counter;
+    this.saleId = offered.saleId;
+    this.selectedId = null;
+    this.offered = null;
+  };
+
+  discardOffered = (): void => {
+    this.offered = null;
+  };
 
   shownLine(id: number): ShownLine | undefined {
     return this.shown.find((l) => l.id === id);
@@ -232,11 +264,21 @@ export class CartState {
   async processSale(clientId: number): Promise<void> {
     if (this.#sale.busy || this.shown.length === 0) return;
     const items = rules.toSaleItems(this.shown);
-    if (!(await this.#send(items, clientId))) return;
+    // Written at once, not at the next effect: the window may go any moment now.
+    this.#sending = true;
+    this.keep();
+    const sold = await this.#send(items, clientId);
+    this.#sending = false;
+    if (!sold) {
+      this.keep();
+      return;
+    }
+    this.saleId = newSaleId();
     const left = rules.afterSale(this.lines, items);
     this.lines = left.lines;
     this.customCounter = left.counter;
     this.selectedId = null;
+    this.keep();
     await this.#deps.loadCatalog();
     if (clientId > 0) await this.#deps.clientCharged(clientId);
   }

@@ -3,7 +3,7 @@
 
 import { backend, errorText } from '../lib/api';
 import { checkPayment } from '../lib/clients';
-import { roundHalfAway } from '../lib/format';
+import { moneyNumber, toCentimes } from '../lib/format';
 import type { Translate } from '../lib/i18n';
 import type { Client, ClientHistoryItem } from '../lib/types';
 
@@ -103,7 +103,7 @@ export class ClientsState {
   };
 
   openPay = (): void => {
-    this.payDialog = { amount: this.balance, error: '' };
+    this.payDialog = { amount: toCentimes(this.balance), error: '' };
   };
 
   confirmPay = async (): Promise<void> => {
@@ -114,9 +114,7 @@ export class ClientsState {
     const check = checkPayment(dialog.amount, this.balance);
     if (check.kind === 'ignore') return;
     if (check.kind === 'above_debt') {
-      dialog.error = this.#deps
-        .t('cannot_pay_more_than_debt')
-        .replace('{max}', String(roundHalfAway(this.balance)));
+      dialog.error = this.#deps.t('cannot_pay_more_than_debt').replace('{max}', moneyNumber(this.balance));
       return;
     }
     try {

@@ -4,7 +4,7 @@
 import { backend } from '../lib/api';
 import { menuActions, menuEntries, menuPosition, type MenuAction, type MenuTarget } from '../lib/contextMenu';
 import type { KeyContext } from '../lib/keys';
-import type { PreferenceStore } from '../lib/preferences';
+import type { CartStore } from '../lib/savedCart';
 import type { Clock } from '../lib/scanBuffer';
 import type { Product } from '../lib/types';
 import type { View } from '../lib/views';
@@ -39,7 +39,7 @@ export class PageState {
   railWidth = $state(0);
   version = $state('');
 
-  constructor(store: PreferenceStore, clock?: Clock) {
+  constructor(store: CartStore, clock?: Clock) {
     const alert = (text: string) => window.alert(text);
     const products = () => this.catalog.products;
     this.prefs = new PreferencesState(store);
@@ -50,6 +50,7 @@ export class PageState {
       loadCatalog: this.loadCatalog,
       clientCharged: this.clients.charged,
       alert,
+      store,
     });
     this.scanner = new ScannerState(clock);
     this.quickSell = new QuickSellState({

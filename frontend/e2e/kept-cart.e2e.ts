@@ -1,0 +1,64 @@
+import { expect, test, type Page } from '@playwright/test';
+import { makeProduct, openTill, rows, salesOf, scan } from './till';
+
+const kept = (page: Page) =>
+  page.evaluate(() => JSON.parse(localStorage.getItem('openCart') ?? 'null') as { saleId: string } | null);
+const offer = (page: Page) => page.getByRole('dialog', { name: 'Unfinished cart' });
+
+test('a cart left open is offered back after a restart with its sale id, and sold once', async ({ page }) => {
+  await openTill(page);
+  const product = await makeProduct(page, { name: 'Lentils 1kg', sell_price: 210 });
+  await openTill(page);
+  await scan(page, product.barcodes![0]);
+  await scan(page, product.barcodes![0]);
+  await expect(rows(page).locator('.qty-display-btn')).toHaveText('2');
+  const before = await kept(page);
+  expect(before?.saleId).toMatch(/^[0-9a-f]{32}$/);
+
+  await page.reload();
+  await expect(offer(page)).toContainText('(1 lines, 420 DA)');
+  await expect(offer(page)).toContainText('Lentils 1kg');
+  await expect(rows(page)).toHaveCount(0);
+  await page.keyboard.press('Enter');
+  await expect(offer(page)).toHaveCount(0);
+  await expect(rows(page).locator('.qty-display-btn')).toHaveText('2');
+  expect((await kept(page))?.saleId).toBe(before?.saleId);
+
+  await page.keyboard.press('Space');
+  await expect(rows(page)).toHaveCount(0);
+  expect(await kept(page)).toBeNull();
+  await page.reload();
+  await expect(page.locator('.skeleton-card')).toHaveCount(0);
+  await expect(offer(page)).toHaveCount(0);
+  expect(await salesOf(page, product.id)).toHaveLength(1);
+});
+
+test('a discarded cart is not offered again; one closed while being sold says so', async ({ page }) => {
+  await openTill(page);
+  const product = await makeProduct(page, { sell_price: 95 });
+  await openTill(page);
+  await scan(page, product.barcodes![0]);
+  await page.reload();
+  await offer(page).getByRole('button', { name: 'Discard' }).click();
+  await expect(rows(page)).toHaveCount(0);
+  await page.reload();
+  await expect(page.locator('.skeleton-card')).toHaveCount(0);
+  await expect(offer(page)).toHaveCount(0);
+
+  // The answer to the sale never comes: the window goes while it is on its way.
+  await scan(page, product.barcodes![0]);
+  await page.route('**/bridge/ProcessSale', () => {});
+  await page.keyboard.press('Space');
+  await expect
+    .poll(
+      async () =>
+        (await kept(page)) !== null &&
+        (await page.evaluate(() => localStorage.getItem('openCart')))!.includes('"sending":true'),
+    )
+    .toBe(true);
+  await page.reload();
+  await expect(offer(page)).toContainText('may already be in the statistics');
+  await page.keyboard.press('Escape');
+  await expect(offer(page)).toHaveCount(0);
+  expect(await kept(page)).toBeNull();
+});

@@ -5,14 +5,10 @@
 BUILD ?= build
 WINDOWS_BUILD ?= build-windows
 
-.PHONY: setup check-tools build windows run test stress bench clean
+.PHONY: setup build windows run test stress bench clean
 
 setup:
 	scripts/setup.sh
-
-# Every outside command the tests call is there, or one line names what is missing.
-check-tools: setup
-	scripts/check-tools.sh
 
 build: setup
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -27,7 +23,7 @@ run: build
 	$(BUILD)/tallyforge
 
 # The Windows suites run under Wine as part of the same test run.
-test: check-tools build windows
+test: build windows
 	cmake --build $(BUILD) -j$$(nproc) --target asan_tests tsan_tests
 	cd $(BUILD) && ctest --output-on-failure -j$$(nproc)
 
@@ -46,3 +42,9 @@ bench: build
 
 clean:
 	rm -rf $(BUILD) $(WINDOWS_BUILD) frontend/dist
+
+# clang-tidy over our own sources, with the checks in .clang-tidy; too slow for every
+# test run.
+.PHONY: tidy
+tidy: build
+	run-clang-tidy -quiet -p $(BUILD) '$(abspath src)/|$(abspath tools)/'

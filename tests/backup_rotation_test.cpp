@@ -38,7 +38,9 @@ TEST(BackupNames, OnlyRealTimesInTheExactFormAreSnapshotNames) {
   for (const auto& c : cases) {
     const auto time = parse_snapshot_name(c.name);
     EXPECT_EQ(time.has_value(), c.snapshot) << c.name;
-    if (time) EXPECT_EQ(snapshot_name(*time), c.name);
+    if (time) {
+      EXPECT_EQ(snapshot_name(*time), c.name);
+    }
   }
   EXPECT_TRUE(is_partial_snapshot_name("Database-20260309-070500.db.partial"));
   EXPECT_FALSE(is_partial_snapshot_name("Database-20260309-070500.db"));

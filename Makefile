@@ -5,10 +5,14 @@
 BUILD ?= build
 WINDOWS_BUILD ?= build-windows
 
-.PHONY: setup build windows run test stress bench clean
+.PHONY: setup check-tools build windows run test stress bench clean
 
 setup:
 	scripts/setup.sh
+
+# Every outside command the tests call is there, or one line names what is missing.
+check-tools: setup
+	scripts/check-tools.sh
 
 build: setup
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -23,7 +27,7 @@ run: build
 	$(BUILD)/tallyforge
 
 # The Windows suites run under Wine as part of the same test run.
-test: build windows
+test: check-tools build windows
 	cmake --build $(BUILD) -j$$(nproc) --target asan_tests tsan_tests
 	cd $(BUILD) && ctest --output-on-failure -j$$(nproc)
 

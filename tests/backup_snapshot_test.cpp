@@ -257,9 +257,9 @@ TEST_F(Snapshot, AStoreThatHasNotChangedGetsNoNewCopyButASecondFolderGetsTheNewe
   EXPECT_TRUE(back_up(plan, kForAMinute));
   EXPECT_EQ(snapshots_in(folder()).size(), 2U);
   const std::string log = ::testing::internal::GetCapturedStderr();
-  EXPECT_NE(log.find("Backup skipped: the store has not changed since " +
-                     (folder() / first[0]).string()),
-            std::string::npos)
+  EXPECT_NE(
+      log.find("Backup skipped: the store has not changed since " + (folder() / first[0]).string()),
+      std::string::npos)
       << log;
 }
 

@@ -64,7 +64,8 @@ bool same_rows(sqlite3_stmt* a, sqlite3_stmt* b, const KeepGoing& keep_going) {
 // The store's own table names, which are then quoted as identifiers.
 std::vector<std::string> table_names(sqlite3* db) {
   std::vector<std::string> names;
-  const Rows rows = prepare(db, "SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY name");
+  const Rows rows =
+      prepare(db, "SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY name");
   if (!rows) return names;
   while (sqlite3_step(rows.get()) == SQLITE_ROW) {
     names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(rows.get(), 0)));
@@ -83,8 +84,8 @@ std::string quoted(const std::string& identifier) {
 
 }  // namespace
 
-bool same_content(sqlite3* copy, const std::filesystem::path& previous,
-                  std::string_view passphrase, const KeepGoing& keep_going) {
+bool same_content(sqlite3* copy, const std::filesystem::path& previous, std::string_view passphrase,
+                  const KeepGoing& keep_going) {
   Database old;
   try {
     old = open_keyed(previous, passphrase, SQLITE_OPEN_READONLY);

@@ -86,7 +86,7 @@ bool publish_file(const std::filesystem::path& temporary, const std::filesystem:
   // Flushing needs a handle with write access; the rename then waits until the file
   // system has recorded it.
   WindowsHandle handle = open_for_writing(temporary, OPEN_EXISTING,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
   if (!handle) return failed();
   const bool flushed = FlushFileBuffers(handle.get()) || failed();
   return close_checked(std::move(handle)) && flushed && rename_file(temporary, final_name);

@@ -31,8 +31,7 @@ void make_folders(const fs::path& folder) {
 }
 
 [[noreturn]] void fail(const fs::path& file) {
-  throw std::system_error(static_cast<int>(GetLastError()), std::system_category(),
-                          file.string());
+  throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), file.string());
 }
 
 // Refusals that a file being replaced by MoveFileExW in another process gives for a
@@ -89,8 +88,9 @@ void write_private_file(const fs::path& file, const std::string& content) {
   make_folders(file.parent_path());
   const fs::path temporary = fs::path(file).concat(".tmp");
   {
-    const WindowsHandle out = adopt_handle(CreateFileW(
-        temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const WindowsHandle out =
+        adopt_handle(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!out || !write_all(out.get(), content) || !FlushFileBuffers(out.get())) fail(temporary);
   }
   // A reader without FILE_SHARE_DELETE (another program, a virus scanner) holds the old
@@ -108,10 +108,10 @@ void write_private_file(const fs::path& file, const std::string& content) {
 void update_private_file(const fs::path& file, const FileChange& change) {
   make_folders(file.parent_path());
   const fs::path lock_file = fs::path(file).concat(".lock");
-  const WindowsHandle lock = adopt_handle(CreateFileW(
-      lock_file.c_str(), GENERIC_READ | GENERIC_WRITE,
-      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
-      FILE_ATTRIBUTE_NORMAL, nullptr));
+  const WindowsHandle lock =
+      adopt_handle(CreateFileW(lock_file.c_str(), GENERIC_READ | GENERIC_WRITE,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!lock) fail(lock_file);
   OVERLAPPED whole{};
   if (!LockFileEx(lock.get(), LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole)) {

@@ -34,8 +34,8 @@ std::optional<InstanceLock> InstanceLock::try_acquire(const std::filesystem::pat
                             file.string());
   }
   OVERLAPPED whole{};
-  if (LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
-                 MAXDWORD, &whole)) {
+  if (LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD,
+                 &whole)) {
     return InstanceLock(reinterpret_cast<std::intptr_t>(handle));
   }
   const DWORD error = GetLastError();

@@ -13,8 +13,8 @@ bool pbkdf2_sha512(std::string_view passphrase, const unsigned char* salt, std::
     return false;
   }
   return PKCS5_PBKDF2_HMAC(passphrase.data(), static_cast<int>(passphrase.size()), salt,
-                           static_cast<int>(salt_size), static_cast<int>(iterations),
-                           EVP_sha512(), static_cast<int>(key_size), key) == 1;
+                           static_cast<int>(salt_size), static_cast<int>(iterations), EVP_sha512(),
+                           static_cast<int>(key_size), key) == 1;
 }
 
 }  // namespace tallyforge::platform

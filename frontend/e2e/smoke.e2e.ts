@@ -23,7 +23,7 @@ test('the bridge refuses calls without the token or from another origin', async 
   expect((await call({ 'X-Tallyforge-Token': token, Host: 'evil.example' })).status()).toBe(403);
   const ok = await call({ 'X-Tallyforge-Token': token });
   expect(ok.status()).toBe(200);
-  expect(await ok.json()).toBe('v1.5');
+  expect(await ok.json()).toEqual({ ok: true, value: 'v1.5' });
   const unknown = await request.post('bridge/Nope', { data: [], headers: { 'X-Tallyforge-Token': token } });
   expect(unknown.status()).toBe(404);
 });

@@ -30,9 +30,9 @@ export async function bridge<T = unknown>(
     headers: { 'X-Tallyforge-Token': process.env.TALLYFORGE_TOKEN ?? '' },
     data: args,
   });
-  const body = await response.json();
-  if (!response.ok()) throw new Error(`${name}: ${body}`);
-  return body as T;
+  const answer = (await response.json()) as { ok: boolean; value?: T; error?: string };
+  if (!answer.ok) throw new Error(`${name}: ${answer.error}`);
+  return answer.value as T;
 }
 
 export function saveProduct(request: APIRequestContext, fields: ProductFields): Promise<StoredProduct> {

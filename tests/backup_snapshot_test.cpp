@@ -22,9 +22,13 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using tallyforge::testing::kTestPassphrase;
 
-const KeepGoing kForAMinute = [until = std::chrono::steady_clock::now() + 60s] {
-  return std::chrono::steady_clock::now() < until;
-};
+// A minute from each call, not from the program's start: a whole suite run in one
+// process lasts longer than that.
+KeepGoing for_a_minute() {
+  return [until = std::chrono::steady_clock::now() + 60s] {
+    return std::chrono::steady_clock::now() < until;
+  };
+}
 
 std::string bytes_of(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -97,13 +101,20 @@ TEST_F(Snapshot, TakenWhileEightThreadsSellHoldsEverySaleCommittedBeforeIt) {
   const fs::path snapshot = dir_ / "snapshot.db";
   const int sold_before = sold;
   snapshot_began = true;
-  write_snapshot(store_file(), kTestPassphrase, snapshot, kForAMinute);
+  // A failure must still stop and join the tills, or the test program ends.
+  std::string failure;
+  try {
+    write_snapshot(store_file(), kTestPassphrase, snapshot, for_a_minute());
+  } catch (const std::exception& e) {
+    failure = e.what();
+  }
   const int sold_after = sold;
   selling = false;
   for (auto& t : tills) t.join();
+  ASSERT_EQ(failure, "");
   EXPECT_GT(sold_after, sold_before) << "the tills sold nothing while the snapshot was taken";
 
-  EXPECT_EQ(store_file_problem(snapshot, kTestPassphrase, Check::Full, kForAMinute), "");
+  EXPECT_EQ(store_file_problem(snapshot, kTestPassphrase, Check::Full, for_a_minute()), "");
   Store copy(snapshot, kTestPassphrase);
   auto c = copy.connect();
   std::set<std::string> marks;
@@ -129,10 +140,10 @@ TEST_F(Snapshot, TakenWhileEightThreadsSellHoldsEverySaleCommittedBeforeIt) {
 TEST_F(Snapshot, IsAnSqlCipher4StoreOfTheSamePassphraseOnly) {
   app().ProcessSale(kLines, 0);
   const fs::path snapshot = dir_ / "snapshot.db";
-  write_snapshot(store_file(), kTestPassphrase, snapshot, kForAMinute);
+  write_snapshot(store_file(), kTestPassphrase, snapshot, for_a_minute());
 
   EXPECT_NE(bytes_of(snapshot).rfind("SQLite format 3", 0), 0U) << "the copy is not encrypted";
-  EXPECT_EQ(store_file_problem(snapshot, "another passphrase", Check::Full, kForAMinute),
+  EXPECT_EQ(store_file_problem(snapshot, "another passphrase", Check::Full, for_a_minute()),
             "file is not a database");
   // A reader that names SQLCipher 4's settings itself, rather than relying on defaults.
   const Database db = open_keyed(snapshot, kTestPassphrase, SQLITE_OPEN_READONLY);
@@ -144,7 +155,7 @@ TEST_F(Snapshot, IsAnSqlCipher4StoreOfTheSamePassphraseOnly) {
 
 TEST_F(Snapshot, AStoreThatIsGoneIsNotCreatedAndLeavesNoFile) {
   const fs::path snapshot = dir_ / "snapshot.db";
-  EXPECT_THROW(write_snapshot(dir_ / "gone.db", kTestPassphrase, snapshot, kForAMinute),
+  EXPECT_THROW(write_snapshot(dir_ / "gone.db", kTestPassphrase, snapshot, for_a_minute()),
                StoreError);
   EXPECT_FALSE(fs::exists(dir_ / "gone.db"));
   EXPECT_FALSE(fs::exists(snapshot));
@@ -169,7 +180,7 @@ TEST_F(Snapshot, GoesToBothFoldersAndAMissingOrUnwritableSecondOneIsSkipped) {
     SCOPED_TRACE(c.name);
     fs::remove_all(folder());
     ::testing::internal::CaptureStderr();
-    EXPECT_TRUE(back_up({store_file(), kTestPassphrase, folder(), c.extra}, kForAMinute));
+    EXPECT_TRUE(back_up({store_file(), kTestPassphrase, folder(), c.extra}, for_a_minute()));
     const std::string log = ::testing::internal::GetCapturedStderr();
     const auto written = files_in(folder());
     ASSERT_EQ(written.size(), 1U) << log;
@@ -183,9 +194,9 @@ TEST_F(Snapshot, GoesToBothFoldersAndAMissingOrUnwritableSecondOneIsSkipped) {
   }
   const auto on_stick = files_in(dir_ / "stick");
   ASSERT_EQ(on_stick.size(), 1U);
-  EXPECT_EQ(
-      store_file_problem(dir_ / "stick" / on_stick[0], kTestPassphrase, Check::Full, kForAMinute),
-      "");
+  EXPECT_EQ(store_file_problem(dir_ / "stick" / on_stick[0], kTestPassphrase, Check::Full,
+                               for_a_minute()),
+            "");
   EXPECT_FALSE(fs::exists(dir_ / "unplugged"));
 }
 
@@ -240,21 +251,21 @@ TEST_F(Snapshot, AStoreThatHasNotChangedGetsNoNewCopyButASecondFolderGetsTheNewe
   app().ProcessSale(kLines, 0);
   const BackupPlan plan{store_file(), kTestPassphrase, folder(), {}};
   ::testing::internal::CaptureStderr();
-  ASSERT_TRUE(back_up(plan, kForAMinute));
+  ASSERT_TRUE(back_up(plan, for_a_minute()));
   const auto first = snapshots_in(folder());
   ASSERT_EQ(first.size(), 1U);
   std::this_thread::sleep_for(1100ms);  // a later snapshot would take a later name
 
-  EXPECT_TRUE(back_up(plan, kForAMinute));
+  EXPECT_TRUE(back_up(plan, for_a_minute()));
   EXPECT_EQ(snapshots_in(folder()), first);
   EXPECT_TRUE(files_in(folder()) == first);  // no partial left behind
 
   fs::create_directories(dir_ / "stick");
-  EXPECT_TRUE(back_up({store_file(), kTestPassphrase, folder(), dir_ / "stick"}, kForAMinute));
+  EXPECT_TRUE(back_up({store_file(), kTestPassphrase, folder(), dir_ / "stick"}, for_a_minute()));
   EXPECT_EQ(snapshots_in(dir_ / "stick"), first);
 
   app().ProcessSale(kLines, 0);
-  EXPECT_TRUE(back_up(plan, kForAMinute));
+  EXPECT_TRUE(back_up(plan, for_a_minute()));
   EXPECT_EQ(snapshots_in(folder()).size(), 2U);
   const std::string log = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(

@@ -19,11 +19,11 @@ test('quick-sell tiles: a click adds, a search covers the whole catalogue', asyn
   await search.fill(' hidden milk');
   await expect(page.locator('.qs-empty')).toContainText('No items match');
   await expect(page.locator('.qs-empty')).toContainText('" hidden milk"');
-  // Digits typed while the search has the focus stay in the field.
+  // A scan while the search has the focus goes to the cart, not into the field.
   await search.fill('');
   await scan(page, marked.barcodes![0]);
-  await expect(search).toHaveValue(marked.barcodes![0]);
-  await expect(rows(page)).toHaveCount(1);
+  await expect(rows(page).locator('.qty-display-btn')).toHaveText('2');
+  await expect(search).toHaveValue('');
 });
 
 test('a drag reorders the tiles, and the order survives a reload', async ({ page }) => {
@@ -162,8 +162,6 @@ test('add stock, damage and return change the store and the cart', async ({ page
   await page.getByRole('menuitem', { name: 'Damage Declaration' }).click();
   await expect(page.getByRole('spinbutton', { name: 'Quantity' })).toHaveValue('3');
   await page.getByRole('spinbutton', { name: 'Quantity' }).fill('2');
-  await page.getByRole('spinbutton', { name: 'Quantity' }).press('Enter');
-  await expect(page.locator('.modal-overlay')).toHaveCount(1);
   await page.locator('.modal-text-input').fill('dropped');
   await page.locator('.modal-text-input').press('Enter');
   await expect(page.locator('.modal-overlay')).toHaveCount(0);

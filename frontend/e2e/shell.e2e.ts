@@ -34,16 +34,19 @@ test('language and theme are chosen in settings and kept across a reload', async
   await items.nth(1).click();
   await expect(page.locator('.lang-dropdown-menu')).toHaveCount(0);
   await expect(page.locator('.modal-title')).toHaveText('Paramètres');
-  await page.locator('.toggle-switch').click();
+  await page.locator('.toggle-switch').first().click();
   await expect(page.locator('html')).toHaveClass(/dark/);
+  await page.locator('.toggle-switch', { has: page.getByLabel('Sounds') }).click();
   expect(await stored(page, 'lang')).toBe('fr');
   expect(await stored(page, 'theme')).toBe('dark');
+  expect(await stored(page, 'sounds')).toBe('off');
 
   await page.reload();
   await expect(page.locator('html')).toHaveClass(/dark/);
   await openSettings(page);
   await expect(page.locator('.modal-title')).toHaveText('Paramètres');
-  await expect(page.locator('.toggle-switch input')).toBeChecked();
+  await expect(page.getByLabel('Dark mode')).toBeChecked();
+  await expect(page.getByLabel('Sounds')).not.toBeChecked();
 });
 
 test('an unknown stored language reads English and an unknown theme becomes light', async ({ page }) => {
@@ -77,7 +80,7 @@ test('Escape closes the topmost dialog only', async ({ page }) => {
   await page.keyboard.press('Control+Comma');
   await page.locator('.settings-modal .btn-secondary').click();
   await expect(page.locator('.modal-overlay')).toHaveCount(2);
-  await expect(page.locator('.shortcuts-table tr')).toHaveCount(13);
+  await expect(page.locator('.shortcuts-table tr')).toHaveCount(14);
   await page.keyboard.press('Escape');
   await expect(page.locator('.shortcuts-overlay')).toHaveCount(0);
   await expect(page.locator('.settings-modal')).toBeVisible();

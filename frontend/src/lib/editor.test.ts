@@ -1,9 +1,9 @@
 import { describe, expect, it } from 'vitest';
+import { readBarcode } from './barcode';
 import {
   formOf,
   hasChanges,
   inStoreCode,
-  isBarcode,
   lossPercent,
   newProductForm,
   productToSave,
@@ -86,18 +86,6 @@ describe('profit', () => {
 });
 
 describe('barcodes', () => {
-  it.each([
-    ['6130793011632', true],
-    ['613079301163', false],
-    ['61307930116321', false],
-    ['613079301163a', false],
-    ['٦١٣٠٧٩٣٠١١٦٣٢', false],
-    [' 6130793011632', false],
-    ['', false],
-  ])('%j is a barcode: %s', (text, expected) => {
-    expect(isBarcode(text)).toBe(expected);
-  });
-
   it('appends a new code at the end and keeps a known one in place', () => {
     expect(withBarcode(['1', '2'], '3')).toEqual(['1', '2', '3']);
     expect(withBarcode(['1', '2'], '1')).toEqual(['1', '2']);
@@ -113,7 +101,7 @@ describe('barcodes', () => {
     [42, '2000000000042'],
   ])('makes an in-store code from the clock %d', (now, code) => {
     expect(inStoreCode(now)).toBe(code);
-    expect(isBarcode(inStoreCode(now))).toBe(true);
+    expect(readBarcode(inStoreCode(now))).toEqual({ code });
   });
 });
 

@@ -92,10 +92,6 @@ export function lossPercent(percent: number): number {
   return Math.round(Math.abs(percent));
 }
 
-export function isBarcode(text: string): boolean {
-  return /^[0-9]{13}$/.test(text);
-}
-
 export function withBarcode(list: readonly string[], code: string): string[] {
   return list.includes(code) ? list.slice() : [...list, code];
 }

@@ -54,6 +54,9 @@ describe('inventory search', () => {
     ['1 l', [6]],
     ['1 ', [6]],
     ['nothing', []],
+    // A scan on a French keyboard's digit row.
+    ['-&"àèç"à&&-"é', [1]],
+    ['-&"', [1, 5]],
   ])('%j shows %j', (search, expected) => {
     expect(ids(search)).toEqual(expected);
   });

@@ -2,6 +2,7 @@
 // (lower-cased name and barcodes), so a keystroke over ten thousand products only
 // compares texts.
 
+import { digitsOfDigitRow } from './barcode';
 import type { Product } from './types';
 
 export type SortColumn = 'name' | 'cost_price' | 'sell_price' | 'in_quick_sell';
@@ -29,11 +30,16 @@ export function indexCatalog(products: readonly Product[]): IndexedProduct[] {
 }
 
 // Blank text shows everything; otherwise the text is matched as typed, spaces included.
+// A scan into the search on a French keyboard types the digit row's own characters, so
+// barcodes are also matched against the digits of those keys.
 export function filterCatalog(index: readonly IndexedProduct[], search: string): IndexedProduct[] {
   if (search.trim() === '') return index.slice();
   const needle = search.toLowerCase();
+  const digits = digitsOfDigitRow(search) || needle;
   return index.filter(
-    (entry) => entry.name.includes(needle) || entry.barcodes.some((code) => code.includes(needle)),
+    (entry) =>
+      entry.name.includes(needle) ||
+      entry.barcodes.some((code) => code.includes(needle) || code.includes(digits)),
   );
 }
 

@@ -12,7 +12,9 @@ interface Harness {
 }
 
 // The handler against a recording context; `press` answers whether the default was prevented.
-function harness(state: { view?: View; selected?: boolean; unknownOpen?: boolean } = {}): Harness {
+function harness(
+  state: { view?: View; selected?: boolean; unknownOpen?: boolean; invalidOpen?: boolean } = {},
+): Harness {
   const clock = new TestClock();
   const calls: string[] = [];
   const record = (name: string) => (arg?: unknown) =>
@@ -28,14 +30,16 @@ function harness(state: { view?: View; selected?: boolean; unknownOpen?: boolean
     scan: new ScanBuffer(clock),
     toggleQuickSell: record('quick-sell'),
     openCustomProduct: record('custom'),
+    openBarcodeField: record('barcode-field'),
     cartFieldDialogOpen: () => false,
     editorScanOpen: () => false,
     editorBarcode: record('editor'),
     unknownBarcodeOpen: () => state.unknownOpen ?? false,
     hasSelection: () => state.selected ?? false,
     setSelectedQuantity: record('quantity'),
-    invalidBarcode: record('invalid'),
-    lookUpBarcode: record('lookup'),
+    invalidBarcodeOpen: () => state.invalidOpen ?? false,
+    dismissInvalidBarcode: record('dismiss'),
+    scanned: record('scan'),
     finishSale: record('finish'),
     deleteSelected: record('delete'),
     stepSelected: record('step'),
@@ -78,21 +82,31 @@ const azerty = (digits: string): [string, string][] =>
 
 describe('Enter after a fast run', () => {
   it.each([
-    ['6130793011632', false, 'cart', ['lookup 6130793011632']],
-    ['6130793011632', false, 'stock', ['lookup 6130793011632']],
+    ['6130793011632', false, 'cart', ['scan 6130793011632']],
+    ['6130793011632', false, 'stock', ['scan 6130793011632']],
     ['6130793011632', false, 'clients', []],
     ['3', true, 'cart', ['quantity 3']],
     ['2.5', true, 'cart', ['quantity 2.5']],
     ['1234567', true, 'cart', ['quantity 1234567']],
-    ['12345678', true, 'cart', ['invalid 12345678']],
-    ['3', false, 'cart', ['invalid 3']],
-    ['3', true, 'stock', ['invalid 3']],
+    ['12345678', true, 'cart', ['scan 12345678']],
+    ['3', false, 'cart', ['scan 3']],
+    ['3', true, 'stock', ['scan 3']],
   ] as const)('%s (selection %s) in %s', (text, selected, view, calls) => {
     const h = harness({ view, selected });
     h.type(text, 10);
     h.clock.advance(10);
     h.press('Enter');
     expect(h.calls).toEqual(calls);
+  });
+
+  it('dismisses the invalid-barcode dialog on a bare Enter, and scans through it', () => {
+    const h = harness({ invalidOpen: true });
+    h.clock.advance(500);
+    h.press('Enter');
+    h.type('6130793011632', 10);
+    h.clock.advance(10);
+    h.press('Enter');
+    expect(h.calls).toEqual(['dismiss', 'scan 6130793011632']);
   });
 
   it('finds nothing after hand typing at 200 ms a key', () => {
@@ -111,7 +125,7 @@ describe('AZERTY', () => {
     h.clock.advance(10);
     h.press('Enter');
     h.clock.advance(200);
-    expect(h.calls).toEqual(['lookup 6130793011632']);
+    expect(h.calls).toEqual(['scan 6130793011632']);
   });
 
   it('takes keypad digits as digits', () => {
@@ -121,7 +135,7 @@ describe('AZERTY', () => {
       5,
     );
     h.press('Enter');
-    expect(h.calls).toEqual(['lookup 6130793011632']);
+    expect(h.calls).toEqual(['scan 6130793011632']);
   });
 
   it('steps the selected line down on - alone, once no other key follows', () => {

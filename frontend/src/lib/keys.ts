@@ -19,15 +19,19 @@ export interface KeyContext {
 
   toggleQuickSell(): void;
   openCustomProduct(): void;
+  // The field for typing a code whose label cannot be scanned.
+  openBarcodeField(): void;
   // The set-quantity or the custom-product dialog is open.
   cartFieldDialogOpen(): boolean;
   editorScanOpen(): boolean;
   editorBarcode(text: string): void;
   unknownBarcodeOpen(): boolean;
+  invalidBarcodeOpen(): boolean;
+  dismissInvalidBarcode(): void;
   hasSelection(): boolean;
   setSelectedQuantity(text: string): void;
-  invalidBarcode(text: string): void;
-  lookUpBarcode(code: string): void;
+  // A complete text from the scanner or typed by hand: looked up, or refused with why.
+  scanned(text: string): void;
   finishSale(): void;
   deleteSelected(): void;
   stepSelected(delta: 1 | -1): void;
@@ -44,7 +48,7 @@ function viewNumber(e: KeyboardEvent): number {
 
 // The digit of a digit-row or keypad key, read from the physical key: a scanner set to
 // the US layout in front of an AZERTY keyboard types & é " ' ( - è _ ç à on it.
-function physicalDigit(e: KeyboardEvent): string | null {
+export function physicalDigit(e: KeyboardEvent): string | null {
   const match = /^(?:Digit|Numpad)(\d)$/.exec(e.code);
   return match ? match[1] : null;
 }
@@ -110,7 +114,43 @@ const customProduct: Rule = (e, ctx) => {
   return true;
 };
 
+const barcodeField: Rule = (e, ctx) => {
+  if (e.key !== 'F2') return false;
+  e.preventDefault();
+  if (ctx.view() === 'cart' && !ctx.dialogOpen()) ctx.openBarcodeField();
+  return true;
+};
+
 const cartFieldDialog: Rule = (_e, ctx) => ctx.cartFieldDialogOpen();
+
+// A field marked data-scan-field (the quick-sell search) also takes scans: a run typed at
+// scanner speed and ended by Enter is a code, and what the run typed into the field is
+// taken out again. Slower typing stays in the field as it is.
+const MODIFIERS = ['Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'CapsLock'];
+
+const scanIntoField: Rule = (e, ctx) => {
+  const field = ctx.focused();
+  if (field === null || !(field instanceof HTMLInputElement) || field.dataset.scanField === undefined) {
+    return false;
+  }
+  if (e.key === 'Enter') {
+    const code = ctx.scan.takeBurst(e.timeStamp);
+    ctx.scan.empty();
+    if (code === null) return true;
+    e.preventDefault();
+    const end = field.selectionStart ?? field.value.length;
+    const start = Math.max(0, end - code.length);
+    field.value = field.value.slice(0, start) + field.value.slice(end);
+    field.setSelectionRange(start, start);
+    field.dispatchEvent(new Event('input', { bubbles: true }));
+    ctx.scanned(code);
+    return true;
+  }
+  const char = e.ctrlKey || e.metaKey || e.altKey ? null : typedCharacter(e);
+  if (char !== null) ctx.scan.collectFull(char, e.timeStamp);
+  else if (!MODIFIERS.includes(e.key)) ctx.scan.empty();
+  return false;
+};
 
 // Text fields keep what is typed, except that +, = and - step a number field.
 const textField: Rule = (e, ctx) => {
@@ -135,6 +175,10 @@ const enter: Rule = (e, ctx) => {
   e.preventDefault();
   const text = ctx.scan.take();
   ctx.scan.empty();
+  if (text === '' && ctx.invalidBarcodeOpen()) {
+    ctx.dismissInvalidBarcode();
+    return true;
+  }
   if (ctx.editorScanOpen()) {
     if (text !== '') ctx.editorBarcode(text);
     return true;
@@ -145,8 +189,7 @@ const enter: Rule = (e, ctx) => {
     return true;
   }
   if (text === '' || (view !== 'cart' && view !== 'stock')) return true;
-  if (/^\d{13}$/.test(text)) ctx.lookUpBarcode(text);
-  else ctx.invalidBarcode(text);
+  ctx.scanned(text);
   return true;
 };
 
@@ -208,7 +251,9 @@ const rules: Rule[] = [
   escape,
   fullscreen,
   customProduct,
+  barcodeField,
   cartFieldDialog,
+  scanIntoField,
   textField,
   enter,
   unknownBarcodeOpen,

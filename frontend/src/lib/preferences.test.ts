@@ -1,5 +1,13 @@
 import { describe, expect, it } from 'vitest';
-import { readDarkMode, readLang, readQuickSellWidth, writeTheme, type PreferenceStore } from './preferences';
+import {
+  readDarkMode,
+  readLang,
+  readQuickSellWidth,
+  readSounds,
+  writeSounds,
+  writeTheme,
+  type PreferenceStore,
+} from './preferences';
 
 function storeWith(values: Record<string, string>): PreferenceStore & { values: Record<string, string> } {
   return {
@@ -35,6 +43,21 @@ describe('stored preferences', () => {
   ])('quickSellWidth %j reads as %d', (values, width) =>
     expect(readQuickSellWidth(storeWith(values))).toBe(width),
   );
+
+  it.each([
+    [{}, true],
+    [{ sounds: 'on' }, true],
+    [{ sounds: 'off' }, false],
+    [{ sounds: 'loud' }, true],
+  ])('sounds %j are on: %s', (values, on) => expect(readSounds(storeWith(values))).toBe(on));
+
+  it('writes sounds as on or off', () => {
+    const store = storeWith({});
+    writeSounds(store, false);
+    expect(store.values.sounds).toBe('off');
+    writeSounds(store, true);
+    expect(store.values.sounds).toBe('on');
+  });
 
   it('writes the theme as dark or light', () => {
     const store = storeWith({ theme: 'blue' });

@@ -1,4 +1,4 @@
-// The three preferences the page keeps in the web view's local storage.
+// The preferences the page keeps in the web view's local storage.
 
 export interface PreferenceStore {
   getItem(key: string): string | null;
@@ -19,6 +19,15 @@ export function readDarkMode(store: PreferenceStore): boolean {
 export function readQuickSellWidth(store: PreferenceStore): number {
   const width = parseFloat(store.getItem('quickSellWidth') ?? '');
   return Number.isFinite(width) && width !== 0 ? width : DEFAULT_QUICK_SELL_WIDTH;
+}
+
+// Sounds are on unless turned off.
+export function readSounds(store: PreferenceStore): boolean {
+  return store.getItem('sounds') !== 'off';
+}
+
+export function writeSounds(store: PreferenceStore, on: boolean): void {
+  store.setItem('sounds', on ? 'on' : 'off');
 }
 
 export function writeLang(store: PreferenceStore, lang: string): void {

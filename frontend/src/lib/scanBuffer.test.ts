@@ -102,3 +102,32 @@ describe('scan buffer', () => {
     expect(buffer.text).toBe('');
   });
 });
+
+describe('a scan in a text field', () => {
+  // What Enter takes after `typed`: a person's text then a run `gap` ms a key.
+  function burstAfter(typed: string, run: string, gap: number, enterAfter = gap): string | null {
+    const clock = new TestClock();
+    const buffer = new ScanBuffer(clock);
+    type(buffer, clock, typed, 180);
+    type(buffer, clock, run, gap, 300);
+    clock.advance(enterAfter);
+    return buffer.takeBurst(clock.time);
+  }
+
+  it.each([
+    ['', '6130793011632', 10, '6130793011632'],
+    ['lait', '96385074', 5, '96385074'],
+    ['', '6130793011632', 60, '6130793011632'],
+    ['', '6130793011632', 150, null],
+    ['', '12345', 10, null],
+    ['', 'aaaaaaaa', 30, null],
+    ['', 'te6130793011632', 60, '6130793011632'],
+    ['', '6130793011632x', 10, null],
+  ])('after %j, %j at %d ms a key gives %j', (typed, run, gap, code) => {
+    expect(burstAfter(typed, run, gap)).toBe(code);
+  });
+
+  it('is no scan when Enter comes long after the run', () => {
+    expect(burstAfter('', '6130793011632', 10, 300)).toBeNull();
+  });
+});

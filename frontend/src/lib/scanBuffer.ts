@@ -22,6 +22,8 @@ const BURST_MS = 50;
 const SLOW_GAP_MS = 150;
 
 const DIGITS = /^\d*$/;
+// The fewest keys of a run in a text field that make a scan.
+const MIN_BURST_KEYS = 6;
 // How long a key that may be a command or the start of a scan waits for a next key.
 export const HOLD_MS = 50;
 
@@ -68,6 +70,23 @@ export class ScanBuffer {
   take(): string {
     this.#cancelTimer();
     return this.text.trim();
+  }
+
+  // Enter in a field where people type: the digits of the run just ended (letters typed
+  // just before are the search's) if it is a
+  // scan by the till's own measure (every key within KEY_GAP_MS of the one before, at
+  // least MIN_BURST_KEYS of them, the Enter close behind), else null. Names are searched
+  // by letters, so a run of digits ended by Enter is a code even from a fast hand. The
+  // clear timer no longer runs.
+  takeBurst(now: number): string | null {
+    this.#cancelTimer();
+    const t = this.times;
+    const n = t.length;
+    if (n === 0 || now - t[n - 1] > KEY_GAP_MS) return null;
+    let start = n - 1;
+    if (!/\d/.test(this.text[start])) return null;
+    while (start > 0 && t[start] - t[start - 1] <= KEY_GAP_MS && /\d/.test(this.text[start - 1])) start--;
+    return n - start >= MIN_BURST_KEYS ? this.text.slice(start) : null;
   }
 
   // The key just collected may instead be a command: it runs `command` unless another

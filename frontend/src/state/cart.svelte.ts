@@ -46,6 +46,8 @@ export interface CartDeps {
   // A debt sale has changed the client's balance.
   clientCharged(clientId: number): Promise<void>;
   alert(text: string): void;
+  // A sale went through: the cashier hears it.
+  sold(): void;
   // Where the open cart is kept between runs of the page.
   store: CartStore;
 }
@@ -294,6 +296,7 @@ export class CartState {
     const sold = await this.#sale.run(async () => {
       try {
         await backend().ProcessSale(items, clientId);
+        this.#deps.sold();
         return true;
       } catch (error) {
         this.#deps.alert('Failed to complete transaction: ' + errorText(error));

@@ -6,7 +6,6 @@ import { backend, errorText } from '../lib/api';
 import {
   formOf,
   hasChanges,
-  isBarcode,
   newProductForm,
   productToSave,
   profitPercent,
@@ -26,7 +25,8 @@ export interface EditorDeps {
   // Switches the view directly, without asking about unsaved changes again.
   setView(view: View): void;
   removeCartLine(productId: number): void;
-  showInvalidBarcode(text: string): void;
+  // The code as stored, or null once the refusal is shown.
+  acceptBarcode(text: string): string | null;
   alert(text: string): void;
 }
 
@@ -115,12 +115,9 @@ export class EditorState {
   };
 
   handleEditorBarcode = async (text: string): Promise<void> => {
-    const code = text.trim();
-    if (code === '') return;
-    if (!isBarcode(code)) {
-      this.#deps.showInvalidBarcode(code);
-      return;
-    }
+    if (text.trim() === '') return;
+    const code = this.#deps.acceptBarcode(text.trim());
+    if (code === null) return;
     let owner: Product | null = null;
     try {
       owner = await backend().GetProductByBarcode(code);

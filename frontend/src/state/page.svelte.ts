@@ -6,6 +6,7 @@ import { menuActions, menuEntries, menuPosition, type MenuAction, type MenuTarge
 import type { KeyContext } from '../lib/keys';
 import type { CartStore } from '../lib/savedCart';
 import type { Clock } from '../lib/scanBuffer';
+import { Sounds } from '../lib/sounds';
 import type { Product } from '../lib/types';
 import type { View } from '../lib/views';
 import { CartState } from './cart.svelte';
@@ -34,6 +35,7 @@ export class PageState {
   readonly quickSell: QuickSellState;
   readonly menu = new ContextMenuState();
   readonly stock: StockState;
+  readonly sounds: Sounds;
 
   view = $state<View>('cart');
   railWidth = $state(0);
@@ -43,6 +45,7 @@ export class PageState {
     const alert = (text: string) => window.alert(text);
     const products = () => this.catalog.products;
     this.prefs = new PreferencesState(store);
+    this.sounds = new Sounds(() => this.prefs.soundsOn);
     this.clients = new ClientsState({ t: this.prefs.t, alert });
     this.cart = new CartState({
       products,
@@ -50,9 +53,10 @@ export class PageState {
       loadCatalog: this.loadCatalog,
       clientCharged: this.clients.charged,
       alert,
+      sold: () => this.sounds.play('sold'),
       store,
     });
-    this.scanner = new ScannerState(clock);
+    this.scanner = new ScannerState({ clock, refused: () => this.sounds.play('refused') });
     this.quickSell = new QuickSellState({
       products,
       reorder: this.catalog.reorderQuickSell,
@@ -71,7 +75,7 @@ export class PageState {
       setView: (view) => (this.view = view),
       // The whole line goes, whatever its quantity, and with it the selection.
       removeCartLine: (id) => this.cart.reduce(id, Infinity),
-      showInvalidBarcode: (text) => (this.scanner.invalidCode = text),
+      acceptBarcode: this.scanner.accept,
       alert,
     });
   }
@@ -114,13 +118,19 @@ export class PageState {
     try {
       product = await backend().GetProductByBarcode(code);
     } catch {
-      this.scanner.unknownCode = code;
+      this.scanner.unknown(code);
       return;
     }
     if (!product?.id) return;
-    this.scanner.unknownCode = null;
+    this.scanner.found();
     if (this.view === 'stock') this.handleOpenEdit(product);
     else this.cart.add(product);
+  };
+
+  // A whole code from the scanner, or typed by hand: refused with the reason, or looked up.
+  scanned = (text: string): void => {
+    const code = this.scanner.accept(text);
+    if (code !== null) void this.lookUpBarcode(code);
   };
 
   // The unknown-barcode dialog's Add: straight to the inventory, without the
@@ -192,8 +202,10 @@ export class PageState {
       unknownBarcodeOpen: () => this.scanner.unknownCode !== null,
       hasSelection: () => cart.selectedId !== null,
       setSelectedQuantity: cart.setSelectedFromScan,
-      invalidBarcode: (text) => (this.scanner.invalidCode = text),
-      lookUpBarcode: (code) => void this.lookUpBarcode(code),
+      invalidBarcodeOpen: () => this.scanner.invalid !== null,
+      dismissInvalidBarcode: this.scanner.dismissInvalid,
+      scanned: this.scanned,
+      openBarcodeField: this.scanner.openTyping,
       finishSale: cart.finishSale,
       deleteSelected: () => {
         if (cart.selectedId !== null) cart.remove(cart.selectedId);

@@ -1,12 +1,14 @@
-// The three stored preferences: language, theme and the quick-sell panel's width.
+// The stored preferences: language, theme, sounds and the quick-sell panel's width.
 
 import { translate, type Translate } from '../lib/i18n';
 import {
   readDarkMode,
   readLang,
   readQuickSellWidth,
+  readSounds,
   writeLang,
   writeQuickSellWidth,
+  writeSounds,
   writeTheme,
   type PreferenceStore,
 } from '../lib/preferences';
@@ -15,6 +17,7 @@ export class PreferencesState {
   currentLang = $state('ar');
   isDarkMode = $state(false);
   quickSellWidth = $state(256);
+  soundsOn = $state(true);
 
   readonly #store: PreferenceStore;
 
@@ -24,6 +27,7 @@ export class PreferencesState {
     this.currentLang = readLang(store);
     this.isDarkMode = readDarkMode(store);
     this.quickSellWidth = readQuickSellWidth(store);
+    this.soundsOn = readSounds(store);
   }
 
   // The text of a key in the current language; reading currentLang here makes every
@@ -33,6 +37,11 @@ export class PreferencesState {
   setLanguage = (code: string): void => {
     this.currentLang = code;
     writeLang(this.#store, code);
+  };
+
+  setSounds = (on: boolean): void => {
+    this.soundsOn = on;
+    writeSounds(this.#store, on);
   };
 
   setQuickSellWidth(width: number): void {

@@ -27,6 +27,7 @@ set(PLATFORM_SOURCES
   src/platform/key_derivation_openssl.cpp
   src/platform/instance_lock_posix.cpp
   src/platform/environment_posix.cpp
+  src/platform/process_guard_linux.cpp
   src/platform/random_openssl.cpp)
 set(PLATFORM_LIBRARIES OpenSSL::Crypto)
 set(UPDATE_SOURCES src/update/https_client.cpp src/update/signature.cpp)

@@ -36,6 +36,7 @@ set(PLATFORM_SOURCES
   src/platform/key_derivation_win32.cpp
   src/platform/instance_lock_win32.cpp
   src/platform/environment_win32.cpp
+  src/platform/process_guard_win32.cpp
   src/platform/random_win32.cpp)
 set(PLATFORM_LIBRARIES bcrypt)
 set(UPDATE_SOURCES

@@ -9,12 +9,15 @@
 #include "bridge/app_operations.hpp"
 #include "platform/folders.hpp"
 #include "platform/memory.hpp"
+#include "platform/process_guard.hpp"
 #include "shell/shell.hpp"
 #include "startup/startup.hpp"
 #include "update/update_check.hpp"
 
 int main(int argc, char** argv) {
   using namespace tallyforge;
+  // Before the settings are read: no core file or other process sees the passphrase.
+  platform::keep_memory_private();
   platform::keep_heap_warm();
   Settings settings = load_settings(platform::config_dir());
   try {

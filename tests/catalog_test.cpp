@@ -147,5 +147,64 @@ TEST_F(Catalog, DeletingRemovesCodesAndTileButKeepsHistoryAndIdsAreNeverReused) 
   EXPECT_GT(app().SaveProduct(product("C", {"6130000000026"})).ID, b.ID);
 }
 
+// The editor loads a product, a till sells 3 of it through a connection of its own, then
+// the editor saves. With the stock it loaded, the save applies only the user's change of
+// the stock to the stock as stored, and answers the stock as stored; without it (an
+// older caller) the stock is written as sent.
+TEST(CatalogAndTill, ASaveKeepsTheSalesMadeSinceTheEditorLoadedTheProduct) {
+  testing::TempDir dir;
+  Settings settings;
+  settings.passphrase = testing::kTestPassphrase;
+  App editor(open_store(dir / "Database.db", settings, dir / "config"));
+  App till(open_store(dir / "Database.db", settings, dir / "config"));
+  Bridge bridge(app_operations(editor));
+  const auto call = [&](const char* operation, const Json& arguments) {
+    const CallResult r = bridge.call(operation, arguments.dump());
+    EXPECT_TRUE(r.ok) << r.text;
+    return Json::parse(r.ok ? r.text : "null");
+  };
+  Product milk{.Name = "Milk", .CostPrice = 60, .SellPrice = 80, .TrackStock = true};
+  milk.Barcodes = std::vector<std::string>{"6130000000002"};
+  milk.ID = editor.SaveProduct(milk).ID;
+  const auto stored = [&] {
+    auto c = editor.store().connect();
+    auto s = c->prepare("SELECT stock_qty, name FROM products WHERE id = ?");
+    s.bind(milk.ID);
+    EXPECT_TRUE(s.step());
+    return std::pair(s.real(0), s.text(1));
+  };
+  struct Case {
+    const char* name;
+    double typed;
+    const char* loaded;  // the loaded_stock sent, or nullptr for none
+    double stored;
+  };
+  const Case cases[] = {
+      {"stock left alone", 10, "10", 7},       {"a delivery of 5 added", 15, "10", 12},
+      {"the shelf counted empty", 0, "10", 0}, {"an older caller", 10, nullptr, 10},
+      {"a null loaded stock", 10, "null", 10},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    milk.StockQty = 10;
+    editor.SaveProduct(milk);
+    Json loaded = call("GetCatalog", Json::array())[0];
+    till.ProcessSale({{milk.ID, "Milk", 3, 60, 80}}, 0);
+
+    loaded["name"] = "Fresh milk";
+    loaded["stock_qty"] = c.typed;
+    if (c.loaded != nullptr) loaded["loaded_stock"] = Json::parse(c.loaded);
+    const Json saved = call("SaveProduct", Json::array({loaded}));
+    EXPECT_EQ(saved["stock_qty"], c.stored);
+    EXPECT_FALSE(saved.contains("loaded_stock"));
+    EXPECT_EQ(stored(), std::pair(c.stored, std::string("Fresh milk")));
+  }
+  // A new product takes the stock it was given.
+  Json tea = Json::parse(R"({"name":"Tea","barcodes":["6130000000019"],"track_stock":true})");
+  tea["stock_qty"] = 4;
+  tea["loaded_stock"] = 9;
+  EXPECT_EQ(call("SaveProduct", Json::array({tea}))["stock_qty"], 4);
+}
+
 }  // namespace
 }  // namespace tallyforge

@@ -1,3 +1,6 @@
+#include <fstream>
+
+#include "store/store_error.hpp"
 #include "support/app_fixture.hpp"
 
 namespace tallyforge {
@@ -76,6 +79,56 @@ TEST_F(Clients, HistoryIsNewestFirstWithLinesAndTheBalance) {
 
   app().AddPayment(karim.ID, 5000);  // more than the debt: accepted
   EXPECT_EQ(app().GetClientHistory(karim.ID).Balance, -4400);
+}
+
+// One flipped byte in a table's page of a real store file: the history of a client who
+// owes 800 fails with the store's own text, as the list of clients does, and never
+// answers a balance of 0.
+TEST(DamagedStore, AClientsHistoryReportsTheFailedReadNotAZeroBalance) {
+  for (const char* table : {"payments", "sales", "sale_items"}) {
+    SCOPED_TRACE(table);
+    testing::TempDir dir;
+    const auto file = dir / "Database.db";
+    Settings settings;
+    settings.passphrase = testing::kTestPassphrase;
+    std::int64_t karim = 0;
+    std::int64_t root_page = 0;
+    {
+      App app(open_store(file, settings, dir / "config"));
+      karim = app.SaveClient("Karim").ID;
+      app.ProcessSale({{-1, "Flour", 1, 0, 1000}}, karim);
+      app.AddPayment(karim, 200);
+      ASSERT_EQ(app.GetClientHistory(karim).Balance, 800);
+      auto c = app.store().connect();
+      auto root = c->prepare("SELECT rootpage FROM sqlite_master WHERE name = ?");
+      root.bind(table);
+      ASSERT_TRUE(root.step());
+      root_page = root.int64(0);
+    }
+    {
+      std::fstream bytes(file, std::ios::in | std::ios::out | std::ios::binary);
+      bytes.seekg((root_page - 1) * 4096 + 200);
+      const char old = static_cast<char>(bytes.get());
+      bytes.seekp((root_page - 1) * 4096 + 200);
+      bytes.put(static_cast<char>(old ^ 0x10));
+    }
+    App app(open_store(file, settings, dir / "config"));
+    Bridge bridge(app_operations(app));
+    std::string store_text;
+    try {
+      auto c = app.store().connect();
+      c->exec((std::string("SELECT * FROM ") + table).c_str());
+    } catch (const StoreError& e) {
+      store_text = e.what();
+    }
+    ASSERT_FALSE(store_text.empty()) << "the flipped byte went unnoticed";
+    const CallResult history = bridge.call("GetClientHistory", "[" + std::to_string(karim) + "]");
+    EXPECT_FALSE(history.ok) << history.text;
+    EXPECT_EQ(history.text, store_text);
+    if (std::string_view(table) != "sale_items") {
+      EXPECT_EQ(bridge.call("GetClients", "[]").text, store_text);
+    }
+  }
 }
 
 }  // namespace

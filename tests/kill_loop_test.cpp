@@ -1,5 +1,7 @@
 // The process selling is killed with SIGKILL at random moments, again and again: after
-// each kill the store opens whole and holds every sale whose call had returned.
+// each kill the store opens whole and holds every sale whose call had returned. The next
+// run first sends again the sale that was on its way, with the same id, as the page does
+// with its kept cart: whether or not the killed run had committed it, it is held once.
 // TALLYFORGE_KILL_ROUNDS sets the number of kills (`make stress` runs many).
 
 #include <gtest/gtest.h>
@@ -51,7 +53,7 @@ TEST(KillLoop, EverySaleWhoseCallReturnedOutlivesKill9) {
         returned.insert(last);
       }
       for (int n = next; n <= last + 1; ++n) attempted.insert(n);
-      next = last + 2;
+      next = last + 1;
     }
     testing::expect_whole_sales(file, returned, attempted);
   }

@@ -157,6 +157,72 @@ TEST_F(Sales, ASaleThatRunsOutOfRoomLeavesNothingBehind) {
   EXPECT_EQ(number("SELECT COUNT(*) FROM sale_items"), 1);
 }
 
+// A sale sent again with its id (its reply was lost) answers as the first call did and
+// writes nothing more; calls without an id, or with an empty one, sell every time.
+TEST_F(Sales, ASaleSentAgainWithItsIdIsRecordedOnce) {
+  const auto milk = stocked("Milk", "6130000000002", 100);
+  const Client karim = app().SaveClient("Karim");
+  const std::string line = R"([{"product_id":)" + std::to_string(milk) +
+                           R"(,"name":"Milk","quantity":2,"cost_price":60,"sell_price":400}])";
+  const std::string on_credit = "[" + line + "," + std::to_string(karim.ID);
+  struct Case {
+    const char* name;
+    std::string arguments;
+    int sales_each_time;
+  };
+  const Case cases[] = {
+      {"with an id", on_credit + R"(,"5f0c2a9e41b7d3c8a6e1f2b3c4d5e6f7"])", 0},
+      {"without an id", on_credit + "]", 1},
+      {"with a null id", on_credit + ",null]", 1},
+      {"with an empty id", on_credit + R"(,""])", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(call("ProcessSale", c.arguments), "null");
+    const double sales = number("SELECT COUNT(*) FROM sales");
+    const double stock = stock_of(milk);
+    const double owed = app().GetClientHistory(karim.ID).Balance;
+    for (int again = 0; again < 2; ++again) EXPECT_EQ(call("ProcessSale", c.arguments), "null");
+    EXPECT_EQ(number("SELECT COUNT(*) FROM sales"), sales + 2 * c.sales_each_time);
+    EXPECT_EQ(stock_of(milk), stock - 2 * 2 * c.sales_each_time);
+    EXPECT_EQ(app().GetClientHistory(karim.ID).Balance, owed + 2 * 800 * c.sales_each_time);
+  }
+  // Another id is another sale, and ids are kept only for sales sent with one.
+  EXPECT_EQ(call("ProcessSale", on_credit + R"(,"another"])"), "null");
+  EXPECT_EQ(number("SELECT COUNT(*) FROM sales WHERE request_id IS NOT NULL"), 2);
+  EXPECT_EQ(call("ProcessSale", "[" + line + ",0,\"x\",1]"),
+            "error: ProcessSale takes 2 or 3 arguments, got 4");
+  EXPECT_EQ(call("ProcessSale", "[" + line + "]"),
+            "error: ProcessSale takes 2 or 3 arguments, got 1");
+  EXPECT_EQ(call("ProcessSale", "[" + line + ",0,7]"),
+            "error: ProcessSale: argument 3 (sale id) does not fit: expected a text, got number");
+}
+
+// The program is closed (or killed) after the sale's commit and before its reply: the
+// page sends the kept cart again with its id to the next run, which records nothing.
+TEST(SalesAcrossRuns, ASaleSentAgainToTheNextRunIsRecordedOnce) {
+  testing::TempDir dir;
+  Settings settings;
+  settings.passphrase = testing::kTestPassphrase;
+  const auto open = [&] {
+    return std::make_unique<App>(open_store(dir / "Database.db", settings, dir / "config"));
+  };
+  std::int64_t milk = 0;
+  {
+    auto first = open();
+    Product p{.Name = "Milk", .CostPrice = 60, .SellPrice = 80, .TrackStock = true, .StockQty = 10};
+    p.Barcodes = std::vector<std::string>{"6130000000002"};
+    milk = first->SaveProduct(p).ID;
+    first->ProcessSale({{milk, "Milk", 3, 60, 80}}, 0, "cart-1");
+  }
+  auto next = open();
+  next->ProcessSale({{milk, "Milk", 3, 60, 80}}, 0, "cart-1");
+  const auto catalog = next->GetCatalog();
+  ASSERT_TRUE(catalog);
+  EXPECT_EQ(catalog->front().StockQty, 7);
+  EXPECT_EQ(next->GetStatistics("24h", "", "").TotalSales, 1);
+}
+
 // Eight tills sell the same tracked product at once: every sale lands and the stock
 // ends exactly right.
 TEST_F(Sales, ConcurrentSalesOfOneProductAllLand) {

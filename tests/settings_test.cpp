@@ -4,6 +4,12 @@
 #ifndef _WIN32
 #include <sys/stat.h>
 #endif
+#ifdef __linux__
+#include <sys/prctl.h>
+
+#include "platform/process_guard.hpp"
+#include "support/process.hpp"
+#endif
 
 #include <cstdlib>
 #include <fstream>
@@ -113,6 +119,41 @@ TEST(Settings, ThePassphraseLeavesTheEnvironmentOnceRead) {
   EXPECT_EQ(std::getenv("TALLYFORGE_PASSPHRASE"), nullptr);
   EXPECT_STREQ(std::getenv("TALLYFORGE_UPDATE_URL"), "https://env.example");
 }
+
+#ifdef __linux__
+constexpr const char* kChildPassphrase = "7f3a9c-only-in-the-first-environment";
+
+std::string own_environment_block() {
+  std::ifstream in("/proc/self/environ", std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Run by the test below in a child started with the passphrase in the environment it
+// was started with (a variable set later lives elsewhere, so this needs a process).
+TEST(SettingsChild, DISABLED_ThePassphraseLeavesTheMemoryViews) {
+  ASSERT_NE(own_environment_block().find(kChildPassphrase), std::string::npos);
+  testing::TempDir dir;
+  EXPECT_EQ(load_settings(dir.path()).passphrase, kChildPassphrase);
+  EXPECT_EQ(own_environment_block().find(kChildPassphrase), std::string::npos);
+  EXPECT_EQ(::prctl(PR_GET_DUMPABLE), 1);
+  platform::keep_memory_private();
+  EXPECT_EQ(::prctl(PR_GET_DUMPABLE), 0);
+}
+
+// /proc/<pid>/environ shows the block a process started with, whatever unsetenv did; and
+// a process that holds the passphrase writes no core file and cannot be traced.
+TEST(Settings, ThePassphraseIsOverwrittenInTheFirstEnvironmentAndNoCoreIsKept) {
+  testing::TempDir dir;
+  auto env = testing::isolated_env(dir.path());
+  env["TALLYFORGE_PASSPHRASE"] = kChildPassphrase;
+  testing::Process child(
+      {fs::read_symlink("/proc/self/exe").string(), "--gtest_also_run_disabled_tests",
+       "--gtest_filter=SettingsChild.DISABLED_ThePassphraseLeavesTheMemoryViews"},
+      env, dir.path(), dir.path());
+  EXPECT_EQ(child.wait(std::chrono::seconds(60)), 0) << child.out() << child.err();
+  EXPECT_NE(child.out().find("[  PASSED  ] 1 test"), std::string::npos) << child.out();
+}
+#endif
 
 TEST(Settings, FirstStartGeneratesAPrivatePassphraseAndKeepsOtherSettings) {
   testing::TempDir dir;

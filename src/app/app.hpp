@@ -36,7 +36,11 @@ class App {
   void UpdateQuickSellOrder(const std::vector<std::int64_t>& ids);
 
   // Sales, returns and damages (sales.cpp).
-  void ProcessSale(const std::vector<SaleItem>& lines, std::int64_t client_id);
+  // A sale that comes with an id (made by the page, kept with its cart) is recorded once:
+  // a second call with an id already stored answers as the first did and writes nothing,
+  // so a retry after a lost reply cannot sell the cart twice.
+  void ProcessSale(const std::vector<SaleItem>& lines, std::int64_t client_id,
+                   const std::optional<std::string>& sale_id = std::nullopt);
   void ProcessReturn(std::int64_t product_id, double quantity, const std::string& reason);
   void RecordDamage(std::int64_t product_id, double quantity, const std::string& reason);
   void SellProduct(std::int64_t product_id, double quantity);

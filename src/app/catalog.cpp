@@ -4,7 +4,6 @@
 
 #include "app/app.hpp"
 #include "app/operation_error.hpp"
-#include "store/store_error.hpp"
 #include "store/transaction.hpp"
 
 namespace tallyforge {
@@ -43,6 +42,37 @@ std::string conflict_text(const std::string& barcode) {
   return "barcode '" + barcode + "' is already assigned to another product";
 }
 
+// Writes a stored product's own fields and returns its stock as stored afterwards. With
+// the stock the editor loaded, the editor's stock is a change from it, applied to the
+// stock as it is now: writing the stock as it came would erase every sale made since the
+// editor loaded the product, and a stock the user left alone stays as the store has it.
+double update_product(Connection& c, const Product& product) {
+  if (!product.LoadedStock) {
+    c.prepare(
+         "UPDATE products SET name = ?, cost_price = ?, sell_price = ?, track_stock = ?, "
+         "stock_qty = ?, is_weighable = ? WHERE id = ?")
+        .bind(product.Name, product.CostPrice, product.SellPrice, product.TrackStock,
+              product.StockQty, product.IsWeighable, product.ID)
+        .run();
+    return product.StockQty;
+  }
+  c.prepare(
+       "UPDATE products SET name = ?, cost_price = ?, sell_price = ?, track_stock = ?, "
+       "is_weighable = ? WHERE id = ?")
+      .bind(product.Name, product.CostPrice, product.SellPrice, product.TrackStock,
+            product.IsWeighable, product.ID)
+      .run();
+  if (const double change = product.StockQty - *product.LoadedStock; change != 0) {
+    // Never below 0, as after a sale: a shelf counted empty stays empty.
+    c.prepare("UPDATE products SET stock_qty = MAX(0, stock_qty + ?) WHERE id = ?")
+        .bind(change, product.ID)
+        .run();
+  }
+  auto stock = c.prepare("SELECT stock_qty FROM products WHERE id = ?");
+  stock.bind(product.ID);
+  return stock.step() ? stock.real(0) : product.StockQty;
+}
+
 }  // namespace
 
 std::optional<std::vector<Product>> App::GetCatalog() {
@@ -78,13 +108,8 @@ Product App::GetProductByBarcode(const std::string& barcode) {
                       "JOIN barcodes b ON p.id = b.product_id "
                       "LEFT JOIN quick_sell_items q ON p.id = q.product_id WHERE b.barcode = ?");
   s.bind(barcode);
-  bool found = false;
-  try {
-    found = s.step();
-  } catch (const StoreError&) {
-    found = false;
-  }
-  if (!found) throw OperationError("product not found");
+  // Only a code that no product carries is "not found"; a read that fails says why.
+  if (!s.step()) throw OperationError("product not found");
   Product product = read_product(s);
   read_barcodes(*c, product);
   snapshot.commit();
@@ -105,13 +130,9 @@ Product App::SaveProduct(const Product& product) {
     }
 
     Product saved = product;
+    saved.LoadedStock.reset();
     if (product.ID != 0) {
-      c.prepare(
-           "UPDATE products SET name = ?, cost_price = ?, sell_price = ?, track_stock = ?, "
-           "stock_qty = ?, is_weighable = ? WHERE id = ?")
-          .bind(product.Name, product.CostPrice, product.SellPrice, product.TrackStock,
-                product.StockQty, product.IsWeighable, product.ID)
-          .run();
+      saved.StockQty = update_product(c, product);
       // The list replaces the product's codes; it is not merged with them.
       c.prepare("DELETE FROM barcodes WHERE product_id = ?").bind(product.ID).run();
     } else {

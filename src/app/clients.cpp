@@ -7,8 +7,7 @@
 #include "app/local_date.hpp"
 #include "app/operation_error.hpp"
 #include "app/sale_lines.hpp"
-#include "log.hpp"
-#include "store/store_error.hpp"
+#include "store/transaction.hpp"
 
 namespace tallyforge {
 namespace {
@@ -58,57 +57,46 @@ void App::AddPayment(std::int64_t client_id, double amount) {
   });
 }
 
-// Never fails: what cannot be read is left out, and an unreadable balance is 0.
+// One snapshot for the rows and the balance, so that they agree. A read that fails fails
+// the call with the store's own text: a damaged store must not show a debt as 0.
 ClientHistoryResponse App::GetClientHistory(std::int64_t client_id) {
   ClientHistoryResponse response;
   std::vector<ClientHistoryItem> history;
   LocalDates local_date;
-  try {
-    auto c = db_->connect();
-    try {
-      auto sales = c->prepare(
-          "SELECT id, sale_date, total_price FROM sales WHERE client_id = ? "
-          "ORDER BY id");
-      sales.bind(client_id);
-      while (sales.step()) {
-        history.push_back(ClientHistoryItem{sales.int64(0), local_date(sales.text(1)), "sale",
-                                            sales.real(2), std::nullopt});
-      }
-    } catch (const StoreError& e) {
-      log_line(std::string("error iterating sales: ") + e.what());
-    }
-
-    if (!history.empty()) {
-      try {
-        auto lines = c->prepare(std::string(kSaleLineColumns) +
-                                "WHERE si.sale_id IN (SELECT id FROM sales WHERE client_id = ?) "
-                                "ORDER BY si.sale_id, si.id");
-        lines.bind(client_id);
-        attach_sale_lines(lines, history);
-      } catch (const StoreError& e) {
-        log_line(std::string("error iterating sale items: ") + e.what());
-      }
-    }
-
-    try {
-      auto payments = c->prepare(
-          "SELECT id, payment_date, amount FROM payments WHERE client_id = ? "
-          "ORDER BY id");
-      payments.bind(client_id);
-      while (payments.step()) {
-        history.push_back(ClientHistoryItem{payments.int64(0), local_date(payments.text(1)),
-                                            "payment", payments.real(2), std::nullopt});
-      }
-    } catch (const StoreError&) {
-    }
-
-    // A client that does not exist has no row, and keeps the balance 0.
-    auto balance = c->prepare("SELECT " + std::string(kBalance) + " FROM clients c WHERE c.id = ?");
-    balance.bind(client_id);
-    if (balance.step()) response.Balance = balance.real(0);
-  } catch (const std::exception&) {
-    response.Balance = 0;
+  auto c = db_->connect();
+  Transaction snapshot(*c, Transaction::Kind::Deferred);
+  auto sales = c->prepare(
+      "SELECT id, sale_date, total_price FROM sales WHERE client_id = ? "
+      "ORDER BY id");
+  sales.bind(client_id);
+  while (sales.step()) {
+    history.push_back(ClientHistoryItem{sales.int64(0), local_date(sales.text(1)), "sale",
+                                        sales.real(2), std::nullopt});
   }
+
+  if (!history.empty()) {
+    auto lines = c->prepare(std::string(kSaleLineColumns) +
+                            "WHERE si.sale_id IN (SELECT id FROM sales WHERE client_id = ?) "
+                            "ORDER BY si.sale_id, si.id");
+    lines.bind(client_id);
+    attach_sale_lines(lines, history);
+  }
+
+  auto payments = c->prepare(
+      "SELECT id, payment_date, amount FROM payments WHERE client_id = ? "
+      "ORDER BY id");
+  payments.bind(client_id);
+  while (payments.step()) {
+    history.push_back(ClientHistoryItem{payments.int64(0), local_date(payments.text(1)), "payment",
+                                        payments.real(2), std::nullopt});
+  }
+
+  // A client that does not exist has no row, and keeps the balance 0.
+  auto balance = c->prepare("SELECT " + std::string(kBalance) + " FROM clients c WHERE c.id = ?");
+  balance.bind(client_id);
+  if (balance.step()) response.Balance = balance.real(0);
+  snapshot.commit();
+
   // A sale and a payment may share an id and a second: the sale goes first then.
   sort_newest_first(history, [](const ClientHistoryItem& a, const ClientHistoryItem& b) {
     return a.Type > b.Type;

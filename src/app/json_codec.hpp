@@ -43,8 +43,9 @@ void decode(const Json& j, std::vector<T>& out) {
   }
 }
 
+// A value that may be absent: null (or a missing argument) leaves it empty.
 template <typename T>
-void decode(const Json& j, std::optional<std::vector<T>>& out) {
+void decode(const Json& j, std::optional<T>& out) {
   out.reset();
   if (j.is_null()) return;
   decode(j, out.emplace());

@@ -25,6 +25,9 @@ struct Product {
   bool InQuickSell = false;
   bool IsWeighable = false;
   std::int64_t SortOrder = 0;
+  // On a save only: the stock the editor loaded. Present, the save applies the user's
+  // change of StockQty to the stock as stored now, keeping the sales made meanwhile.
+  std::optional<double> LoadedStock;
 };
 
 struct SaleItem {
@@ -81,6 +84,13 @@ struct Field {
   Member Record::*member;
 };
 
+// A key that is only read: a record's results never carry it.
+template <typename Record, typename Member>
+struct InputField {
+  const char* key;
+  Member Record::*member;
+};
+
 // Each record's keys, in order: one list that serves writing and reading alike.
 template <typename Record>
 struct Fields;
@@ -94,7 +104,7 @@ struct Fields<Product> {
       Field{"stock_qty", &Product::StockQty}, Field{"in_quick_sell", &Product::InQuickSell},
       Field{"is_weighable", &Product::IsWeighable},
       // Ignored on input by the operations, and handed back as it came.
-      Field{"sort_order", &Product::SortOrder});
+      Field{"sort_order", &Product::SortOrder}, InputField{"loaded_stock", &Product::LoadedStock});
 };
 
 template <>
@@ -148,11 +158,19 @@ concept RecordType = requires {
   Fields<Record>::list;
 };
 
+template <typename Record, typename Member>
+void write_field(json_text::Object& object, const Field<Record, Member>& f, const Record& record) {
+  object.field(f.key, record.*f.member);
+}
+
+template <typename Record, typename Member>
+void write_field(json_text::Object&, const InputField<Record, Member>&, const Record&) {}
+
 // JSON text of a record, every key in order (json_text.hpp writes the values).
 template <RecordType Record>
 void append(std::string& out, const Record& record) {
   json_text::Object object(out);
-  std::apply([&](const auto&... f) { (object.field(f.key, record.*f.member), ...); },
+  std::apply([&](const auto&... f) { (write_field(object, f, record), ...); },
              Fields<Record>::list);
 }
 

@@ -31,7 +31,8 @@ void record_stock_event(Store& store, const char* insert_sql, const char* stock_
 
 }  // namespace
 
-void App::ProcessSale(const std::vector<SaleItem>& lines, std::int64_t client_id) {
+void App::ProcessSale(const std::vector<SaleItem>& lines, std::int64_t client_id,
+                      const std::optional<std::string>& sale_id) {
   if (lines.empty()) throw OperationError("cannot process empty sale");
   double total = 0;
   double profit = 0;
@@ -40,16 +41,24 @@ void App::ProcessSale(const std::vector<SaleItem>& lines, std::int64_t client_id
     // Custom lines (id 0 or below) have no known cost, so they add no profit.
     if (line.ProductID > 0) profit += (line.SellPrice - line.CostPrice) * line.Quantity;
   }
+  // An empty id is no id: it would otherwise make every later sale without one a repeat.
+  const auto request = sale_id && !sale_id->empty() ? sale_id : std::nullopt;
 
   db_->write([&](Connection& c) {
-    auto sale =
-        c.prepare("INSERT INTO sales (total_price, total_profit, client_id) VALUES (?, ?, ?)");
-    if (client_id > 0) {
-      sale.bind(total, profit, client_id).run();
-    } else {
-      sale.bind(total, profit, nullptr).run();
+    if (request) {
+      // Looked up inside the write: a retry racing its first call finds it committed.
+      auto earlier = c.prepare("SELECT 1 FROM sales WHERE request_id = ?");
+      earlier.bind(*request);
+      if (earlier.step()) return;
     }
-    const std::int64_t sale_id = c.last_insert_id();
+    auto sale = c.prepare(
+        "INSERT INTO sales (total_price, total_profit, client_id, request_id) VALUES (?, ?, ?, ?)");
+    if (client_id > 0) {
+      sale.bind(total, profit, client_id, request).run();
+    } else {
+      sale.bind(total, profit, nullptr, request).run();
+    }
+    const std::int64_t row = c.last_insert_id();
 
     auto item = c.prepare(
         "INSERT INTO sale_items (sale_id, product_id, name, quantity, cost_price, sell_price) "
@@ -57,7 +66,7 @@ void App::ProcessSale(const std::vector<SaleItem>& lines, std::int64_t client_id
     auto stock = c.prepare(kLowerStock);
     for (const auto& line : lines) {
       item.reset();
-      item.bind(sale_id, line.ProductID, line.Name, line.Quantity, line.CostPrice, line.SellPrice)
+      item.bind(row, line.ProductID, line.Name, line.Quantity, line.CostPrice, line.SellPrice)
           .run();
       move_stock(stock, line.Quantity, line.ProductID);
     }

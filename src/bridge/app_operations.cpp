@@ -18,7 +18,8 @@ OperationTable app_operations(App& app) {
       bind_operation("UpdateQuickSellOrder", {"product ids"}, app, &App::UpdateQuickSellOrder));
 
   table.add(bind_operation("SellProduct", {"product id", "quantity"}, app, &App::SellProduct));
-  table.add(bind_operation("ProcessSale", {"lines", "client id"}, app, &App::ProcessSale));
+  table.add(
+      bind_operation("ProcessSale", {"lines", "client id", "sale id"}, app, &App::ProcessSale));
   table.add(bind_operation("ProcessReturn", {"product id", "quantity", "reason"}, app,
                            &App::ProcessReturn));
   table.add(bind_operation("RecordDamage", {"product id", "quantity", "reason"}, app,

@@ -5,6 +5,7 @@
 // the function runs; the result is written as JSON text.
 
 #include <array>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -22,8 +23,25 @@ class ArgumentError : public std::runtime_error {
 
 namespace detail {
 
-inline std::string count_text(std::size_t n) {
-  return std::to_string(n) + (n == 1 ? " argument" : " arguments");
+inline std::string count_text(std::size_t least, std::size_t most) {
+  if (least == most) return std::to_string(most) + (most == 1 ? " argument" : " arguments");
+  return std::to_string(least) + (least + 1 == most ? " or " : " to ") + std::to_string(most) +
+         " arguments";
+}
+
+template <typename T>
+inline constexpr bool is_optional = false;
+template <typename T>
+inline constexpr bool is_optional<std::optional<T>> = true;
+
+// How many arguments a call must give: trailing std::optional parameters may be left out,
+// which is how an operation grows a parameter without breaking its older callers.
+template <typename... Params>
+constexpr std::size_t required_count() {
+  constexpr std::array<bool, sizeof...(Params)> optional{is_optional<std::decay_t<Params>>...};
+  std::size_t required = optional.size();
+  while (required > 0 && optional[required - 1]) --required;
+  return required;
 }
 
 template <typename Tuple, std::size_t... I>
@@ -31,7 +49,8 @@ Tuple decode_arguments(const Operation& op, const Json& arguments, std::index_se
   Tuple values;
   [[maybe_unused]] auto decode_one = [&](std::size_t index, auto& out) {
     try {
-      decode(arguments[index], out);
+      // A left-out trailing argument reads as null: an empty optional.
+      decode(index < arguments.size() ? arguments[index] : Json(nullptr), out);
     } catch (const DecodeError& e) {
       throw ArgumentError(op.name + ": argument " + std::to_string(index + 1) + " (" +
                           op.parameters[index] + ") does not fit: " + e.what());
@@ -48,10 +67,11 @@ Operation bind_operation(std::string name, std::array<const char*, sizeof...(Par
                          Object& object, Result (Object::*method)(Params...)) {
   Operation op{std::move(name), {parameters.begin(), parameters.end()}, {}};
   op.handler = [&object, method, op](const Json& arguments) -> std::string {
-    if (!arguments.is_array() || arguments.size() != sizeof...(Params)) {
+    constexpr std::size_t least = detail::required_count<Params...>();
+    if (!arguments.is_array() || arguments.size() < least || arguments.size() > sizeof...(Params)) {
       const std::size_t given = arguments.is_array() ? arguments.size() : 1;
-      throw ArgumentError(op.name + " takes " + detail::count_text(sizeof...(Params)) + ", got " +
-                          std::to_string(given));
+      throw ArgumentError(op.name + " takes " + detail::count_text(least, sizeof...(Params)) +
+                          ", got " + std::to_string(given));
     }
     using Values = std::tuple<std::decay_t<Params>...>;
     auto values =

@@ -75,6 +75,15 @@ CREATE TABLE IF NOT EXISTS returns (
 constexpr const char* kAddSaleClient =
     "ALTER TABLE sales ADD COLUMN client_id INTEGER DEFAULT NULL;";
 
+// The id a sale came with from the page, so that a retried sale is recorded once. Sales
+// made before it, and by callers that send none, keep NULL, which the unique index allows
+// any number of times. Part of the migration, not of the optional indexes: without it a
+// retry could record a sale twice.
+constexpr const char* kAddSaleRequest =
+    "ALTER TABLE sales ADD COLUMN request_id TEXT DEFAULT NULL;";
+constexpr const char* kSaleRequestIndex =
+    "CREATE UNIQUE INDEX IF NOT EXISTS sales_by_request ON sales(request_id);";
+
 constexpr const char* kIndexes = R"sql(
 CREATE INDEX IF NOT EXISTS sale_items_by_sale ON sale_items(sale_id);
 CREATE INDEX IF NOT EXISTS sales_by_client ON sales(client_id);
@@ -96,12 +105,22 @@ void check_writable(Connection& connection) {
   connection.exec("CREATE TABLE write_probe (x)");
 }
 
+namespace {
+
+bool has_column(Connection& connection, const char* table, const char* column) {
+  auto s = connection.prepare("SELECT 1 FROM pragma_table_info(?) WHERE name = ?");
+  s.bind(table, column);
+  return s.step();
+}
+
+}  // namespace
+
+// Each step writes only what is missing, so a store already migrated is not written to
+// (a read-only one opens as far as check_writable, which says why it cannot be used).
 void migrate(Connection& connection) {
-  try {
-    connection.exec(kAddSaleClient);
-  } catch (const StoreError&) {
-    // "duplicate column name" on every store that already has the column.
-  }
+  if (!has_column(connection, "sales", "client_id")) connection.exec(kAddSaleClient);
+  if (!has_column(connection, "sales", "request_id")) connection.exec(kAddSaleRequest);
+  connection.exec(kSaleRequestIndex);
 }
 
 }  // namespace tallyforge

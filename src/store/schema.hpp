@@ -8,8 +8,8 @@ namespace tallyforge {
 // the first use of the file, so a wrong passphrase or a foreign file fails here.
 void create_tables(Connection& connection);
 
-// Adds sales.client_id to stores created before it existed. Current stores refuse the
-// statement (the column exists); that refusal is expected and ignored.
+// Brings a store made by an earlier version up to the current tables: sales.client_id,
+// and sales.request_id with its unique index. Writes nothing to a store already current.
 void migrate(Connection& connection);
 
 // Fails with SQLite's own error when the store cannot be written: a read-only file opens

@@ -23,15 +23,18 @@ inline std::int64_t add_milk(App& app) {
   return app.SaveProduct(milk).ID;
 }
 
+// Each sale carries its number as its id, as the page's cart carries its own: a sale
+// sent again after a lost reply is recorded once.
 inline void sell_numbered(App& app, std::int64_t milk, int n) {
-  app.ProcessSale({{milk, "Milk", static_cast<double>(n), 60, 80}, {-1, "Bag", 1, 0, 5}}, 0);
+  app.ProcessSale({{milk, "Milk", static_cast<double>(n), 60, 80}, {-1, "Bag", 1, 0, 5}}, 0,
+                  "sale-" + std::to_string(n));
 }
 
 inline double numbered_total(int n) { return n * 80.0 + 5; }
 
 // The store at file opens and passes its integrity check; it holds every sale in
-// `returned`, none outside `attempted`, each with both its lines, and the milk's stock
-// is down by exactly the sales held.
+// `returned` once, none outside `attempted`, each with both its lines, and the milk's
+// stock is down by exactly the sales held.
 inline void expect_whole_sales(const std::filesystem::path& file, const std::set<int>& returned,
                                const std::set<int>& attempted) {
   Store store(file, kTestPassphrase);
@@ -51,7 +54,7 @@ inline void expect_whole_sales(const std::filesystem::path& file, const std::set
     EXPECT_EQ(sales.real(2), total);
     const int n = static_cast<int>((total - 5) / 80);
     EXPECT_EQ(numbered_total(n), total);
-    held.insert(n);
+    EXPECT_TRUE(held.insert(n).second) << "sale " << n << " held twice";
     sold += n;
   }
   for (const int n : returned) EXPECT_TRUE(held.contains(n)) << "returned sale " << n << " lost";

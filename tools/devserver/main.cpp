@@ -11,6 +11,7 @@
 #include "http_server.hpp"
 #include "platform/folders.hpp"
 #include "platform/memory.hpp"
+#include "platform/process_guard.hpp"
 #include "routes.hpp"
 #include "startup/startup.hpp"
 
@@ -26,6 +27,8 @@ namespace {
 
 int main(int argc, char** argv) {
   using namespace tallyforge;
+  // Before the settings are read: no core file or other process sees the passphrase.
+  platform::keep_memory_private();
   platform::keep_heap_warm();
   devserver::RouteConfig config;
   long port = -1;

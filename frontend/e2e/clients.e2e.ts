@@ -202,3 +202,50 @@ test('clients: a debt sale at the till shows in the selected client at once', as
   await expect(page.locator('.history-item.sale .sale-item-row')).toHaveText(`${name} oil x1 641 DA`);
   await expect(page.locator('.client-card.active .client-balance')).toHaveText('640.50 DA');
 });
+
+test('debt sale picker: a new client made from it, Enter takes the only match, Confirm looks disabled', async ({
+  page,
+  request,
+}) => {
+  const known = uniqueTag('Known');
+  await bridge(request, 'SaveClient', known);
+  const code = uniqueCode();
+  await saveProduct(request, { name: `${known} tea`, sell_price: 150, barcodes: [code] });
+  await openPage(page);
+  await page.keyboard.press('Control+1');
+  await expect(page.locator('.skeleton-card')).toHaveCount(0);
+  const debtSale = async () => {
+    await scan(page, code);
+    await expect(page.locator('.cart-row-wrapper')).toHaveCount(1);
+    await page.locator('.cart-list').click({ button: 'right', position: { x: 300, y: 300 } });
+    await page.getByRole('menuitem', { name: 'Debt Sale' }).click();
+  };
+
+  await debtSale();
+  const dialog = page.getByRole('dialog', { name: 'Debt Sale' });
+  const confirm = dialog.getByRole('button', { name: 'Confirm' });
+  await expect(confirm).toBeDisabled();
+  await expect(confirm).toHaveCSS('opacity', '0.5');
+  await expect(confirm).toHaveCSS('cursor', 'not-allowed');
+  const fresh = uniqueTag('Fresh');
+  await page.keyboard.type(fresh);
+  await expect(dialog.locator('.client-picker-item:not(.client-picker-new)')).toHaveCount(0);
+  await dialog.getByRole('button', { name: `Add Client: ${fresh}` }).click();
+  await expect(dialog.locator('.client-picker-item.active')).toHaveText(fresh);
+  await expect(dialog.locator('.client-picker-new')).toHaveCount(0);
+  await expect(confirm).toHaveCSS('opacity', '1');
+  await confirm.click();
+  await expect(page.locator('.cart-row-wrapper')).toHaveCount(0);
+  const clients = await bridge<Client[]>(request, 'GetClients');
+  expect(clients.find((c) => c.name === fresh)?.balance).toBe(150);
+
+  await debtSale();
+  await page.keyboard.type(known.slice(0, -1));
+  await expect(dialog.locator('.client-picker-item')).toHaveCount(2);
+  await page.keyboard.press('Enter');
+  await expect(dialog.locator('.client-picker-item.active')).toHaveText(known);
+  await page.keyboard.press('Enter');
+  await expect(page.locator('.cart-row-wrapper')).toHaveCount(0);
+  const after = await bridge<Client[]>(request, 'GetClients');
+  expect(after.find((c) => c.name === known)?.balance).toBe(150);
+});

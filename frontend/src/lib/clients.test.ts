@@ -1,5 +1,13 @@
 import { describe, expect, it } from 'vitest';
-import { checkPayment, filterClients, historyDate, owesMoney, type PaymentCheck } from './clients';
+import {
+  checkPayment,
+  filterClients,
+  historyDate,
+  newClientName,
+  owesMoney,
+  pickerEnter,
+  type PaymentCheck,
+} from './clients';
 
 const clients = [
   { id: 1, name: 'Ali', balance: 0 },
@@ -66,5 +74,30 @@ describe('history dates', () => {
     [null, ''],
   ])('%j reads %j', (date, expected) => {
     expect(historyDate(date)).toBe(expected);
+  });
+});
+
+describe('the debt sale client picker', () => {
+  const of = (...ids: number[]) => clients.filter((c) => ids.includes(c.id));
+  it.each([
+    [of(1), 0, { kind: 'choose', id: 1 }],
+    [of(1, 3), 0, { kind: 'none' }],
+    [of(), 0, { kind: 'none' }],
+    [of(1, 3), 3, { kind: 'confirm' }],
+    [of(2), 2, { kind: 'confirm' }],
+    [of(2), 1, { kind: 'choose', id: 2 }],
+  ])('Enter with %j shown and %d chosen gives %j', (shown, chosen, expected) => {
+    expect(pickerEnter(shown, chosen)).toEqual(expected);
+  });
+
+  it.each([
+    ['', null],
+    ['   ', null],
+    ['ali', null],
+    [' Karim ', null],
+    ['Amine ', 'Amine'],
+    ['Al', 'Al'],
+  ])('%j offers to create %j', (search, expected) => {
+    expect(newClientName(clients, search)).toBe(expected);
   });
 });

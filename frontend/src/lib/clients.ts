@@ -33,3 +33,22 @@ export function checkPayment(field: number | string | null | undefined, balance:
 export function historyDate(date: string | null | undefined): string {
   return (date ?? '').slice(0, 16);
 }
+
+// Enter in the debt sale's client picker: a chosen client still shown confirms the
+// sale; otherwise the only client shown is chosen.
+export type PickerEnter = { kind: 'confirm' } | { kind: 'choose'; id: number } | { kind: 'none' };
+
+export function pickerEnter(shown: readonly Client[], chosenId: number): PickerEnter {
+  if (chosenId !== 0 && shown.some((c) => c.id === chosenId)) return { kind: 'confirm' };
+  if (shown.length === 1) return { kind: 'choose', id: shown[0].id };
+  return { kind: 'none' };
+}
+
+// The name the picker offers to create a client with: the typed search, unless it is
+// blank or some client already has that name.
+export function newClientName(clients: readonly Client[], search: string): string | null {
+  const name = search.trim();
+  if (name === '') return null;
+  const lower = name.toLowerCase();
+  return clients.some((c) => (c.name ?? '').trim().toLowerCase() === lower) ? null : name;
+}

@@ -7,7 +7,7 @@ import type { CartLine, ShownLine } from '../lib/cart';
 import type { Translate } from '../lib/i18n';
 import { OneAtATime } from '../lib/oneAtATime';
 import { newSaleId, readCart, writeCart, type CartStore, type SavedCart } from '../lib/savedCart';
-import type { Product, SaleItem } from '../lib/types';
+import type { Client, Product, SaleItem } from '../lib/types';
 
 const DELETE_LOCK_MS = 300;
 
@@ -50,6 +50,8 @@ export interface CartDeps {
   sold(): void;
   // Where the open cart is kept between runs of the page.
   store: CartStore;
+  // A client made from the debt sale's picker; null when it could not be made.
+  createClient(name: string): Promise<Client | null>;
 }
 
 export class CartState {
@@ -253,6 +255,12 @@ export class CartState {
   cancelStockWarning = (): void => {
     this.stockWarning = null;
     this.pendingAction = null;
+  };
+
+  // The picker's search becomes a new client, chosen at once.
+  createClient = async (name: string): Promise<void> => {
+    const client = await this.#deps.createClient(name);
+    if (client && this.clientPicker) this.clientPicker.clientId = client.id;
   };
 
   confirmClient = (): void => {

@@ -71,16 +71,23 @@ export class ClientsState {
   confirmAdd = async (): Promise<void> => {
     const name = this.addDialog?.name.trim() ?? '';
     if (name === '') return;
+    const client = await this.create(name);
+    if (!client) return;
+    this.addDialog = null;
+    await this.select(client);
+  };
+
+  // A new client, with the list loaded again; null when the backend refused it.
+  create = async (name: string): Promise<Client | null> => {
     let client: Client;
     try {
       client = await backend().SaveClient(name);
     } catch (error) {
       this.#deps.alert('Failed to add client: ' + errorText(error));
-      return;
+      return null;
     }
-    this.addDialog = null;
     await this.load();
-    if (client) await this.select(client);
+    return client ?? null;
   };
 
   openRename = (): void => {

@@ -55,6 +55,7 @@ export class PageState {
       alert,
       sold: () => this.sounds.play('sold'),
       store,
+      createClient: this.clients.create,
     });
     this.scanner = new ScannerState({ clock, refused: () => this.sounds.play('refused') });
     this.quickSell = new QuickSellState({

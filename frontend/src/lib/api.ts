@@ -15,7 +15,9 @@ export interface Backend {
   SaveProduct(product: ProductInput): Promise<Product>;
   DeleteProduct(id: number): Promise<null>;
   UpdateQuickSellOrder(ids: number[]): Promise<null>;
-  ProcessSale(lines: SaleItem[], clientId: number): Promise<null>;
+  // saleId: the open cart's own id. A sale sent again with an id already stored (its
+  // reply was lost) answers as the first did and records nothing.
+  ProcessSale(lines: SaleItem[], clientId: number, saleId: string): Promise<null>;
   ProcessReturn(productId: number, quantity: number, reason: string): Promise<null>;
   RecordDamage(productId: number, quantity: number, reason: string): Promise<null>;
   SellProduct(productId: number, quantity: number): Promise<null>;
@@ -38,7 +40,7 @@ export const operationArity: { [K in keyof Backend]: Parameters<Backend[K]>['len
   SaveProduct: 1,
   DeleteProduct: 1,
   UpdateQuickSellOrder: 1,
-  ProcessSale: 2,
+  ProcessSale: 3,
   ProcessReturn: 3,
   RecordDamage: 3,
   SellProduct: 2,

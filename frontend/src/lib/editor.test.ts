@@ -124,6 +124,18 @@ describe('saving', () => {
     });
   });
 
+  // The backend applies stock_qty minus loaded_stock to the stock as stored, so sales made
+  // while the form was open are kept.
+  it.each<[string, EditForm, EditForm | null, number | undefined]>([
+    ['a stored product', form({ stock_qty: 15 }), formOf(stored), 12],
+    ['a stock cleared when loaded', form({}), form({ stock_qty: null }), 0],
+    ['no snapshot', form({}), null, undefined],
+    ['the snapshot of another product', form({}), form({ id: 8 }), undefined],
+    ['a new product', newProductForm(), newProductForm(), undefined],
+  ])('sends the stock it loaded with %s', (_, edited, loaded, sent) => {
+    expect(productToSave(edited, ['1'], loaded).loaded_stock).toBe(sent);
+  });
+
   it.each<[number | null, 1 | -1, number]>([
     [5, -1, 4],
     [0, -1, 0],

@@ -108,9 +108,14 @@ export function inStoreCode(nowMs: number): string {
 }
 
 // The record sent to SaveProduct: the name exactly as typed, cleared numbers as 0, and
-// no sort_order (the backend places a product that joins the quick-sell panel last).
-export function productToSave(form: EditForm, barcodes: readonly string[]): ProductInput {
-  return {
+// no sort_order (the backend places a product that joins the quick-sell panel last). A
+// stored product carries the stock the form was loaded with (`loaded`, the snapshot).
+export function productToSave(
+  form: EditForm,
+  barcodes: readonly string[],
+  loaded: EditForm | null = null,
+): ProductInput {
+  const product: ProductInput = {
     id: form.id,
     name: form.name,
     cost_price: numberOf(form.cost_price),
@@ -121,6 +126,10 @@ export function productToSave(form: EditForm, barcodes: readonly string[]): Prod
     track_stock: form.track_stock,
     stock_qty: numberOf(form.stock_qty),
   };
+  if (form.id !== 0 && loaded !== null && loaded.id === form.id) {
+    product.loaded_stock = numberOf(loaded.stock_qty);
+  }
+  return product;
 }
 
 // The stock stepper's buttons step by 1, also for goods sold by weight, never below 0.

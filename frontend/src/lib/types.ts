@@ -61,4 +61,7 @@ export interface StatsSummary {
 }
 
 // A product as sent to SaveProduct, which places quick-sell tiles itself.
-export type ProductInput = Omit<Product, 'sort_order'>;
+// loaded_stock: for a stored product, the stock the editor loaded. The backend then
+// applies stock_qty minus it as a change to the stock as stored, so that the sales made
+// while the editor was open are kept, and a stock left alone stays as the store has it.
+export type ProductInput = Omit<Product, 'sort_order'> & { loaded_stock?: number };

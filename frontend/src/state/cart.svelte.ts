@@ -277,7 +277,7 @@ export class CartState {
     // Written at once, not at the next effect: the window may go any moment now.
     this.#sending = true;
     this.keep();
-    const sold = await this.#send(items, clientId);
+    const sold = await this.#send(items, clientId, this.saleId);
     this.#sending = false;
     if (!sold) {
       this.keep();
@@ -294,16 +294,19 @@ export class CartState {
   }
 
   async #sellOne(line: ShownLine): Promise<void> {
-    if (!(await this.#send(rules.toSaleItems([line]), 0))) return;
+    // One line sold on its own is a sale of its own, not the cart's.
+    if (!(await this.#send(rules.toSaleItems([line]), 0, newSaleId()))) return;
     this.reduce(line.id, line.quantity);
     await this.#deps.loadCatalog();
   }
 
-  // Sends one sale; false when it failed or another was still on its way.
-  async #send(items: SaleItem[], clientId: number): Promise<boolean> {
+  // Sends one sale; false when it failed or another was still on its way. The id makes a
+  // sale sent again (its reply lost, or the kept cart offered back after a restart) a
+  // repeat that the backend answers without recording it twice.
+  async #send(items: SaleItem[], clientId: number, saleId: string): Promise<boolean> {
     const sold = await this.#sale.run(async () => {
       try {
-        await backend().ProcessSale(items, clientId);
+        await backend().ProcessSale(items, clientId, saleId);
         this.#deps.sold();
         return true;
       } catch (error) {

@@ -154,7 +154,7 @@ export class EditorState {
     }
     const saved = await this.#saving.run(async () => {
       try {
-        await backend().SaveProduct(productToSave(form, this.editBarcodes));
+        await backend().SaveProduct(productToSave(form, this.editBarcodes, this.editSnapshot));
         return true;
       } catch (error) {
         this.#deps.alert(errorText(error));

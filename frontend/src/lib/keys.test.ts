@@ -31,6 +31,7 @@ function harness(
     toggleQuickSell: record('quick-sell'),
     openCustomProduct: record('custom'),
     openBarcodeField: record('barcode-field'),
+    openCash: record('cash'),
     cartFieldDialogOpen: () => false,
     editorScanOpen: () => false,
     editorBarcode: record('editor'),

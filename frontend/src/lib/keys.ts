@@ -21,6 +21,8 @@ export interface KeyContext {
   openCustomProduct(): void;
   // The field for typing a code whose label cannot be scanned.
   openBarcodeField(): void;
+  // The field for the cash handed over, which shows the change to give.
+  openCash(): void;
   // The set-quantity or the custom-product dialog is open.
   cartFieldDialogOpen(): boolean;
   editorScanOpen(): boolean;
@@ -118,6 +120,13 @@ const barcodeField: Rule = (e, ctx) => {
   if (e.key !== 'F2') return false;
   e.preventDefault();
   if (ctx.view() === 'cart' && !ctx.dialogOpen()) ctx.openBarcodeField();
+  return true;
+};
+
+const cashField: Rule = (e, ctx) => {
+  if (e.key !== 'F3') return false;
+  e.preventDefault();
+  if (ctx.view() === 'cart' && !ctx.dialogOpen()) ctx.openCash();
   return true;
 };
 
@@ -252,6 +261,7 @@ const rules: Rule[] = [
   fullscreen,
   customProduct,
   barcodeField,
+  cashField,
   cartFieldDialog,
   scanIntoField,
   textField,

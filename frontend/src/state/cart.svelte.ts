@@ -70,6 +70,8 @@ export class CartState {
   // A cart kept from the last run, offered back until the cashier answers.
   offered = $state.raw<SavedCart | null>(null);
   #sending = $state(false);
+  // The cash the client handed over, as typed; null while its field is closed.
+  cash = $state<string | null>(null);
 
   readonly #deps: CartDeps;
   #deleteLockedUntil = 0;
@@ -257,6 +259,15 @@ export class CartState {
     this.pendingAction = null;
   };
 
+  // The cash field on the total, for the change to give; a sale never waits for it.
+  openCash = (): void => {
+    if (this.shown.length > 0) this.cash ??= '';
+  };
+
+  closeCash = (): void => {
+    this.cash = null;
+  };
+
   // The picker's search becomes a new client, chosen at once.
   createClient = async (name: string): Promise<void> => {
     const client = await this.#deps.createClient(name);
@@ -284,6 +295,7 @@ export class CartState {
       return;
     }
     this.saleId = newSaleId();
+    this.cash = null;
     const left = rules.afterSale(this.lines, items);
     this.lines = left.lines;
     this.customCounter = left.counter;

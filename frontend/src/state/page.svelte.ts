@@ -207,6 +207,7 @@ export class PageState {
       dismissInvalidBarcode: this.scanner.dismissInvalid,
       scanned: this.scanned,
       openBarcodeField: this.scanner.openTyping,
+      openCash: cart.openCash,
       finishSale: cart.finishSale,
       deleteSelected: () => {
         if (cart.selectedId !== null) cart.remove(cart.selectedId);

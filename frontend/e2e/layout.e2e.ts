@@ -64,10 +64,10 @@ for (const lang of languages) {
       };
     });
     expect(fit.overflow, lang).toBe(0);
-    expect(fit.rows).toBe(14);
+    expect(fit.rows).toBe(15);
     // Rows differ by sub-pixel rounding at most; a wrapped meaning adds a whole line.
     expect(fit.tallest - fit.shortest, lang).toBeLessThan(1);
-    expect(await hitAtCentre(page, '.shortcuts-table tr'), lang).toEqual(Array(14).fill(true));
+    expect(await hitAtCentre(page, '.shortcuts-table tr'), lang).toEqual(Array(15).fill(true));
   });
 }
 

@@ -80,7 +80,7 @@ test('Escape closes the topmost dialog only', async ({ page }) => {
   await page.keyboard.press('Control+Comma');
   await page.locator('.settings-modal .btn-secondary').click();
   await expect(page.locator('.modal-overlay')).toHaveCount(2);
-  await expect(page.locator('.shortcuts-table tr')).toHaveCount(14);
+  await expect(page.locator('.shortcuts-table tr')).toHaveCount(15);
   await page.keyboard.press('Escape');
   await expect(page.locator('.shortcuts-overlay')).toHaveCount(0);
   await expect(page.locator('.settings-modal')).toBeVisible();

@@ -125,3 +125,35 @@ test('statistics: placeholders while loading; a late answer for an old period is
   await expect(page.locator('.stats-list')).toHaveText('No sales found for this period.');
   await expect(page.locator('.stat-value')).toHaveText(['0', '0 DA', '0 DA']);
 });
+
+test('statistics: a long total label (French "Remboursement") never runs into the amount', async ({
+  page,
+  request,
+}) => {
+  const tag = uniqueTag('fr');
+  const product = await saveProduct(request, {
+    name: `${tag} oil`,
+    sell_price: 155,
+    barcodes: [uniqueCode()],
+  });
+  await bridge(
+    request,
+    'ProcessSale',
+    [{ product_id: product.id, name: `${tag} oil`, quantity: 1, cost_price: 0, sell_price: 155 }],
+    0,
+  );
+  await bridge(request, 'ProcessReturn', product.id, 1, '');
+  for (const lang of ['fr', 'ar']) {
+    await openPage(page, lang);
+    await page.keyboard.press('Control+4');
+    const card = page.locator('.sale-card.return-card', { hasText: tag });
+    const label = card.locator('.sale-total-label');
+    const amount = card.locator('.sale-price-total');
+    await expect(amount).toHaveText('-155 DA');
+    const [l, a] = [(await label.boundingBox())!, (await amount.boundingBox())!];
+    // Apart on the line, whichever the writing direction.
+    expect(l.x + l.width <= a.x + 0.5 || a.x + a.width <= l.x + 0.5).toBe(true);
+    // The label's whole text fits its box.
+    expect(await label.evaluate((e) => e.scrollWidth <= e.clientWidth)).toBe(true);
+  }
+});

@@ -71,11 +71,19 @@ for (const lang of languages) {
   });
 }
 
-test('dialogs blur the page behind them', async ({ page }) => {
+// A blurred backdrop is drawn again at every blink of a field's caret and keeps the web
+// process busy for as long as a dialog is open: dialogs dim the page instead.
+test('dialogs dim the page behind them, without a blur', async ({ page }) => {
   await startIn(page, 'en');
   await openSettings(page);
-  const filter = await page.locator('.modal-overlay').evaluate((el) => getComputedStyle(el).backdropFilter);
-  expect(filter).toBe('blur(4px)');
+  const style = await page
+    .locator('.modal-overlay')
+    .evaluate((el) => ({
+      filter: getComputedStyle(el).backdropFilter,
+      background: getComputedStyle(el).backgroundColor,
+    }));
+  expect(style.filter).toBe('none');
+  expect(style.background).toMatch(/^rgba\(\d+, \d+, \d+, 0\.[1-9]\d*\)$/);
 });
 
 // WebKitGTK scales a stroke-width attribute wrongly under zoom; a style does not.

@@ -37,6 +37,7 @@ stress: build
 
 bench: build
 	$(BUILD)/bench/tallyforge_bench
+	xvfb-run -a -s "-screen 0 1280x800x24" $(BUILD)/bench/tallyforge-idle-dialog-bench
 	cd frontend && TALLYFORGE_DEVSERVER_BIN=$(abspath $(BUILD))/tallyforge-devserver \
 		TALLYFORGE_FILL_BIN=$(abspath $(BUILD))/bench/tallyforge-page-shop \
 		TALLYFORGE_E2E_OUTPUT=$(abspath $(BUILD))/bench-results npx playwright test --config bench/playwright.config.ts

@@ -1,12 +1,13 @@
 #include <windows.h>
-// After windows.h, which it needs.
-#include <werapi.h>
 
 #include "platform/process_guard.hpp"
 
+// Declared here: MinGW's werapi.h does not compile on its own. The function is kernel32's.
+extern "C" HRESULT WINAPI WerSetFlags(DWORD flags);
+
 namespace tallyforge::platform {
 
-// WER_FAULT_REPORTING_FLAG_NOHEAP, which MinGW's werapi.h does not name.
+// WER_FAULT_REPORTING_FLAG_NOHEAP.
 constexpr DWORD kReportWithoutHeap = 1;
 
 // Windows writes no dump of a crash unless the machine was set up to, and any process

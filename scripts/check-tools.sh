@@ -10,6 +10,7 @@ tools=(
   "ctest cmake"
   "g++ build-essential"
   "pkg-config pkg-config"
+  "clang-format clang-format"
   "x86_64-w64-mingw32-g++-posix g++-mingw-w64-x86-64-posix"
   "node nodejs"
   "npm npm"

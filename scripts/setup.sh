@@ -6,6 +6,8 @@ cd "$(dirname "$0")/.."
 
 packages=(
   build-essential cmake pkg-config git ca-certificates
+  # The C++ habits: the format check in make test, and make tidy.
+  clang-format clang-tidy
   libgtk-4-dev libwebkitgtk-6.0-dev libssl-dev libcurl4-openssl-dev
   nlohmann-json3-dev libcpp-httplib-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
   nodejs npm

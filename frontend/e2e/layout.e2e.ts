@@ -76,12 +76,10 @@ for (const lang of languages) {
 test('dialogs dim the page behind them, without a blur', async ({ page }) => {
   await startIn(page, 'en');
   await openSettings(page);
-  const style = await page
-    .locator('.modal-overlay')
-    .evaluate((el) => ({
-      filter: getComputedStyle(el).backdropFilter,
-      background: getComputedStyle(el).backgroundColor,
-    }));
+  const style = await page.locator('.modal-overlay').evaluate((el) => ({
+    filter: getComputedStyle(el).backdropFilter,
+    background: getComputedStyle(el).backgroundColor,
+  }));
   expect(style.filter).toBe('none');
   expect(style.background).toMatch(/^rgba\(\d+, \d+, \d+, 0\.[1-9]\d*\)$/);
 });

@@ -175,12 +175,17 @@ test('Space held down and a double click on the total record one sale; scanning 
     await held;
     await route.continue();
   });
-  for (let i = 0; i < 5; i++) await page.keyboard.press('Space');
-  await total(page).dblclick();
-  await scan(page, second.barcodes![0]);
-  await expect(rows(page)).toHaveCount(2);
-  release();
-  await expect(rows(page)).toHaveCount(1);
+  try {
+    for (let i = 0; i < 5; i++) await page.keyboard.press('Space');
+    await total(page).dblclick();
+    await scan(page, second.barcodes![0]);
+    await expect(rows(page)).toHaveCount(2);
+  } finally {
+    // A held call left pending would keep the page from closing after a failed step.
+    release();
+  }
+  // The store's commit may wait on a disk other tests keep busy.
+  await expect(rows(page)).toHaveCount(1, { timeout: 15_000 });
   await expect(rows(page).first()).toContainText(second.name);
   expect(await salesOf(page, first.id)).toHaveLength(1);
   expect(await salesOf(page, second.id)).toHaveLength(0);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <thread>
 
 #include "support/app_fixture.hpp"
@@ -196,6 +197,79 @@ TEST_F(Sales, ASaleSentAgainWithItsIdIsRecordedOnce) {
             "error: ProcessSale takes 2 or 3 arguments, got 1");
   EXPECT_EQ(call("ProcessSale", "[" + line + ",0,7]"),
             "error: ProcessSale: argument 3 (sale id) does not fit: expected a text, got number");
+}
+
+// A debt sale of a tracked product, an untracked one and a custom line, undone after the
+// prices changed: each line comes back at the price it was sold for, stock and debt go
+// back, the sale stays, and statistics show one return of the whole sale.
+TEST_F(Sales, AnUndoneSaleComesBackWholeAsOneReturnOnce) {
+  const auto milk = stocked("Milk", "6130000000002", 10);
+  const auto bread = stocked("Bread", "6130000000019", 0, false);
+  const Client karim = app().SaveClient("Karim");
+  app().ProcessSale({{7, "Other", 1, 10, 20}}, 0, "earlier");
+  app().ProcessSale(
+      {{milk, "Milk", 2, 60, 80}, {bread, "Bread", 3, 10, 15}, {-1, "Custom 1", 1, 0, 50}},
+      karim.ID, "cart-2");
+  Product dearer = app().GetProductByBarcode("6130000000002");
+  dearer.SellPrice = 95;
+  app().SaveProduct(dearer);
+
+  EXPECT_EQ(call("UndoSale", R"(["cart-2", "Sale undone"])"), "null");
+  EXPECT_EQ(call("UndoSale", R"(["cart-2", "Sale undone"])"), "null");
+
+  EXPECT_EQ(number("SELECT COUNT(*) FROM sales"), 2);
+  EXPECT_EQ(text("SELECT group_concat(product_id || ':' || quantity || '@' || sell_price, ' ') "
+                 "FROM (SELECT * FROM returns ORDER BY id)"),
+            std::to_string(milk) + ":2.0@80.0 " + std::to_string(bread) + ":3.0@15.0 -1:1.0@50.0");
+  EXPECT_EQ(stock_of(milk), 10);
+  EXPECT_EQ(stock_of(bread), 0);
+  const auto history = app().GetClientHistory(karim.ID);
+  EXPECT_EQ(history.Balance, 0);
+  ASSERT_TRUE(history.History);
+  ASSERT_EQ(history.History->size(), 2U);
+  EXPECT_EQ(history.History->front().Type, "return");
+  EXPECT_EQ(history.History->front().Amount, 255);
+  EXPECT_EQ(app().GetClients().front().Balance, 0);
+
+  const StatsSummary stats = app().GetStatistics("24h", "", "");
+  EXPECT_EQ(stats.TotalSales, 2);
+  EXPECT_EQ(stats.TotalRevenue, 20);
+  EXPECT_EQ(stats.TotalProfit, 10);
+  ASSERT_EQ(stats.Sales.size(), 3U);
+  const auto returned = std::find_if(stats.Sales.begin(), stats.Sales.end(),
+                                     [](const Sale& row) { return row.IsReturn; });
+  ASSERT_NE(returned, stats.Sales.end());
+  const Sale& back = *returned;
+  EXPECT_EQ(back.TotalPrice, 255);
+  EXPECT_EQ(back.TotalProfit, 55);
+  EXPECT_EQ(back.Reason, "Sale undone");
+  EXPECT_EQ(back.ClientName, "Karim");
+  ASSERT_TRUE(back.Items);
+  EXPECT_EQ(back.Items->size(), 3U);
+  EXPECT_EQ(back.Items->back().Name, "Custom 1");
+}
+
+TEST_F(Sales, AnUndoThatCannotBeDoneWritesNothing) {
+  const auto milk = stocked("Milk", "6130000000002", 10);
+  app().ProcessSale({{milk, "Milk", 2, 60, 80}}, 0, "old-cart");
+  app().ProcessSale({{milk, "Milk", 1, 60, 80}}, 0);
+  sql("UPDATE sales SET sale_date = datetime('now', '-11 minutes') WHERE request_id = 'old-cart'");
+  struct Case {
+    const char* arguments;
+    const char* answer;
+  };
+  const Case cases[] = {
+      {R"(["old-cart", ""])", "error: sale is too old to undo"},
+      {R"(["never-sold", ""])", "error: sale not found"},
+      {R"(["", ""])", "error: sale id is required"},
+      {R"(["old-cart"])", "error: UndoSale takes 2 arguments, got 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    EXPECT_EQ(call("UndoSale", c.arguments), c.answer);
+  }
+  EXPECT_EQ(number("SELECT COUNT(*) FROM returns"), 0);
+  EXPECT_EQ(stock_of(milk), 7);
 }
 
 // The program is closed (or killed) after the sale's commit and before its reply: the

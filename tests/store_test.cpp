@@ -65,7 +65,7 @@ TEST(Store, NewStoreHoldsTheNineTablesAndReopeningChangesNothing) {
   EXPECT_EQ(query_text(*c, "SELECT name FROM clients"), "Karim");
 }
 
-TEST(Store, OldStoreWithoutSaleClientGainsTheColumnAndKeepsItsSales) {
+TEST(Store, OldStoreGainsTheNewColumnsAndKeepsItsSalesAndReturns) {
   testing::TempDir dir;
   const auto file = dir / "Database.db";
   {
@@ -74,7 +74,11 @@ TEST(Store, OldStoreWithoutSaleClientGainsTheColumnAndKeepsItsSales) {
     c->exec(
         "CREATE TABLE sales (id INTEGER PRIMARY KEY AUTOINCREMENT, sale_date DATETIME DEFAULT "
         "CURRENT_TIMESTAMP, total_price REAL NOT NULL, total_profit REAL NOT NULL);"
-        "INSERT INTO sales (total_price, total_profit) VALUES (120, 20);");
+        "INSERT INTO sales (total_price, total_profit) VALUES (120, 20);"
+        "CREATE TABLE returns (id INTEGER PRIMARY KEY AUTOINCREMENT, product_id INTEGER NOT "
+        "NULL, quantity REAL NOT NULL, reason TEXT DEFAULT NULL, return_date DATETIME DEFAULT "
+        "CURRENT_TIMESTAMP);"
+        "INSERT INTO returns (product_id, quantity) VALUES (1, 2);");
   }
   Settings settings;
   settings.passphrase = kTestPassphrase;
@@ -82,7 +86,11 @@ TEST(Store, OldStoreWithoutSaleClientGainsTheColumnAndKeepsItsSales) {
   auto c = store->connect();
   EXPECT_EQ(
       query_int(*c, "SELECT COUNT(*) FROM sales WHERE client_id IS NULL AND total_price = 120"), 1);
-  EXPECT_EQ(query_int(*c, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'returns'"), 1);
+  // A return made before undone sales existed undoes no sale and keeps today's prices.
+  EXPECT_EQ(query_int(*c,
+                      "SELECT COUNT(*) FROM returns WHERE quantity = 2 AND sale_id IS NULL AND "
+                      "name IS NULL AND cost_price IS NULL AND sell_price IS NULL"),
+            1);
 }
 
 TEST(Store, OpeningRefusesAForeignFileAsTheSchemaStep) {

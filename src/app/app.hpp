@@ -41,6 +41,10 @@ class App {
   // so a retry after a lost reply cannot sell the cart twice.
   void ProcessSale(const std::vector<SaleItem>& lines, std::int64_t client_id,
                    const std::optional<std::string>& sale_id = std::nullopt);
+  // Takes back a sale made in the last minutes, found by the id the page gave it: every
+  // line becomes a return at the price it was sold for, stock goes back, and a debt sale
+  // lowers the client's balance. The sale itself stays. Asked twice, it is undone once.
+  void UndoSale(const std::string& sale_id, const std::string& reason);
   void ProcessReturn(std::int64_t product_id, double quantity, const std::string& reason);
   void RecordDamage(std::int64_t product_id, double quantity, const std::string& reason);
   void SellProduct(std::int64_t product_id, double quantity);

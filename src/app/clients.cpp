@@ -7,6 +7,7 @@
 #include "app/local_date.hpp"
 #include "app/operation_error.hpp"
 #include "app/sale_lines.hpp"
+#include "app/undone_sales.hpp"
 #include "store/transaction.hpp"
 
 namespace tallyforge {
@@ -15,7 +16,9 @@ namespace {
 // The balance of the client row c.
 constexpr std::string_view kBalance =
     "COALESCE((SELECT SUM(total_price) FROM sales WHERE client_id = c.id), 0) - "
-    "COALESCE((SELECT SUM(amount) FROM payments WHERE client_id = c.id), 0)";
+    "COALESCE((SELECT SUM(amount) FROM payments WHERE client_id = c.id), 0) - "
+    "COALESCE((SELECT SUM(r.quantity * r.sell_price) FROM returns r JOIN sales s "
+    "ON r.sale_id = s.id WHERE s.client_id = c.id), 0)";
 
 void require_name(const std::string& name) {
   if (name.empty()) throw OperationError("name is required");
@@ -91,15 +94,27 @@ ClientHistoryResponse App::GetClientHistory(std::int64_t client_id) {
                                         payments.real(2), std::nullopt});
   }
 
+  // A sale undone after it was put on the debt shows as the return that lowered it.
+  auto undone_rows = c->prepare(undone_sales_query("s.client_id = ?"));
+  undone_rows.bind(client_id);
+  for (UndoneSale& undone : group_undone_sales(undone_rows, local_date)) {
+    history.push_back(ClientHistoryItem{undone.SaleID, std::move(undone.Date), "return",
+                                        undone.Value, std::move(undone.Items)});
+  }
+
   // A client that does not exist has no row, and keeps the balance 0.
   auto balance = c->prepare("SELECT " + std::string(kBalance) + " FROM clients c WHERE c.id = ?");
   balance.bind(client_id);
   if (balance.step()) response.Balance = balance.real(0);
   snapshot.commit();
 
-  // A sale and a payment may share an id and a second: the sale goes first then.
-  sort_newest_first(history, [](const ClientHistoryItem& a, const ClientHistoryItem& b) {
-    return a.Type > b.Type;
+  // Entries of one second keep a fixed order: an undo above the sale it took back, and a
+  // sale above a payment (a sale and a payment may share an id).
+  const auto rank = [](const ClientHistoryItem& item) {
+    return item.Type == "return" ? 2 : item.Type == "sale" ? 1 : 0;
+  };
+  sort_newest_first(history, [&](const ClientHistoryItem& a, const ClientHistoryItem& b) {
+    return rank(a) > rank(b);
   });
   if (!history.empty()) response.History = std::move(history);
   return response;

@@ -29,6 +29,10 @@ void record_stock_event(Store& store, const char* insert_sql, const char* stock_
   });
 }
 
+// How long after its sale a sale may be undone: the cashier's slip noticed at the counter,
+// not a return days later, which goes through the return of each product.
+constexpr const char* kUndoWindow = "-10 minutes";
+
 }  // namespace
 
 void App::ProcessSale(const std::vector<SaleItem>& lines, std::int64_t client_id,
@@ -69,6 +73,39 @@ void App::ProcessSale(const std::vector<SaleItem>& lines, std::int64_t client_id
       item.bind(row, line.ProductID, line.Name, line.Quantity, line.CostPrice, line.SellPrice)
           .run();
       move_stock(stock, line.Quantity, line.ProductID);
+    }
+  });
+}
+
+void App::UndoSale(const std::string& sale_id, const std::string& reason) {
+  if (sale_id.empty()) throw OperationError("sale id is required");
+  db_->write([&](Connection& c) {
+    auto sale =
+        c.prepare("SELECT id, sale_date >= datetime('now', ?) FROM sales WHERE request_id = ?");
+    sale.bind(kUndoWindow, sale_id);
+    if (!sale.step()) throw OperationError("sale not found");
+    const std::int64_t row = sale.int64(0);
+    // Asked again after a lost reply: the sale is already back, and stays back once.
+    auto undone = c.prepare("SELECT 1 FROM returns WHERE sale_id = ?");
+    undone.bind(row);
+    if (undone.step()) return;
+    if (sale.int64(1) == 0) throw OperationError("sale is too old to undo");
+
+    auto lines = c.prepare(
+        "SELECT product_id, name, quantity, cost_price, sell_price FROM sale_items "
+        "WHERE sale_id = ? ORDER BY id");
+    lines.bind(row);
+    auto record = c.prepare(
+        "INSERT INTO returns (product_id, quantity, reason, sale_id, name, cost_price, "
+        "sell_price) VALUES (?, ?, ?, ?, ?, ?, ?)");
+    auto stock = c.prepare(kRaiseStock);
+    while (lines.step()) {
+      const std::int64_t product_id = lines.int64(0);
+      const double quantity = lines.real(2);
+      record.reset();
+      record.bind(product_id, quantity, reason, row, lines.text(1), lines.real(3), lines.real(4))
+          .run();
+      move_stock(stock, quantity, product_id);
     }
   });
 }

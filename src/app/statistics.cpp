@@ -6,6 +6,7 @@
 #include "app/app.hpp"
 #include "app/local_date.hpp"
 #include "app/sale_lines.hpp"
+#include "app/undone_sales.hpp"
 #include "store/transaction.hpp"
 
 namespace tallyforge {
@@ -124,7 +125,8 @@ StatsSummary App::GetStatistics(const std::string& period, const std::string& st
   }
 
   auto returns = c->prepare(std::string("SELECT r.id, r.return_date") + kStockEventColumns +
-                            "returns r JOIN products p ON r.product_id = p.id WHERE " +
+                            "returns r JOIN products p ON r.product_id = p.id WHERE "
+                            "r.sale_id IS NULL AND " +
                             date_condition(where, "return_date") + " ORDER BY r.id");
   bounds.bind_to(returns);
   while (returns.step()) {
@@ -138,6 +140,23 @@ StatsSummary App::GetStatistics(const std::string& period, const std::string& st
     row.TotalProfit = margin;
     row.IsReturn = true;
     summary.Sales.push_back(std::move(row));
+  }
+
+  // An undone sale is one return card of all its lines, at the prices they were sold for.
+  auto undone_rows = c->prepare(undone_sales_query(date_condition(where, "r.return_date")));
+  bounds.bind_to(undone_rows);
+  for (UndoneSale& undone : group_undone_sales(undone_rows, local_date)) {
+    summary.TotalRevenue -= undone.Value;
+    summary.TotalProfit -= undone.Margin;
+    summary.Sales.push_back(Sale{.ID = return_row_id(undone.FirstReturnID),
+                                 .Date = std::move(undone.Date),
+                                 .Items = std::move(undone.Items),
+                                 .TotalPrice = undone.Value,
+                                 .TotalProfit = undone.Margin,
+                                 .Reason = std::move(undone.Reason),
+                                 .IsReturn = true,
+                                 .ClientID = undone.ClientID,
+                                 .ClientName = std::move(undone.ClientName)});
   }
   snapshot.commit();
 

@@ -20,6 +20,7 @@ OperationTable app_operations(App& app) {
   table.add(bind_operation("SellProduct", {"product id", "quantity"}, app, &App::SellProduct));
   table.add(
       bind_operation("ProcessSale", {"lines", "client id", "sale id"}, app, &App::ProcessSale));
+  table.add(bind_operation("UndoSale", {"sale id", "reason"}, app, &App::UndoSale));
   table.add(bind_operation("ProcessReturn", {"product id", "quantity", "reason"}, app,
                            &App::ProcessReturn));
   table.add(bind_operation("RecordDamage", {"product id", "quantity", "reason"}, app,

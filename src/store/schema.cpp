@@ -84,6 +84,21 @@ constexpr const char* kAddSaleRequest =
 constexpr const char* kSaleRequestIndex =
     "CREATE UNIQUE INDEX IF NOT EXISTS sales_by_request ON sales(request_id);";
 
+// An undone sale comes back as returns of its lines, each carrying the sale it undoes and
+// the line's name and prices as sold: a custom line has no product row, and a product's
+// prices may have changed since. Ordinary returns leave them NULL and keep being valued at
+// the product's current prices.
+constexpr const char* kAddReturnSale =
+    "ALTER TABLE returns ADD COLUMN sale_id INTEGER DEFAULT NULL;";
+constexpr const char* kAddReturnName = "ALTER TABLE returns ADD COLUMN name TEXT DEFAULT NULL;";
+constexpr const char* kAddReturnCost =
+    "ALTER TABLE returns ADD COLUMN cost_price REAL DEFAULT NULL;";
+constexpr const char* kAddReturnSell =
+    "ALTER TABLE returns ADD COLUMN sell_price REAL DEFAULT NULL;";
+// Part of the migration: a client's balance reads the returns of its sales through it.
+constexpr const char* kReturnSaleIndex =
+    "CREATE INDEX IF NOT EXISTS returns_by_sale ON returns(sale_id);";
+
 constexpr const char* kIndexes = R"sql(
 CREATE INDEX IF NOT EXISTS sale_items_by_sale ON sale_items(sale_id);
 CREATE INDEX IF NOT EXISTS sales_by_client ON sales(client_id);
@@ -121,6 +136,11 @@ void migrate(Connection& connection) {
   if (!has_column(connection, "sales", "client_id")) connection.exec(kAddSaleClient);
   if (!has_column(connection, "sales", "request_id")) connection.exec(kAddSaleRequest);
   connection.exec(kSaleRequestIndex);
+  if (!has_column(connection, "returns", "sale_id")) connection.exec(kAddReturnSale);
+  if (!has_column(connection, "returns", "name")) connection.exec(kAddReturnName);
+  if (!has_column(connection, "returns", "cost_price")) connection.exec(kAddReturnCost);
+  if (!has_column(connection, "returns", "sell_price")) connection.exec(kAddReturnSell);
+  connection.exec(kReturnSaleIndex);
 }
 
 }  // namespace tallyforge

@@ -18,6 +18,9 @@ export interface Backend {
   // saleId: the open cart's own id. A sale sent again with an id already stored (its
   // reply was lost) answers as the first did and records nothing.
   ProcessSale(lines: SaleItem[], clientId: number, saleId: string): Promise<null>;
+  // Takes back a sale of the last minutes, by the id it was sent with: its lines come
+  // back as returns. Asked twice, it is undone once.
+  UndoSale(saleId: string, reason: string): Promise<null>;
   ProcessReturn(productId: number, quantity: number, reason: string): Promise<null>;
   RecordDamage(productId: number, quantity: number, reason: string): Promise<null>;
   SellProduct(productId: number, quantity: number): Promise<null>;
@@ -41,6 +44,7 @@ export const operationArity: { [K in keyof Backend]: Parameters<Backend[K]>['len
   DeleteProduct: 1,
   UpdateQuickSellOrder: 1,
   ProcessSale: 3,
+  UndoSale: 2,
   ProcessReturn: 3,
   RecordDamage: 3,
   SellProduct: 2,

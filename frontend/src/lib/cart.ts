@@ -54,7 +54,7 @@ export function showLines(lines: readonly CartLine[], catalog: CatalogIndex): Sh
   return lines.map((line) => showLine(line, catalog));
 }
 
-export function total(lines: readonly ShownLine[]): number {
+export function total(lines: readonly { sell_price: number; quantity: number }[]): number {
   return lines.reduce((sum, line) => sum + line.sell_price * line.quantity, 0);
 }
 

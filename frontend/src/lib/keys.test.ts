@@ -32,6 +32,7 @@ function harness(
     openCustomProduct: record('custom'),
     openBarcodeField: record('barcode-field'),
     openCash: record('cash'),
+    offerUndo: record('undo'),
     cartFieldDialogOpen: () => false,
     editorScanOpen: () => false,
     editorBarcode: record('editor'),
@@ -182,6 +183,21 @@ describe('shortcuts', () => {
   ] as const)('Ctrl + %s in %s', (key, view, calls) => {
     const h = harness({ view });
     h.press(key, 'KeyL', { ctrlKey: true });
+    expect(h.calls).toEqual(calls);
+  });
+
+  // Z is typed by KeyZ on QWERTY and by KeyW on AZERTY; the letter decides. A dialog
+  // open, or another view, takes no undo, and the z never reaches the scan buffer.
+  it.each([
+    ['z', 'KeyZ', 'cart', false, ['undo']],
+    ['z', 'KeyW', 'cart', false, ['undo']],
+    ['Z', 'KeyZ', 'cart', false, ['undo']],
+    ['z', 'KeyZ', 'stock', false, []],
+    ['z', 'KeyZ', 'cart', true, []],
+  ] as const)('Ctrl + %s (%s) in %s, a dialog open: %s', (key, code, view, unknownOpen, calls) => {
+    const h = harness({ view, unknownOpen });
+    h.press(key, code, { ctrlKey: true });
+    h.press('Enter', 'Enter');
     expect(h.calls).toEqual(calls);
   });
 

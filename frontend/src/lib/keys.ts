@@ -23,6 +23,8 @@ export interface KeyContext {
   openBarcodeField(): void;
   // The field for the cash handed over, which shows the change to give.
   openCash(): void;
+  // Asks whether to take back the last sale, while it may still be.
+  offerUndo(): void;
   // The set-quantity or the custom-product dialog is open.
   cartFieldDialogOpen(): boolean;
   editorScanOpen(): boolean;
@@ -179,6 +181,15 @@ const textField: Rule = (e, ctx) => {
   return true;
 };
 
+// Ctrl + Z by the letter the key types (Z sits elsewhere on AZERTY); inside a text field
+// it stays the field's own undo, which the rule before this one leaves to the field.
+const undoSale: Rule = (e, ctx) => {
+  if (!e.ctrlKey || e.key.toLowerCase() !== 'z') return false;
+  e.preventDefault();
+  if (ctx.view() === 'cart' && !ctx.dialogOpen()) ctx.offerUndo();
+  return true;
+};
+
 const enter: Rule = (e, ctx) => {
   if (e.key !== 'Enter') return false;
   e.preventDefault();
@@ -265,6 +276,7 @@ const rules: Rule[] = [
   cartFieldDialog,
   scanIntoField,
   textField,
+  undoSale,
   enter,
   unknownBarcodeOpen,
   space,

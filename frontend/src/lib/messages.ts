@@ -145,6 +145,12 @@ const en = {
   kept_cart_sending:
     'This sale was being recorded when the window closed: it may already be in the statistics. Check before selling it again.',
   restore: 'Restore',
+  last_sale: 'Last sale',
+  undo_sale: 'Undo Sale',
+  undo_sale_title: 'Undo the last sale?',
+  undo_sale_msg:
+    'The sale of {total} comes back as a return: its stock goes back, and a sale on debt comes off the client’s balance.',
+  sale_undone: 'Sale undone',
   discard: 'Discard',
   cash_received: 'Cash received',
   change_to_give: 'Change',
@@ -284,6 +290,12 @@ const fr: Record<MessageKey, string> = {
   kept_cart_sending:
     "Cette vente était en cours d'enregistrement à la fermeture : elle figure peut-être déjà dans les statistiques. Vérifiez avant de la vendre à nouveau.",
   restore: 'Restaurer',
+  last_sale: 'Dernière vente',
+  undo_sale: 'Annuler la vente',
+  undo_sale_title: 'Annuler la dernière vente ?',
+  undo_sale_msg:
+    'La vente de {total} revient en retour : son stock est rétabli, et une vente à crédit est retirée du solde du client.',
+  sale_undone: 'Vente annulée',
   discard: 'Abandonner',
   cash_received: 'Montant reçu',
   change_to_give: 'Monnaie à rendre',
@@ -417,6 +429,11 @@ const ar: Record<Exclude<MessageKey, ArabicGap>, string> = {
   kept_cart_sending:
     'كان هذا البيع قيد التسجيل عند إغلاق النافذة: قد يكون مسجلاً في الإحصائيات. تحقق قبل بيعه مرة أخرى.',
   restore: 'استعادة',
+  last_sale: 'آخر عملية بيع',
+  undo_sale: 'إلغاء البيع',
+  undo_sale_title: 'إلغاء آخر عملية بيع؟',
+  undo_sale_msg: 'تعود عملية البيع بقيمة {total} كإرجاع: يعود مخزونها، ويُخصم البيع بالدين من رصيد العميل.',
+  sale_undone: 'بيع ملغى',
   discard: 'تجاهل',
   cash_received: 'المبلغ المستلم',
   change_to_give: 'الباقي',

@@ -43,7 +43,7 @@ export interface Client {
 export interface ClientHistoryItem {
   id: number;
   date: string;
-  type: 'sale' | 'payment';
+  type: 'sale' | 'payment' | 'return';
   amount: number;
   items: SaleItem[] | null;
 }

@@ -46,8 +46,8 @@ export interface CartDeps {
   // A debt sale has changed the client's balance.
   clientCharged(clientId: number): Promise<void>;
   alert(text: string): void;
-  // A sale went through: the cashier hears it.
-  sold(): void;
+  // A sale went through: the cashier hears it, and may take it back for a while.
+  sold(sale: { saleId: string; total: number; clientId: number }): void;
   // Where the open cart is kept between runs of the page.
   store: CartStore;
   // A client made from the debt sale's picker; null when it could not be made.
@@ -319,7 +319,7 @@ export class CartState {
     const sold = await this.#sale.run(async () => {
       try {
         await backend().ProcessSale(items, clientId, saleId);
-        this.#deps.sold();
+        this.#deps.sold({ saleId, total: rules.total(items), clientId });
         return true;
       } catch (error) {
         this.#deps.alert('Failed to complete transaction: ' + errorText(error));

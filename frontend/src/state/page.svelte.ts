@@ -15,6 +15,7 @@ import { ClientsState } from './clients.svelte';
 import { ContextMenuState } from './contextMenu.svelte';
 import { DialogsState } from './dialogs.svelte';
 import { EditorState } from './editor.svelte';
+import { LastSaleState } from './lastSale.svelte';
 import { PreferencesState } from './preferences.svelte';
 import { QuickSellState } from './quickSell.svelte';
 import { ScannerState } from './scanner.svelte';
@@ -31,6 +32,7 @@ export class PageState {
   readonly dialogs = new DialogsState();
   readonly editor: EditorState;
   readonly cart: CartState;
+  readonly lastSale: LastSaleState;
   readonly scanner: ScannerState;
   readonly quickSell: QuickSellState;
   readonly menu = new ContextMenuState();
@@ -47,13 +49,23 @@ export class PageState {
     this.prefs = new PreferencesState(store);
     this.sounds = new Sounds(() => this.prefs.soundsOn);
     this.clients = new ClientsState({ t: this.prefs.t, alert });
+    this.lastSale = new LastSaleState({
+      t: this.prefs.t,
+      now: () => Date.now(),
+      loadCatalog: this.loadCatalog,
+      clientCharged: this.clients.charged,
+      alert,
+    });
     this.cart = new CartState({
       products,
       t: this.prefs.t,
       loadCatalog: this.loadCatalog,
       clientCharged: this.clients.charged,
       alert,
-      sold: () => this.sounds.play('sold'),
+      sold: (sale) => {
+        this.sounds.play('sold');
+        this.lastSale.record(sale);
+      },
       store,
       createClient: this.clients.create,
     });
@@ -208,6 +220,7 @@ export class PageState {
       scanned: this.scanned,
       openBarcodeField: this.scanner.openTyping,
       openCash: cart.openCash,
+      offerUndo: this.lastSale.offer,
       finishSale: cart.finishSale,
       deleteSelected: () => {
         if (cart.selectedId !== null) cart.remove(cart.selectedId);

@@ -16,7 +16,7 @@ test('a cart left open is offered back after a restart with its sale id, and sol
   expect(before?.saleId).toMatch(/^[0-9a-f]{32}$/);
 
   await page.reload();
-  await expect(offer(page)).toContainText('(1 lines, 420 DA)');
+  await expect(offer(page)).toContainText('(1 lines, \u2066420 DA\u2069)');
   await expect(offer(page)).toContainText('Lentils 1kg');
   await expect(rows(page)).toHaveCount(0);
   await page.keyboard.press('Enter');

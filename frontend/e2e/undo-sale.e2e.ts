@@ -42,7 +42,7 @@ test('the last sale is taken back from Ctrl + Z or its bar: stock back, one retu
 
   // Escape keeps the sale; the AZERTY Ctrl + Z opens the same question.
   await ctrlZ(page);
-  await expect(dialog(page)).toContainText('The sale of 151 DA comes back');
+  await expect(dialog(page)).toContainText('The sale of \u2066151 DA\u2069 comes back');
   await page.keyboard.press('Escape');
   await expect(dialog(page)).toHaveCount(0);
   await ctrlZ(page, 'KeyW');

@@ -22,6 +22,12 @@ export function formatMoney(value: number): string {
   return `${moneyNumber(value)} DA`;
 }
 
+// A left-to-right piece (an amount with its "DA") inside a sentence of any direction: the
+// isolate marks keep an Arabic sentence from reordering "38 DA" around its own words.
+export function isolated(text: string): string {
+  return `\u2066${text}\u2069`;
+}
+
 // The number alone, for texts that put their own currency after it.
 export function moneyNumber(value: number): string {
   const centimes = toCentimes(value);

@@ -13,6 +13,7 @@ add_executable(tallyforge_core_tests
   bridge_test.cpp
   catalog_test.cpp
   sales_test.cpp
+  import_test.cpp
   clients_test.cpp
   statistics_test.cpp
   seed_test.cpp

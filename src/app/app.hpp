@@ -34,6 +34,9 @@ class App {
   Product SaveProduct(const Product& product);
   void DeleteProduct(std::int64_t id);
   void UpdateQuickSellOrder(const std::vector<std::int64_t>& ids);
+  // Products from a shop's file (import_products.cpp): rows refused with their reason,
+  // the others written in one transaction, or only counted on a dry run.
+  ImportResult ImportProducts(const std::vector<ImportRow>& rows, const ImportOptions& options);
 
   // Sales, returns and damages (sales.cpp).
   // A sale that comes with an id (made by the page, kept with its cart) is recorded once:

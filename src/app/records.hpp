@@ -77,6 +77,35 @@ struct StatsSummary {
   std::vector<Sale> Sales;
 };
 
+// One row of a product file as read from its cells: each value is the cell's text, and
+// the import reads amounts, flags and codes from it by one set of rules.
+struct ImportRow {
+  std::optional<std::string> Barcode;
+  std::optional<std::string> Name;
+  std::optional<std::string> CostPrice;
+  std::optional<std::string> SellPrice;
+  std::optional<std::string> StockQty;
+  std::optional<std::string> IsWeighable;
+};
+
+struct ImportOptions {
+  bool DryRun = false;
+  // What a row whose barcode the store already has does: "update", "add_stock" or "skip".
+  std::string Existing;
+};
+
+struct RefusedRow {
+  std::int64_t Row = 0;  // counted from 1, as the rows were sent
+  std::string Reason;
+};
+
+struct ImportResult {
+  std::int64_t Created = 0;
+  std::int64_t Updated = 0;
+  std::int64_t Unchanged = 0;
+  std::vector<RefusedRow> Refused;
+};
+
 // One key of a record's JSON and the member it maps to.
 template <typename Record, typename Member>
 struct Field {
@@ -129,6 +158,33 @@ template <>
 struct Fields<Client> {
   static constexpr auto list = std::make_tuple(
       Field{"id", &Client::ID}, Field{"name", &Client::Name}, Field{"balance", &Client::Balance});
+};
+
+template <>
+struct Fields<ImportRow> {
+  static constexpr auto list = std::make_tuple(
+      Field{"barcode", &ImportRow::Barcode}, Field{"name", &ImportRow::Name},
+      Field{"cost_price", &ImportRow::CostPrice}, Field{"sell_price", &ImportRow::SellPrice},
+      Field{"stock_qty", &ImportRow::StockQty}, Field{"is_weighable", &ImportRow::IsWeighable});
+};
+
+template <>
+struct Fields<ImportOptions> {
+  static constexpr auto list = std::make_tuple(Field{"dry_run", &ImportOptions::DryRun},
+                                               Field{"existing", &ImportOptions::Existing});
+};
+
+template <>
+struct Fields<RefusedRow> {
+  static constexpr auto list =
+      std::make_tuple(Field{"row", &RefusedRow::Row}, Field{"reason", &RefusedRow::Reason});
+};
+
+template <>
+struct Fields<ImportResult> {
+  static constexpr auto list = std::make_tuple(
+      Field{"created", &ImportResult::Created}, Field{"updated", &ImportResult::Updated},
+      Field{"unchanged", &ImportResult::Unchanged}, Field{"refused", &ImportResult::Refused});
 };
 
 template <>

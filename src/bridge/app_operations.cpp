@@ -17,6 +17,8 @@ OperationTable app_operations(App& app) {
   table.add(
       bind_operation("UpdateQuickSellOrder", {"product ids"}, app, &App::UpdateQuickSellOrder));
 
+  table.add(bind_operation("ImportProducts", {"rows", "options"}, app, &App::ImportProducts));
+
   table.add(bind_operation("SellProduct", {"product id", "quantity"}, app, &App::SellProduct));
   table.add(
       bind_operation("ProcessSale", {"lines", "client id", "sale id"}, app, &App::ProcessSale));

@@ -4,7 +4,17 @@
 // must name the same ones with the same argument counts, which a browser test checks
 // against the running backend.
 
-import type { Client, ClientHistoryResponse, Product, ProductInput, SaleItem, StatsSummary } from './types';
+import type {
+  Client,
+  ClientHistoryResponse,
+  ImportOptions,
+  ImportResult,
+  ImportRow,
+  Product,
+  ProductInput,
+  SaleItem,
+  StatsSummary,
+} from './types';
 
 export interface Backend {
   GetVersion(): Promise<string>;
@@ -15,6 +25,9 @@ export interface Backend {
   SaveProduct(product: ProductInput): Promise<Product>;
   DeleteProduct(id: number): Promise<null>;
   UpdateQuickSellOrder(ids: number[]): Promise<null>;
+  // Rows of a product file, each cell as its text; the backend reads amounts, flags and
+  // codes, and writes every accepted row in one transaction (or only counts, dry_run).
+  ImportProducts(rows: ImportRow[], options: ImportOptions): Promise<ImportResult>;
   // saleId: the open cart's own id. A sale sent again with an id already stored (its
   // reply was lost) answers as the first did and records nothing.
   ProcessSale(lines: SaleItem[], clientId: number, saleId: string): Promise<null>;
@@ -43,6 +56,7 @@ export const operationArity: { [K in keyof Backend]: Parameters<Backend[K]>['len
   SaveProduct: 1,
   DeleteProduct: 1,
   UpdateQuickSellOrder: 1,
+  ImportProducts: 2,
   ProcessSale: 3,
   UndoSale: 2,
   ProcessReturn: 3,

@@ -65,3 +65,20 @@ export interface StatsSummary {
 // applies stock_qty minus it as a change to the stock as stored, so that the sales made
 // while the editor was open are kept, and a stock left alone stays as the store has it.
 export type ProductInput = Omit<Product, 'sort_order'> & { loaded_stock?: number };
+
+// One row of a product file: each key holds the cell's text as read; a key may be absent.
+export type ImportField = 'barcode' | 'name' | 'cost_price' | 'sell_price' | 'stock_qty' | 'is_weighable';
+export type ImportRow = Partial<Record<ImportField, string>>;
+
+export interface ImportOptions {
+  dry_run: boolean;
+  // What a row whose barcode the store already has does.
+  existing: 'update' | 'add_stock' | 'skip';
+}
+
+export interface ImportResult {
+  created: number;
+  updated: number;
+  unchanged: number;
+  refused: { row: number; reason: string }[];
+}

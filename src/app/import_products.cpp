@@ -1,0 +1,250 @@
+// Products brought in from a shop's file: every row read by one set of rules, checked
+// against the store, and written in one transaction or not at all.
+
+#include <chrono>
+#include <unordered_map>
+#include <variant>
+
+#include "app/app.hpp"
+#include "app/json_codec.hpp"
+#include "app/operation_error.hpp"
+#include "import/cell_rules.hpp"
+#include "store/transaction.hpp"
+
+namespace tallyforge {
+namespace {
+
+constexpr std::size_t kMostRows = 100000;
+
+enum class Existing { Update, AddStock, Skip };
+
+Existing existing_policy(const std::string& text) {
+  if (text == "update") return Existing::Update;
+  if (text == "add_stock") return Existing::AddStock;
+  if (text == "skip") return Existing::Skip;
+  throw OperationError("existing must be \"update\", \"add_stock\" or \"skip\"");
+}
+
+// A row as the store will take it.
+struct Parsed {
+  std::optional<std::string> barcode;  // none: the product gets an in-store code
+  std::string name;
+  std::optional<double> cost;
+  std::optional<double> sell;
+  std::optional<double> stock;
+  std::optional<bool> weighable;
+};
+
+bool blank(const ImportRow& row) {
+  for (const auto* cell :
+       {&row.Barcode, &row.Name, &row.CostPrice, &row.SellPrice, &row.StockQty, &row.IsWeighable}) {
+    if (*cell && !import::trimmed(**cell).empty()) return false;
+  }
+  return true;
+}
+
+// The row read, or the reason it is refused.
+std::variant<Parsed, std::string> parse(const ImportRow& row) {
+  Parsed parsed;
+  const auto text = [](const std::optional<std::string>& cell) { return cell.value_or(""); };
+  const auto code = import::read_barcode(text(row.Barcode));
+  if (code.refused()) return code.fault;
+  parsed.barcode = code.value;
+  parsed.name = import::trimmed(text(row.Name));
+
+  struct Amount {
+    const std::optional<std::string>& cell;
+    std::optional<double>& out;
+    const char* what;
+  };
+  for (const Amount& amount : {Amount{row.CostPrice, parsed.cost, "cost price"},
+                               Amount{row.SellPrice, parsed.sell, "sell price"},
+                               Amount{row.StockQty, parsed.stock, "stock"}}) {
+    const auto read = import::read_amount(text(amount.cell));
+    if (read.refused()) return std::string(amount.what) + ": " + read.fault;
+    if (read.value && *read.value < 0) return std::string(amount.what) + " cannot be negative";
+    if (read.value && *read.value > kLargestNumber)
+      return std::string(amount.what) + " is too large";
+    amount.out = read.value;
+  }
+  const auto weighable = import::read_flag(text(row.IsWeighable));
+  if (weighable.refused()) return "weighable: " + weighable.fault;
+  parsed.weighable = weighable.value;
+  return parsed;
+}
+
+struct Stored {
+  std::int64_t id = 0;
+  std::string name;
+  double cost = 0;
+  double sell = 0;
+  bool weighable = false;
+};
+
+std::optional<Stored> stored_product(Statement& lookup, const std::string& barcode) {
+  lookup.reset();
+  lookup.bind(barcode);
+  if (!lookup.step()) return std::nullopt;
+  return Stored{lookup.int64(0), lookup.text(1), lookup.real(2), lookup.real(3),
+                lookup.int64(4) != 0};
+}
+
+// What one accepted row does to the store.
+enum class Change { Create, Update, AddStock, None };
+
+// "20" and eleven digits of the clock in milliseconds, as the editor makes them, moved on
+// past any code already taken.
+class InStoreCodes {
+ public:
+  explicit InStoreCodes(Connection& c)
+      : taken_(c.prepare("SELECT 1 FROM barcodes WHERE barcode = ?")),
+        next_(std::chrono::duration_cast<std::chrono::milliseconds>(
+                  std::chrono::system_clock::now().time_since_epoch())
+                  .count() %
+              kModulus) {}
+
+  std::string next() {
+    for (;;) {
+      std::string code = std::to_string(next_);
+      code = "20" + std::string(11 - code.size(), '0') + code;
+      next_ = (next_ + 1) % kModulus;
+      taken_.reset();
+      taken_.bind(code);
+      if (!taken_.step()) return code;
+    }
+  }
+
+ private:
+  static constexpr std::int64_t kModulus = 100000000000;
+  Statement taken_;
+  std::int64_t next_;
+};
+
+// Reads every row against the store and, unless only asked what would happen, writes
+// what is accepted; all on one connection inside the caller's transaction.
+ImportResult import_rows(Connection& c, const std::vector<ImportRow>& rows, Existing existing,
+                         bool write) {
+  ImportResult result;
+  auto lookup = c.prepare(
+      "SELECT p.id, p.name, p.cost_price, p.sell_price, p.is_weighable FROM products p "
+      "JOIN barcodes b ON p.id = b.product_id WHERE b.barcode = ?");
+  std::optional<Statement> insert_product;
+  std::optional<Statement> insert_code;
+  std::optional<Statement> update_product;
+  std::optional<Statement> add_stock;
+  std::optional<InStoreCodes> codes;
+  if (write) {
+    insert_product.emplace(
+        c.prepare("INSERT INTO products (name, cost_price, sell_price, track_stock, stock_qty, "
+                  "is_weighable) VALUES (?, ?, ?, ?, ?, ?)"));
+    insert_code.emplace(c.prepare("INSERT INTO barcodes (barcode, product_id) VALUES (?, ?)"));
+    update_product.emplace(
+        c.prepare("UPDATE products SET name = ?, cost_price = ?, sell_price = ?, is_weighable = ? "
+                  "WHERE id = ?"));
+    add_stock.emplace(
+        c.prepare("UPDATE products SET track_stock = 1, stock_qty = stock_qty + ? WHERE id = ?"));
+    codes.emplace(c);
+  }
+  std::unordered_map<std::string, std::size_t> first_row_of;
+  std::vector<std::int64_t> codeless;
+
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const auto row_number = static_cast<std::int64_t>(i + 1);
+    if (blank(rows[i])) continue;
+    auto read = parse(rows[i]);
+    if (auto* reason = std::get_if<std::string>(&read)) {
+      result.Refused.push_back({row_number, std::move(*reason)});
+      continue;
+    }
+    Parsed& row = std::get<Parsed>(read);
+    if (row.barcode) {
+      const auto [first, fresh] = first_row_of.emplace(*row.barcode, i + 1);
+      if (!fresh) {
+        result.Refused.push_back({row_number, "barcode " + *row.barcode + " repeats row " +
+                                                  std::to_string(first->second)});
+        continue;
+      }
+    }
+    const auto stored = row.barcode ? stored_product(lookup, *row.barcode) : std::nullopt;
+
+    Change change = Change::None;
+    Stored updated;
+    if (!stored) {
+      if (row.name.empty()) {
+        result.Refused.push_back({row_number, "a name is required"});
+        continue;
+      }
+      change = Change::Create;
+    } else if (existing == Existing::Update) {
+      updated = Stored{stored->id, row.name.empty() ? stored->name : row.name,
+                       row.cost.value_or(stored->cost), row.sell.value_or(stored->sell),
+                       row.weighable.value_or(stored->weighable)};
+      const bool same = updated.name == stored->name && updated.cost == stored->cost &&
+                        updated.sell == stored->sell && updated.weighable == stored->weighable;
+      if (!same) change = Change::Update;
+    } else if (existing == Existing::AddStock && row.stock.value_or(0) > 0) {
+      change = Change::AddStock;
+    }
+
+    switch (change) {
+      case Change::Create:
+        ++result.Created;
+        if (!write) break;
+        insert_product->reset();
+        insert_product
+            ->bind(row.name, row.cost.value_or(0), row.sell.value_or(0), row.stock.has_value(),
+                   row.stock.value_or(0), row.weighable.value_or(false))
+            .run();
+        if (!row.barcode) {
+          // Coded once every row's own code is in: a made-up code must not take one of them.
+          codeless.push_back(c.last_insert_id());
+          break;
+        }
+        insert_code->reset();
+        insert_code->bind(*row.barcode, c.last_insert_id()).run();
+        break;
+      case Change::Update:
+        ++result.Updated;
+        if (!write) break;
+        update_product->reset();
+        update_product
+            ->bind(updated.name, updated.cost, updated.sell, updated.weighable, updated.id)
+            .run();
+        break;
+      case Change::AddStock:
+        ++result.Updated;
+        if (!write) break;
+        add_stock->reset();
+        add_stock->bind(*row.stock, stored->id).run();
+        break;
+      case Change::None:
+        ++result.Unchanged;
+        break;
+    }
+  }
+  for (const std::int64_t product : codeless) {
+    insert_code->reset();
+    insert_code->bind(codes->next(), product).run();
+  }
+  return result;
+}
+
+}  // namespace
+
+ImportResult App::ImportProducts(const std::vector<ImportRow>& rows, const ImportOptions& options) {
+  if (rows.size() > kMostRows) {
+    throw OperationError("a file of more than " + std::to_string(kMostRows) +
+                         " rows cannot be imported");
+  }
+  const Existing existing = existing_policy(options.Existing);
+  if (options.DryRun) {
+    auto c = db_->connect();
+    Transaction snapshot(*c, Transaction::Kind::Deferred);
+    ImportResult result = import_rows(*c, rows, existing, false);
+    snapshot.commit();
+    return result;
+  }
+  return db_->write([&](Connection& c) { return import_rows(c, rows, existing, true); });
+}
+
+}  // namespace tallyforge

@@ -1,0 +1,170 @@
+#include "import/cell_rules.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+
+namespace tallyforge::import {
+namespace {
+
+// The spaces a spreadsheet may write: ASCII, no-break (U+00A0) and narrow no-break
+// (U+202F), the last two being how French locales group thousands.
+constexpr std::array<std::string_view, 3> kWideSpaces{"\xC2\xA0", "\xE2\x80\xAF", "\xE2\x80\x89"};
+
+std::string without_spaces(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    if (text[i] == ' ' || text[i] == '\t') {
+      ++i;
+      continue;
+    }
+    const auto wide = std::find_if(kWideSpaces.begin(), kWideSpaces.end(), [&](std::string_view s) {
+      return text.substr(i).starts_with(s);
+    });
+    if (wide != kWideSpaces.end()) {
+      i += wide->size();
+      continue;
+    }
+    out += text[i++];
+  }
+  return out;
+}
+
+// Currency written before or after an amount.
+constexpr std::array<std::string_view, 6> kCurrencies{"DZD",
+                                                      "DA",
+                                                      "da",
+                                                      "Da",
+                                                      "\xD8\xAF.\xD8\xAC",  // د.ج
+                                                      "\xD8\xAF\xD8\xAC"};  // دج
+
+std::string without_currency(std::string text) {
+  for (const auto currency : kCurrencies) {
+    if (text.ends_with(currency)) return text.substr(0, text.size() - currency.size());
+    if (text.starts_with(currency)) return text.substr(currency.size());
+  }
+  return text;
+}
+
+bool all_digits(std::string_view text) {
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
+}
+
+// The GS1 check: from the right, the digits before the check digit weigh 3, 1, 3, ...
+bool has_right_check_digit(std::string_view code) {
+  int sum = 0;
+  int weight = 3;
+  for (std::size_t i = code.size() - 1; i-- > 0; weight = 4 - weight)
+    sum += (code[i] - '0') * weight;
+  return (10 - sum % 10) % 10 == code.back() - '0';
+}
+
+std::string lower_ascii(std::string_view text) {
+  std::string out(text);
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return out;
+}
+
+}  // namespace
+
+std::string trimmed(std::string_view text) {
+  std::size_t begin = 0;
+  std::size_t end = text.size();
+  const auto space_at = [&](std::size_t i, bool backwards) -> std::size_t {
+    if (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n') return 1;
+    for (const auto s : kWideSpaces) {
+      if (!backwards && text.substr(i).starts_with(s)) return s.size();
+      if (backwards && i + 1 >= s.size() && text.substr(0, i + 1).ends_with(s)) return s.size();
+    }
+    return 0;
+  };
+  while (begin < end) {
+    const std::size_t n = space_at(begin, false);
+    if (n == 0) break;
+    begin += n;
+  }
+  while (end > begin) {
+    const std::size_t n = space_at(end - 1, true);
+    if (n == 0) break;
+    end -= n;
+  }
+  return std::string(text.substr(begin, end - begin));
+}
+
+Reading<double> read_amount(std::string_view text) {
+  std::string number = without_currency(without_spaces(text));
+  if (number.empty()) return {};
+  const bool negative = number.front() == '-';
+  if (negative || number.front() == '+') number.erase(0, 1);
+
+  const std::size_t comma = number.rfind(',');
+  const std::size_t point = number.rfind('.');
+  char decimal = 0;
+  if (comma != std::string::npos && point != std::string::npos) {
+    decimal = comma > point ? ',' : '.';
+  } else if (comma != std::string::npos) {
+    // One comma is a decimal comma; several group thousands ("1,234,567").
+    decimal = std::count(number.begin(), number.end(), ',') == 1 ? ',' : 0;
+  } else if (point != std::string::npos) {
+    decimal = std::count(number.begin(), number.end(), '.') == 1 ? '.' : 0;
+  }
+  std::string plain;
+  bool seen_decimal = false;
+  for (const char c : number) {
+    if (c == decimal && !seen_decimal) {
+      plain += '.';
+      seen_decimal = true;
+    } else if (c == ',' || c == '.') {
+      continue;  // a thousands mark
+    } else if (std::isdigit(static_cast<unsigned char>(c))) {
+      plain += c;
+    } else {
+      return {.fault = "'" + std::string(text) + "' is not an amount"};
+    }
+  }
+  if (plain.empty() || plain == ".")
+    return {.fault = "'" + std::string(text) + "' is not an amount"};
+  // from_chars reads the point whatever the process's locale (a French one writes commas).
+  double value = 0;
+  const auto [end, error] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
+  if (error != std::errc() || end != plain.data() + plain.size() || !std::isfinite(value)) {
+    return {.fault = "'" + std::string(text) + "' is not an amount"};
+  }
+  return {.value = negative ? -value : value};
+}
+
+Reading<bool> read_flag(std::string_view text) {
+  const std::string word = lower_ascii(trimmed(text));
+  if (word.empty()) return {};
+  static constexpr std::array<std::string_view, 7> kYes{"1", "yes", "y", "oui", "o", "true", "x"};
+  static constexpr std::array<std::string_view, 5> kNo{"0", "no", "n", "non", "false"};
+  if (std::find(kYes.begin(), kYes.end(), word) != kYes.end() ||
+      word == "\xD9\x86\xD8\xB9\xD9\x85") {
+    return {.value = true};  // نعم
+  }
+  if (std::find(kNo.begin(), kNo.end(), word) != kNo.end() || word == "\xD9\x84\xD8\xA7") {
+    return {.value = false};  // لا
+  }
+  return {.fault = "'" + std::string(text) + "' is neither yes nor no"};
+}
+
+Reading<std::string> read_barcode(std::string_view text) {
+  std::string code = without_spaces(text);
+  if (code.empty()) return {};
+  if (code.ends_with(".0")) code.resize(code.size() - 2);
+  if (!all_digits(code)) return {.fault = "barcode '" + std::string(text) + "' is not all digits"};
+  if (code.size() == 13) return {.value = code};
+  if (code.size() == 12) return {.value = "0" + code};
+  if (code.size() == 8) {
+    if (has_right_check_digit(code)) return {.value = code};
+    return {.fault = "barcode '" + code + "' has 8 digits but a wrong check digit"};
+  }
+  return {.fault = "a barcode has 8, 12 or 13 digits; '" + code + "' has " +
+                   std::to_string(code.size())};
+}
+
+}  // namespace tallyforge::import

@@ -1,0 +1,38 @@
+#pragma once
+
+// How an imported spreadsheet cell's text is read: amounts as shops write them, yes/no
+// flags in the three languages, and barcodes in the form the till accepts.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tallyforge::import {
+
+// A cell's reading: empty (no value given), a value, or a fault that says why not.
+template <typename T>
+struct Reading {
+  std::optional<T> value;
+  std::string fault;  // empty unless the text could not be read
+
+  [[nodiscard]] bool refused() const { return !fault.empty(); }
+};
+
+// "1 234,56", "1234.56", "1.234,56", "1,234.56", "1 234 DA", "12 دج": the last of a
+// comma or a point that is followed by one or two digits, or that stands alone, is the
+// decimal mark; spaces and the other mark group thousands. A comma alone is decimal, as
+// French spreadsheets write it.
+Reading<double> read_amount(std::string_view text);
+
+// 1/0, yes/no, oui/non, نعم/لا, true/false, x; empty is no value.
+Reading<bool> read_flag(std::string_view text);
+
+// The code the till would store: 13 digits as given, 12 (UPC-A) with a leading 0, 8
+// (EAN-8) with a right check digit. Spaces around and inside are dropped, and a
+// spreadsheet's number ending ".0" is taken as the whole number it is.
+Reading<std::string> read_barcode(std::string_view text);
+
+// Text with the spaces of both ends dropped (also the no-break spaces spreadsheets put).
+std::string trimmed(std::string_view text);
+
+}  // namespace tallyforge::import

@@ -1,0 +1,229 @@
+// Products brought in from a shop's file: the cell rules on awkward real-world texts, and
+// the import's counts, choices and all-or-nothing write.
+
+#include <gtest/gtest.h>
+
+#include "import/cell_rules.hpp"
+#include "support/app_fixture.hpp"
+
+namespace tallyforge {
+namespace {
+
+TEST(ImportCells, AmountsAsShopsWriteThem) {
+  struct Case {
+    const char* text;
+    std::optional<double> value;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"1234.56", 1234.56, false},
+      {"1 234,56", 1234.56, false},
+      {"1\xC2\xA0"
+       "234,56",
+       1234.56, false},  // no-break space, as French Excel groups
+      {"1\xE2\x80\xAF"
+       "234",
+       1234, false},  // narrow no-break space
+      {"1.234,56", 1234.56, false},
+      {"1,234.56", 1234.56, false},
+      {"1,234,567", 1234567, false},
+      {"12,5", 12.5, false},
+      {"1 234 DA", 1234, false},
+      {"DA 80", 80, false},
+      {"80 \xD8\xAF\xD8\xAC", 80, false},  // 80 دج
+      {"-5", -5, false},
+      {"  ", std::nullopt, false},
+      {"", std::nullopt, false},
+      {"12abc", std::nullopt, true},
+      {"=SUM(A1:A3)", std::nullopt, true},
+      {"1e400", std::nullopt, true},
+      {".", std::nullopt, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto read = import::read_amount(c.text);
+    EXPECT_EQ(read.value, c.value);
+    EXPECT_EQ(read.refused(), c.refused) << read.fault;
+  }
+}
+
+TEST(ImportCells, BarcodesBecomeWhatTheTillTakes) {
+  struct Case {
+    const char* text;
+    const char* code;  // empty when none
+    const char* fault;
+  };
+  const Case cases[] = {
+      {"6130000000002", "6130000000002", ""},
+      {" 613 0000 000002 ", "6130000000002", ""},
+      {"6130000000002.0", "6130000000002", ""},  // a spreadsheet's number
+      {"036000291452", "0036000291452", ""},     // UPC-A
+      {"96385074", "96385074", ""},              // EAN-8, right check digit
+      {"96385075", "", "barcode '96385075' has 8 digits but a wrong check digit"},
+      {"12345", "", "a barcode has 8, 12 or 13 digits; '12345' has 5"},
+      {"6.13E+12", "", "barcode '6.13E+12' is not all digits"},
+      {"", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto read = import::read_barcode(c.text);
+    EXPECT_EQ(read.value.value_or(""), c.code);
+    EXPECT_EQ(read.fault, c.fault);
+  }
+}
+
+TEST(ImportCells, FlagsInThreeLanguages) {
+  for (const char* yes : {"1", "yes", "Oui", "TRUE", "x", "\xD9\x86\xD8\xB9\xD9\x85"}) {
+    EXPECT_EQ(import::read_flag(yes).value, true) << yes;
+  }
+  for (const char* no : {"0", "no", "NON", "false", "\xD9\x84\xD8\xA7"}) {
+    EXPECT_EQ(import::read_flag(no).value, false) << no;
+  }
+  EXPECT_FALSE(import::read_flag(" ").value.has_value());
+  EXPECT_TRUE(import::read_flag("maybe").refused());
+}
+
+class Import : public testing::AppTest {
+ protected:
+  ImportResult run(const std::string& rows, const std::string& existing = "skip",
+                   bool dry_run = false) {
+    const std::string options = R"({"dry_run":)" + std::string(dry_run ? "true" : "false") +
+                                R"(,"existing":")" + existing + "\"}";
+    const CallResult r = bridge().call("ImportProducts", "[" + rows + "," + options + "]");
+    EXPECT_TRUE(r.ok) << r.text;
+    ImportResult result;
+    const Json j = Json::parse(r.text);
+    result.Created = j["created"];
+    result.Updated = j["updated"];
+    result.Unchanged = j["unchanged"];
+    for (const auto& refused : j["refused"]) {
+      result.Refused.push_back({refused["row"], refused["reason"]});
+    }
+    return result;
+  }
+  std::string refusals(const ImportResult& r) {
+    std::string out;
+    for (const auto& refused : r.Refused) {
+      out += std::to_string(refused.Row) + ": " + refused.Reason + "\n";
+    }
+    return out;
+  }
+};
+
+// A supplier's file with its usual faults: every good row lands, every bad one is named
+// with its row and reason, a blank row is passed over.
+constexpr const char* kSupplierFile = R"([
+  {"barcode":"6130000000002","name":" Huile \"Elio\" 1L, bouteille ","cost_price":"1 234,50","sell_price":"1 300 DA","stock_qty":"12"},
+  {"barcode":"036000291452","name":"Lait UHT","cost_price":"80","sell_price":"95,5","is_weighable":"non"},
+  {"barcode":"","name":"Lentilles vrac","cost_price":"180","sell_price":"220","is_weighable":"oui"},
+  {"barcode":" ","name":" ","cost_price":"","sell_price":""},
+  {"barcode":"96385074","name":"Chewing-gum","sell_price":"10"},
+  {"barcode":"12345","name":"Too short","sell_price":"10"},
+  {"barcode":"6130000000002","name":"Again","sell_price":"10"},
+  {"barcode":"6130000000019","name":"","sell_price":"10"},
+  {"barcode":"6130000000026","name":"Negative","sell_price":"-3"},
+  {"barcode":"6130000000033","name":"Formula","sell_price":"=B2*2"},
+  {"barcode":"6130000000040","name":"Odd flag","sell_price":"5","is_weighable":"kg?"}
+])";
+
+TEST_F(Import, ADryRunCountsAndWritesNothingThenTheImportWritesTheSame) {
+  const ImportResult dry = run(kSupplierFile, "skip", true);
+  EXPECT_EQ(number("SELECT COUNT(*) FROM products"), 0);
+  const ImportResult done = run(kSupplierFile);
+  for (const ImportResult* r : {&dry, &done}) {
+    EXPECT_EQ(r->Created, 4);
+    EXPECT_EQ(r->Updated + r->Unchanged, 0);
+    EXPECT_EQ(refusals(*r),
+              "6: a barcode has 8, 12 or 13 digits; '12345' has 5\n"
+              "7: barcode 6130000000002 repeats row 1\n"
+              "8: a name is required\n"
+              "9: sell price cannot be negative\n"
+              "10: sell price: '=B2*2' is not an amount\n"
+              "11: weighable: 'kg?' is neither yes nor no\n");
+  }
+  const auto oil = app().GetProductByBarcode("6130000000002");
+  EXPECT_EQ(oil.Name, "Huile \"Elio\" 1L, bouteille");
+  EXPECT_EQ(oil.CostPrice, 1234.5);
+  EXPECT_EQ(oil.SellPrice, 1300);
+  EXPECT_TRUE(oil.TrackStock);
+  EXPECT_EQ(oil.StockQty, 12);
+  const auto milk = app().GetProductByBarcode("0036000291452");
+  EXPECT_EQ(milk.SellPrice, 95.5);
+  EXPECT_FALSE(milk.TrackStock);
+  EXPECT_EQ(app().GetProductByBarcode("96385074").Name, "Chewing-gum");
+  // The row without a code got an in-store one, as the editor makes them.
+  const std::string code = text(
+      "SELECT barcode FROM barcodes JOIN products p ON p.id = product_id "
+      "WHERE p.name = 'Lentilles vrac'");
+  EXPECT_EQ(code.size(), 13U);
+  EXPECT_TRUE(code.starts_with("20"));
+  EXPECT_TRUE(app().GetProductByBarcode(code).IsWeighable);
+}
+
+TEST_F(Import, ABarcodeTheStoreHasFollowsTheChoiceMadeForTheFile) {
+  Product kept = product("Milk", {"6130000000002"}, 60, 80);
+  kept.TrackStock = true;
+  kept.StockQty = 5;
+  app().SaveProduct(kept);
+  const std::string rows =
+      R"([{"barcode":"6130000000002","name":"Milk 1L","cost_price":"62","sell_price":"85","stock_qty":"24"}])";
+  const std::string same = R"([{"barcode":"6130000000002","name":"Milk 1L","sell_price":"85"}])";
+  struct Case {
+    const char* existing;
+    const std::string& rows;
+    std::int64_t updated;
+    const char* name;
+    double sell;
+    double stock;
+  };
+  const Case cases[] = {
+      {"skip", rows, 0, "Milk", 80, 5},
+      {"add_stock", rows, 1, "Milk", 80, 29},
+      {"update", rows, 1, "Milk 1L", 85, 29},
+      {"update", same, 0, "Milk 1L", 85, 29},  // nothing new: unchanged
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.existing);
+    const ImportResult r = run(c.rows, c.existing);
+    EXPECT_EQ(r.Created, 0);
+    EXPECT_EQ(r.Updated, c.updated);
+    EXPECT_EQ(r.Unchanged, 1 - c.updated);
+    const auto stored = app().GetProductByBarcode("6130000000002");
+    EXPECT_EQ(stored.Name, c.name);
+    EXPECT_EQ(stored.SellPrice, c.sell);
+    EXPECT_EQ(stored.StockQty, c.stock);
+  }
+  EXPECT_EQ(number("SELECT COUNT(*) FROM products"), 1);
+}
+
+TEST_F(Import, AFailureMidWayWritesNothing) {
+  sql("PRAGMA max_page_count = " + std::to_string(static_cast<long>(number("PRAGMA page_count"))));
+  std::string rows = "[";
+  for (int i = 0; i < 300; ++i) {
+    rows += std::string(i ? "," : "") + R"({"name":")" + std::string(300, 'x') +
+            R"(","sell_price":"1"})";
+  }
+  rows += "]";
+  const CallResult full = bridge().call("ImportProducts", "[" + rows + R"(,{"existing":"skip"}])");
+  EXPECT_FALSE(full.ok);
+  EXPECT_EQ(full.text, "database or disk is full");
+  sql("PRAGMA max_page_count = 1073741823");
+  EXPECT_EQ(number("SELECT COUNT(*) FROM products"), 0);
+  EXPECT_EQ(number("SELECT COUNT(*) FROM barcodes"), 0);
+}
+
+TEST_F(Import, WholeCallsThatAreRefused) {
+  std::string many = "[";
+  for (int i = 0; i <= 100000; ++i) many += i ? ",{}" : "{}";
+  many += "]";
+  EXPECT_EQ(call("ImportProducts", "[" + many + R"(,{"existing":"skip"}])"),
+            "error: a file of more than 100000 rows cannot be imported");
+  EXPECT_EQ(call("ImportProducts", R"([[], {"existing":"replace"}])"),
+            "error: existing must be \"update\", \"add_stock\" or \"skip\"");
+  EXPECT_EQ(call("ImportProducts", R"([[{"name": 5}], {"existing":"skip"}])"),
+            "error: ImportProducts: argument 1 (rows) does not fit: [0]: name: expected a text, "
+            "got number");
+}
+
+}  // namespace
+}  // namespace tallyforge

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "bridge/bridge_script.hpp"
+#include "shell/gtk/downloads.hpp"
 #include "shell/page_files.hpp"
 #include "shell/shell.hpp"
 
@@ -106,7 +107,8 @@ void serve_page_file(WebKitURISchemeRequest* request, gpointer) {
   g_object_unref(stream);
 }
 
-// Only our own page may leave the web view's current document; everything else is refused.
+// Only our own page may leave the web view's current document, and a file the page made
+// is saved as a download; everything else is refused.
 gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
                        WebKitPolicyDecisionType type, gpointer) {
   if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
@@ -114,6 +116,10 @@ gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
       WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
   if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && from_our_origin(uri)) return FALSE;
+  if (is_page_download(action, kOrigin)) {
+    webkit_policy_decision_download(decision);
+    return TRUE;
+  }
   webkit_policy_decision_ignore(decision);
   return TRUE;
 }
@@ -189,6 +195,7 @@ WebKitWebView* make_web_view(ShellState& state, const WindowOptions& options) {
       webkit_network_session_new(options.web_data_dir.c_str(), options.web_cache_dir.c_str());
   auto* view =
       WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", session, nullptr));
+  save_downloads_where_the_user_chooses(session, state.window);
   g_object_unref(session);
   WebKitSettings* settings = webkit_web_view_get_settings(view);
   webkit_settings_set_enable_developer_extras(settings, FALSE);

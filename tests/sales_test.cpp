@@ -188,6 +188,12 @@ TEST_F(Sales, ASaleSentAgainWithItsIdIsRecordedOnce) {
     EXPECT_EQ(stock_of(milk), stock - 2 * 2 * c.sales_each_time);
     EXPECT_EQ(app().GetClientHistory(karim.ID).Balance, owed + 2 * 800 * c.sales_each_time);
   }
+  // The same id with other lines is a cart changed after its sale went through: refused,
+  // so that the page does not take the new lines for sold.
+  const std::string changed = R"([{"product_id":)" + std::to_string(milk) +
+                              R"(,"name":"Milk","quantity":3,"cost_price":60,"sell_price":400}])";
+  EXPECT_EQ(call("ProcessSale", "[" + changed + R"(,0,"5f0c2a9e41b7d3c8a6e1f2b3c4d5e6f7"])"),
+            "error: sale already recorded with other lines");
   // Another id is another sale, and ids are kept only for sales sent with one.
   EXPECT_EQ(call("ProcessSale", on_credit + R"(,"another"])"), "null");
   EXPECT_EQ(number("SELECT COUNT(*) FROM sales WHERE request_id IS NOT NULL"), 2);

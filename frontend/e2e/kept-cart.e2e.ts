@@ -62,3 +62,41 @@ test('a discarded cart is not offered again; one closed while being sold says so
   await expect(offer(page)).toHaveCount(0);
   expect(await kept(page)).toBeNull();
 });
+
+test('a restored cart sold before the window closed, then changed: its lines come off, the added one sells', async ({
+  page,
+}) => {
+  await openTill(page);
+  const first = await makeProduct(page, { sell_price: 120 });
+  const added = await makeProduct(page, { sell_price: 35 });
+  await openTill(page);
+  await scan(page, first.barcodes![0]);
+  // The first sale reaches the store but its answer never reaches the page.
+  let calls = 0;
+  await page.route('**/bridge/ProcessSale', async (route) => {
+    if (++calls > 1) return route.continue();
+    await route.fetch();
+  });
+  await page.keyboard.press('Space');
+  await expect.poll(async () => (await salesOf(page, first.id)).length).toBe(1);
+  await page.reload();
+  await expect(offer(page)).toContainText('may already be in the statistics');
+  await page.keyboard.press('Enter');
+  await scan(page, added.barcodes![0]);
+  await expect(rows(page)).toHaveCount(2);
+
+  const alert = page.waitForEvent('dialog', {
+    predicate: (d) => {
+      void d.accept();
+      return true;
+    },
+  });
+  await page.keyboard.press('Space');
+  expect((await alert).message()).toMatch(/^The restored cart had been sold/);
+  await expect(rows(page)).toHaveCount(1);
+  await expect(rows(page).first()).toContainText(added.name);
+  await page.keyboard.press('Space');
+  await expect(rows(page)).toHaveCount(0);
+  expect(await salesOf(page, first.id)).toHaveLength(1);
+  expect(await salesOf(page, added.id)).toHaveLength(1);
+});

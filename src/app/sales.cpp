@@ -1,5 +1,8 @@
 // Sales, returns and damages: what leaves the shelf and what comes back.
 
+#include <algorithm>
+#include <tuple>
+
 #include "app/app.hpp"
 #include "app/operation_error.hpp"
 #include "store/store_error.hpp"
@@ -33,6 +36,21 @@ void record_stock_event(Store& store, const char* insert_sql, const char* stock_
 // not a return days later, which goes through the return of each product.
 constexpr const char* kUndoWindow = "-10 minutes";
 
+// Whether a stored sale holds exactly these lines, whatever their order.
+bool same_lines(Connection& c, std::int64_t sale, const std::vector<SaleItem>& lines) {
+  using Line = std::tuple<std::int64_t, double, double>;
+  std::vector<Line> stored;
+  auto items =
+      c.prepare("SELECT product_id, quantity, sell_price FROM sale_items WHERE sale_id = ?");
+  items.bind(sale);
+  while (items.step()) stored.emplace_back(items.int64(0), items.real(1), items.real(2));
+  std::vector<Line> sent;
+  for (const auto& line : lines) sent.emplace_back(line.ProductID, line.Quantity, line.SellPrice);
+  std::sort(stored.begin(), stored.end());
+  std::sort(sent.begin(), sent.end());
+  return stored == sent;
+}
+
 }  // namespace
 
 void App::ProcessSale(const std::vector<SaleItem>& lines, std::int64_t client_id,
@@ -51,9 +69,16 @@ void App::ProcessSale(const std::vector<SaleItem>& lines, std::int64_t client_id
   db_->write([&](Connection& c) {
     if (request) {
       // Looked up inside the write: a retry racing its first call finds it committed.
-      auto earlier = c.prepare("SELECT 1 FROM sales WHERE request_id = ?");
+      auto earlier = c.prepare("SELECT id FROM sales WHERE request_id = ?");
       earlier.bind(*request);
-      if (earlier.step()) return;
+      if (earlier.step()) {
+        // A cart whose sale went through before its reply was lost, then changed: the
+        // change is not sold by answering as the first call did.
+        if (!same_lines(c, earlier.int64(0), lines)) {
+          throw OperationError("sale already recorded with other lines");
+        }
+        return;
+      }
     }
     auto sale = c.prepare(
         "INSERT INTO sales (total_price, total_profit, client_id, request_id) VALUES (?, ?, ?, ?)");

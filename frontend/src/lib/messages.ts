@@ -144,6 +144,8 @@ const en = {
   kept_cart_msg: 'The cart of the last session was not finished ({count} lines, {total}). Restore it?',
   kept_cart_sending:
     'This sale was being recorded when the window closed: it may already be in the statistics. Check before selling it again.',
+  kept_cart_was_sold:
+    'The restored cart had been sold before the window closed. Its lines are taken off; what was added since stays in the cart, to be sold now.',
   restore: 'Restore',
   last_sale: 'Last sale',
   undo_sale: 'Undo Sale',
@@ -289,6 +291,8 @@ const fr: Record<MessageKey, string> = {
     "Le panier de la dernière session n'a pas été terminé ({count} lignes, {total}). Le restaurer ?",
   kept_cart_sending:
     "Cette vente était en cours d'enregistrement à la fermeture : elle figure peut-être déjà dans les statistiques. Vérifiez avant de la vendre à nouveau.",
+  kept_cart_was_sold:
+    'Le panier restauré avait été vendu avant la fermeture. Ses lignes sont retirées ; ce qui a été ajouté depuis reste dans le panier, à vendre maintenant.',
   restore: 'Restaurer',
   last_sale: 'Dernière vente',
   undo_sale: 'Annuler la vente',
@@ -428,6 +432,8 @@ const ar: Record<Exclude<MessageKey, ArabicGap>, string> = {
   kept_cart_msg: 'لم تكتمل سلة الجلسة الأخيرة ({count} أسطر، {total}). هل تريد استعادتها؟',
   kept_cart_sending:
     'كان هذا البيع قيد التسجيل عند إغلاق النافذة: قد يكون مسجلاً في الإحصائيات. تحقق قبل بيعه مرة أخرى.',
+  kept_cart_was_sold:
+    'كانت السلة المستعادة قد بيعت قبل إغلاق النافذة. أُزيلت أسطرها، وما أُضيف بعدها يبقى في السلة ليُباع الآن.',
   restore: 'استعادة',
   last_sale: 'آخر عملية بيع',
   undo_sale: 'إلغاء البيع',

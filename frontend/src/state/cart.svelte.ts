@@ -10,6 +10,8 @@ import { newSaleId, readCart, writeCart, type CartStore, type SavedCart } from '
 import type { Client, Product, SaleItem } from '../lib/types';
 
 const DELETE_LOCK_MS = 300;
+// The backend's answer to a sale id already recorded with other lines.
+const RECORDED_BEFORE = 'sale already recorded with other lines';
 
 export type PendingAction = { kind: 'finish' } | { kind: 'debt_sale' } | { kind: 'single'; item: ShownLine };
 
@@ -70,6 +72,8 @@ export class CartState {
   // A cart kept from the last run, offered back until the cashier answers.
   offered = $state.raw<SavedCart | null>(null);
   #sending = $state(false);
+  // The lines of a kept cart restored while its sale was on its way: perhaps sold already.
+  #perhapsSold: CartLine[] | null = null;
   // The cash the client handed over, as typed; null while its field is closed.
   cash = $state<string | null>(null);
 
@@ -106,6 +110,7 @@ export class CartState {
     this.lines = offered.lines;
     this.customCounter = offered.counter;
     this.saleId = offered.saleId;
+    this.#perhapsSold = offered.sending ? offered.lines : null;
     this.selectedId = null;
     this.offered = null;
   };
@@ -290,10 +295,15 @@ export class CartState {
     this.keep();
     const sold = await this.#send(items, clientId, this.saleId);
     this.#sending = false;
+    if (sold === 'recorded_before') {
+      this.#takeOffWhatWasSold();
+      return;
+    }
     if (!sold) {
       this.keep();
       return;
     }
+    this.#perhapsSold = null;
     this.saleId = newSaleId();
     this.cash = null;
     const left = rules.afterSale(this.lines, items);
@@ -305,27 +315,48 @@ export class CartState {
     if (clientId > 0) await this.#deps.clientCharged(clientId);
   }
 
+  // The restored cart's sale had gone through and the cart was changed since: the lines
+  // it sold come off, the rest stays to be sold as a new sale.
+  #takeOffWhatWasSold(): void {
+    const sold = this.#perhapsSold ?? [];
+    const left = rules.afterSale(
+      this.lines,
+      sold.map((l) => ({ ...l, product_id: l.id })),
+    );
+    this.lines = left.lines;
+    this.customCounter = left.counter;
+    this.selectedId = null;
+    this.#perhapsSold = null;
+    this.saleId = newSaleId();
+    this.keep();
+    this.#deps.alert(this.#deps.t('kept_cart_was_sold'));
+    void this.#deps.loadCatalog();
+  }
+
   async #sellOne(line: ShownLine): Promise<void> {
     // One line sold on its own is a sale of its own, not the cart's.
-    if (!(await this.#send(rules.toSaleItems([line]), 0, newSaleId()))) return;
+    if ((await this.#send(rules.toSaleItems([line]), 0, newSaleId())) !== true) return;
     this.reduce(line.id, line.quantity);
     await this.#deps.loadCatalog();
   }
 
   // Sends one sale; false when it failed or another was still on its way. The id makes a
   // sale sent again (its reply lost, or the kept cart offered back after a restart) a
-  // repeat that the backend answers without recording it twice.
-  async #send(items: SaleItem[], clientId: number, saleId: string): Promise<boolean> {
+  // repeat that the backend answers without recording it twice; 'recorded_before' when
+  // that id was sold with other lines, which only a restored cart changed since can be.
+  async #send(items: SaleItem[], clientId: number, saleId: string): Promise<boolean | 'recorded_before'> {
     const sold = await this.#sale.run(async () => {
       try {
         await backend().ProcessSale(items, clientId, saleId);
         this.#deps.sold({ saleId, total: rules.total(items), clientId });
         return true;
       } catch (error) {
-        this.#deps.alert('Failed to complete transaction: ' + errorText(error));
+        const text = errorText(error);
+        if (text === RECORDED_BEFORE && this.#perhapsSold) return 'recorded_before' as const;
+        this.#deps.alert('Failed to complete transaction: ' + text);
         return false;
       }
     });
-    return sold === true;
+    return sold ?? false;
   }
 }

@@ -23,10 +23,11 @@ struct Response {
   std::string body;
 };
 
-// HTTP/1.1 on 127.0.0.1 only, for a browser and test scripts on the same machine: a
-// fixed pool of threads, read and write time-outs, a bound on the body, and a refusal of
-// requests whose length is ambiguous (two Content-Length headers, or one beside a
-// Transfer-Encoding).
+// HTTP/1.1 on 127.0.0.1 only, for a browser and test scripts on the same machine: one
+// request per connection, a fixed pool of threads for connections and a smaller number
+// of handlers at once, short read and write time-outs, a bound on the body whatever its
+// framing (413), and a refusal of requests whose length is ambiguous (two Content-Length
+// headers, one beside a Transfer-Encoding, or a Transfer-Encoding other than chunked).
 class HttpServer {
  public:
   using Handler = std::function<Response(const Request&)>;

@@ -32,6 +32,18 @@ bool trusted_sender(const Request& request, const RouteConfig& config) {
          config.extra_origins.end();
 }
 
+// The bridge script holds the token, and another site's page could read it through a
+// <script> tag, which carries no Origin. Browsers say where a request comes from in
+// Sec-Fetch-Site: same-origin for the page's own <script> tag (through the Vite dev
+// server too, which passes it on), none for an address typed by hand, cross-site or
+// same-site for another site's page. A request without the header is refused: a browser
+// that does not send it (Safari before 16.4, Firefox before 90) would not mark another
+// site's request either, and nothing that loads the script lacks it.
+bool may_read_token_script(const Request& request) {
+  const std::string site = request.header("sec-fetch-site");
+  return site == "same-origin" || site == "none";
+}
+
 bool token_matches(const Request& request, const std::string& token) {
   const std::string given = request.header("x-tallyforge-token");
   return !token.empty() && given.size() == token.size() &&
@@ -76,6 +88,7 @@ Response route(const Request& request, const RouteConfig& config, const Bridge& 
   if (request.method != "GET" && request.method != "HEAD") return {405, "text/plain", "use GET"};
   if (path == "/" || path == "/index.html") return index_page();
   if (path == kBridgeScriptPath) {
+    if (!may_read_token_script(request)) return {403, "text/plain", "forbidden"};
     return {200, "text/javascript; charset=utf-8",
             bridge_script(bridge.table(), "http", config.token)};
   }

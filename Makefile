@@ -1,6 +1,6 @@
 # make run   — set up a fresh Debian machine, build, open the window
 # make test  — set up, build, run every test
-# make windows — cross-build build-windows/tallyforge.exe with MinGW-w64
+# make windows — cross-build build-windows/tallyforge.exe with MinGW-w64, and its installer
 # make stress — the kill -9 loop at length
 BUILD ?= build
 WINDOWS_BUILD ?= build-windows
@@ -21,7 +21,7 @@ build: setup
 
 windows: setup
 	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release
-	cmake --build $(WINDOWS_BUILD) -j$$(nproc) --target tallyforge tallyforge_core_tests store_probe
+	cmake --build $(WINDOWS_BUILD) -j$$(nproc) --target tallyforge tallyforge-setup tallyforge_core_tests store_probe
 
 run: build
 	$(BUILD)/tallyforge

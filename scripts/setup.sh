@@ -16,6 +16,9 @@ packages=(
   fonts-inter fonts-jetbrains-mono fonts-noto-ui-core
   # The Windows build: the MinGW-w64 cross-compiler, libgcrypt for it, and Wine to test it.
   g++-mingw-w64-x86-64-posix libgcrypt-mingw-w64-dev wine wine64
+  # The Windows installer: windres for the icon and version resource, the icon drawn from
+  # the SVG, and makensis.
+  binutils-mingw-w64-x86-64 librsvg2-bin icoutils nsis
 )
 
 missing=()

@@ -13,6 +13,10 @@ namespace {
 
 using Version = std::array<unsigned, 4>;
 
+// The installer (packaging/windows/tallyforge.nsi) reads the oldest version, the download
+// page and the client ID in the keys below from this file when it is built, and checks
+// for the runtime as find_runtime does: keep each on one line of its own.
+
 // The oldest runtime that has everything the shell calls.
 constexpr Version kOldestSupported{94, 0, 992, 31};
 constexpr const wchar_t* kOldestSupportedText = L"94.0.992.31";

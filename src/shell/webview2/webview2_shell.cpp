@@ -15,6 +15,7 @@
 #include "shell/shell.hpp"
 #include "shell/webview2/com_callback.hpp"
 #include "shell/webview2/com_ptr.hpp"
+#include "shell/webview2/resource_ids.h"
 #include "shell/webview2/runtime.hpp"
 #include "shell/webview2/ui_queue.hpp"
 #include "shell/webview2/webview2_interfaces.hpp"
@@ -293,7 +294,12 @@ HWND create_window(ShellState& state) {
   window_class.cbSize = sizeof window_class;
   window_class.lpfnWndProc = window_procedure;
   window_class.hInstance = instance;
-  window_class.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));  // the executable's, if any
+  // The executable's own icon (packaging/windows/tallyforge.rc.in): the large one for
+  // Alt+Tab and the taskbar, the small one drawn at its own size for the title bar.
+  window_class.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(TALLYFORGE_ICON));
+  window_class.hIconSm = static_cast<HICON>(
+      LoadImageW(instance, MAKEINTRESOURCEW(TALLYFORGE_ICON), IMAGE_ICON,
+                 GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
   window_class.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
   window_class.hbrBackground = CreateSolidBrush(RGB(options.red, options.green, options.blue));
   window_class.lpszClassName = kWindowClass;

@@ -111,7 +111,9 @@ test('import: a CSV in Windows-1256 through the picker, its preview, the dry run
   await expect(count(page, 'refused')).toHaveText('2');
   // Numbered as in the file: the header is row 1 and the blank line row 5.
   await expect(dialog(page).locator('.import-refused-row')).toHaveText(['Row 6', 'Row 7']);
-  await expect(dialog(page).locator('.import-refused-reason').nth(0)).toContainText(file.ean13);
+  await expect(dialog(page).locator('.import-refused-reason').nth(0)).toHaveText(
+    `barcode ${file.ean13} repeats row 2`,
+  );
   await expect(dialog(page).locator('.import-refused-reason').nth(1)).toContainText("'abc' is not an amount");
   // Nothing is written by the check.
   expect((await catalogue(page)).filter((p) => p.name.includes(tag))).toHaveLength(0);
@@ -123,9 +125,9 @@ test('import: a CSV in Windows-1256 through the picker, its preview, the dry run
 
   await page.getByPlaceholder('Search by name or barcode...').fill(tag);
   await expect(page.locator('.inventory-tr .product-name-cell')).toHaveText([
-    file.arabic,
     `Sucre; 1 kg ${tag}`,
     `Thé vert ${tag}`,
+    file.arabic,
   ]);
   const made = new Map((await catalogue(page)).filter((p) => p.name.includes(tag)).map((p) => [p.name, p]));
   expect(made.get(`Sucre; 1 kg ${tag}`)).toMatchObject({

@@ -16,7 +16,14 @@ import {
   type FileKind,
   type Refusal,
 } from '../lib/importFile';
-import { buildRows, fileRowOf, matchHeaders, type BuiltRows, type Mapping } from '../lib/importMapping';
+import {
+  buildRows,
+  fileReason,
+  fileRowOf,
+  matchHeaders,
+  type BuiltRows,
+  type Mapping,
+} from '../lib/importMapping';
 import { readCsv, readXlsx, type Sheet } from '../lib/importRead';
 import type { MessageKey } from '../lib/messages';
 import type { ImportField, ImportOptions, ImportResult } from '../lib/types';
@@ -54,7 +61,7 @@ export class ProductImportState {
   readonly refused = $derived(
     (this.result?.refused ?? []).map((r) => ({
       row: fileRowOf(r.row, this.built.fileRows),
-      reason: r.reason,
+      reason: fileReason(r.reason, this.built.fileRows),
     })),
   );
 

@@ -13,10 +13,12 @@ import { CartState } from './cart.svelte';
 import { CatalogState } from './catalog.svelte';
 import { ClientsState } from './clients.svelte';
 import { ContextMenuState } from './contextMenu.svelte';
+import { DataExportState } from './dataExport.svelte';
 import { DialogsState } from './dialogs.svelte';
 import { EditorState } from './editor.svelte';
 import { LastSaleState } from './lastSale.svelte';
 import { PreferencesState } from './preferences.svelte';
+import { ProductImportState } from './productImport.svelte';
 import { QuickSellState } from './quickSell.svelte';
 import { ScannerState } from './scanner.svelte';
 import { StatisticsState } from './statistics.svelte';
@@ -37,6 +39,8 @@ export class PageState {
   readonly quickSell: QuickSellState;
   readonly menu = new ContextMenuState();
   readonly stock: StockState;
+  readonly productImport: ProductImportState;
+  readonly dataExport: DataExportState;
   readonly sounds: Sounds;
 
   view = $state<View>('cart');
@@ -90,6 +94,13 @@ export class PageState {
       removeCartLine: (id) => this.cart.reduce(id, Infinity),
       acceptBarcode: this.scanner.accept,
       alert,
+    });
+    this.productImport = new ProductImportState({ t: this.prefs.t, loadCatalog: this.loadCatalog });
+    this.dataExport = new DataExportState({
+      t: this.prefs.t,
+      rightToLeft: () => this.prefs.currentLang === 'ar',
+      products,
+      sales: () => this.statistics.rows,
     });
   }
 

@@ -1,0 +1,98 @@
+import { describe, expect, it } from 'vitest';
+import { clientsTable, csvCell, exportFileName, inventoryTable, salesTable, toCsv } from './exportRows';
+import { translate } from './i18n';
+import { matchHeaders } from './importMapping';
+import type { Product, Sale } from './types';
+
+const t = (lang: string) => (key: string, params?: Record<string, string | number>) =>
+  translate(lang, key, params);
+
+describe('CSV cells', () => {
+  it.each([
+    ['plain', ',', 'plain'],
+    ['Sucre, 1 kg', ',', '"Sucre, 1 kg"'],
+    ['Sucre, 1 kg', ';', 'Sucre, 1 kg'],
+    ['a;b', ';', '"a;b"'],
+    ['Le "bon" thé', ',', '"Le ""bon"" thé"'],
+    ['two\nlines', ';', '"two\nlines"'],
+    [' padded', ',', '" padded"'],
+    ['سكر أبيض', ';', 'سكر أبيض'],
+    [12.5, ',', '12.5'],
+    [12.5, ';', '12,5'],
+    [-3, ';', '-3'],
+  ] as const)('%j with %s', (cell, separator, expected) => expect(csvCell(cell, separator)).toBe(expected));
+
+  it('starts with a byte-order mark and ends lines with CR LF', () => {
+    expect(toCsv({ name: 'x', header: ['a', 'b'], rows: [[1, 'c']] }, ',')).toBe('\ufeffa,b\r\n1,c\r\n');
+  });
+});
+
+const product: Product = {
+  id: 1,
+  name: 'Thé, vert',
+  cost_price: 100,
+  sell_price: 150.5,
+  barcodes: ['6111234567892', '20000000000011'],
+  track_stock: true,
+  stock_qty: 12,
+  in_quick_sell: true,
+  is_weighable: false,
+  sort_order: 0,
+};
+
+describe('tables', () => {
+  it.each(['en', 'fr', 'ar'])('the inventory in %s reads back through the import headers', (lang) => {
+    const table = inventoryTable([product, { ...product, barcodes: [], track_stock: false }], t(lang));
+    const mapping = matchHeaders(table.header);
+    expect(mapping).toEqual({
+      barcode: 0,
+      name: 1,
+      cost_price: 2,
+      sell_price: 3,
+      stock_qty: 4,
+      is_weighable: 5,
+    });
+    expect(table.rows[0].slice(0, 4)).toEqual(['6111234567892', 'Thé, vert', 100, 150.5]);
+    expect(table.rows[0][4]).toBe(12);
+    expect(table.rows[0][6]).toBe('20000000000011');
+    expect(table.rows[1][0]).toBe('');
+    expect(table.rows[1][4]).toBe('');
+  });
+
+  it('a line a row, with returns and damages marked and taking money away', () => {
+    const item = { product_id: 1, name: 'Thé', quantity: 2, cost_price: 10, sell_price: 15 };
+    const base = {
+      id: 7,
+      date: '2026-12-15 09:05:00',
+      items: [item],
+      total_price: 30,
+      total_profit: 10,
+      reason: '',
+    };
+    const sales: Sale[] = [
+      { ...base, is_damage: false, is_return: false, client_id: 3, client_name: 'Karim' },
+      { ...base, id: 8, is_damage: false, is_return: true, client_id: 0, client_name: '' },
+      { ...base, id: 9, is_damage: true, is_return: false, client_id: 0, client_name: '', reason: 'cassé' },
+    ];
+    const rows = salesTable(sales, t('en')).rows;
+    expect(rows).toEqual([
+      ['15/12/2026 09:05', 7, 'Sale', 'Karim', '', 'Thé', 2, 10, 15, 30, 10],
+      ['15/12/2026 09:05', 8, 'Returned Items', '', '', 'Thé', 2, 10, 15, -30, -10],
+      ['15/12/2026 09:05', 9, 'Damaged Items', '', 'cassé', 'Thé', 2, 10, 15, -20, -20],
+    ]);
+  });
+
+  it('clients with their balances to the centime', () => {
+    expect(clientsTable([{ id: 1, name: 'Amina', balance: 10.1 + 0.2 }], t('fr'))).toEqual({
+      name: 'Clients',
+      header: ['Nom du Client', 'Solde'],
+      rows: [['Amina', 10.3]],
+    });
+  });
+});
+
+it('names the file by the local day', () => {
+  expect(exportFileName('sales', new Date(2026, 0, 5, 23, 59).getTime(), 'xlsx')).toBe(
+    'sales-2026-01-05.xlsx',
+  );
+});

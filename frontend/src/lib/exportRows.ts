@@ -1,0 +1,138 @@
+// The tables the page exports (the inventory, the sales of a period with their lines,
+// the clients) and how a table is written as CSV. Headers are in the page's language;
+// the inventory's are ones the import recognises, so an export reads back as it was.
+
+import type { Translate } from './i18n';
+import { cardDate, rowKind } from './statistics';
+import { toCentimes } from './format';
+import type { Client, Product, Sale } from './types';
+
+export type Cell = string | number;
+
+export interface Table {
+  name: string;
+  header: string[];
+  rows: Cell[][];
+}
+
+export type ExportKind = 'inventory' | 'sales' | 'clients';
+export type Separator = ',' | ';';
+
+const yesNo = (t: Translate, value: boolean) => t(value ? 'export_yes' : 'export_no');
+
+// One row a product: its first barcode in the column the import reads, any others
+// beside it; the stock left empty for a product whose stock is not followed.
+export function inventoryTable(products: readonly Product[], t: Translate): Table {
+  return {
+    name: t('inventory'),
+    header: [
+      t('import_field_barcode'),
+      t('import_field_name'),
+      t('cost_price'),
+      t('sell_price'),
+      t('import_field_stock'),
+      t('import_field_weighable'),
+      t('export_other_barcodes'),
+      t('quick_sell'),
+    ],
+    rows: products.map((p) => {
+      const codes = p.barcodes ?? [];
+      return [
+        codes[0] ?? '',
+        p.name,
+        p.cost_price,
+        p.sell_price,
+        p.track_stock ? p.stock_qty : '',
+        yesNo(t, p.is_weighable),
+        codes.slice(1).join(' '),
+        yesNo(t, p.in_quick_sell),
+      ];
+    }),
+  };
+}
+
+// One row a line of a sale, a return or a damage. Returns and damages take money away
+// and read with a minus; a damage is valued at cost, and all of it is lost.
+export function salesTable(sales: readonly Sale[], t: Translate): Table {
+  const kindText = { sale: t('sale'), return: t('return_transaction'), damage: t('damage_transaction') };
+  const rows: Cell[][] = [];
+  for (const sale of sales) {
+    const kind = rowKind(sale);
+    const sign = kind === 'sale' ? 1 : -1;
+    for (const item of sale.items ?? []) {
+      const amount = kind === 'damage' ? item.cost_price * item.quantity : item.sell_price * item.quantity;
+      const profit = kind === 'damage' ? -amount : sign * (item.sell_price - item.cost_price) * item.quantity;
+      rows.push([
+        cardDate(sale.date),
+        sale.id,
+        kindText[kind],
+        sale.client_name ?? '',
+        sale.reason ?? '',
+        item.name,
+        item.quantity,
+        item.cost_price,
+        item.sell_price,
+        toCentimes(sign * amount),
+        toCentimes(profit),
+      ]);
+    }
+  }
+  return {
+    name: t('sales'),
+    header: [
+      t('export_date'),
+      t('export_sale_number'),
+      t('export_kind'),
+      t('client_name'),
+      t('reason'),
+      t('product_name'),
+      t('quantity'),
+      t('cost_price'),
+      t('sell_price'),
+      t('total'),
+      t('profit'),
+    ],
+    rows,
+  };
+}
+
+export function clientsTable(clients: readonly Client[], t: Translate): Table {
+  return {
+    name: t('clients'),
+    header: [t('client_name'), t('balance')],
+    rows: clients.map((c) => [c.name, toCentimes(c.balance)]),
+  };
+}
+
+// A number as a spreadsheet of that separator reads it: a decimal comma with ";" (French
+// Excel), a point with ",".
+function numberText(value: number, separator: Separator): string {
+  const text = String(value);
+  return separator === ';' ? text.replace('.', ',') : text;
+}
+
+// A cell is quoted when it holds the separator, a quote, a line break or spaces at an
+// end; quotes inside are doubled.
+export function csvCell(cell: Cell, separator: Separator): string {
+  const text = typeof cell === 'number' ? numberText(cell, separator) : cell;
+  const quoted = text.includes(separator) || /["\r\n]/.test(text) || text !== text.trim();
+  return quoted ? `"${text.replaceAll('"', '""')}"` : text;
+}
+
+// With a byte-order mark so that Excel reads it as UTF-8 (Arabic included), and Windows
+// line ends.
+export function toCsv(table: Table, separator: Separator): string {
+  const lines = [table.header, ...table.rows].map((row) =>
+    row.map((c) => csvCell(c, separator)).join(separator),
+  );
+  return `\ufeff${lines.join('\r\n')}\r\n`;
+}
+
+// inventory-2026-12-15.csv, dated by the shop's own calendar.
+export function exportFileName(kind: ExportKind, now: number, extension: 'csv' | 'xlsx'): string {
+  const date = new Date(now);
+  const day = [date.getFullYear(), date.getMonth() + 1, date.getDate()]
+    .map((part) => String(part).padStart(2, '0'))
+    .join('-');
+  return `${kind}-${day}.${extension}`;
+}

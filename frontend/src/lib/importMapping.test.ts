@@ -1,0 +1,88 @@
+import { describe, expect, it } from 'vitest';
+import {
+  buildRows,
+  fileReason,
+  fileRowOf,
+  matchHeaders,
+  normaliseHeader,
+  type Mapping,
+} from './importMapping';
+
+describe('header matching', () => {
+  it.each([
+    [
+      ['Barcode', 'Name', 'Cost', 'Price', 'Stock', 'Weighable'],
+      [0, 1, 2, 3, 4, 5],
+    ],
+    [
+      ['Code-Barres', 'Désignation', "Prix d'achat", 'Prix de vente', 'Qté', 'Au poids'],
+      [0, 1, 2, 3, 4, 5],
+    ],
+    [
+      ['الباركود', 'الاسم', 'سعر الشراء', 'سعر البيع', 'الكمية', 'بالوزن'],
+      [0, 1, 2, 3, 4, 5],
+    ],
+    // Order, case, accents and what follows the words do not matter.
+    [
+      ['PRIX DE VENTE (DA)', 'NOM', "PRIX D'ACHAT (DA)", 'code'],
+      [3, 1, 2, 0, null, null],
+    ],
+    [
+      ['Produit', 'Prix', 'Quantité'],
+      [null, 0, null, 1, 2, null],
+    ],
+    // A column serves one field; unknown headers none.
+    [
+      ['Nom', 'Nom', 'Remarque'],
+      [null, 0, null, null, null, null],
+    ],
+  ])('%j', (headers, columns) => {
+    const fields = ['barcode', 'name', 'cost_price', 'sell_price', 'stock_qty', 'is_weighable'] as const;
+    const mapping = matchHeaders(headers);
+    expect(fields.map((f) => mapping[f])).toEqual(columns);
+  });
+
+  it.each([
+    ["Prix d'Achat", 'prix d achat'],
+    ['  Qté  ', 'qte'],
+    ['Code_Barres', 'code barres'],
+    ['الكمية', 'الكمية'],
+  ])('normalises %j', (text, expected) => expect(normaliseHeader(text)).toBe(expected));
+});
+
+describe('rows built from the mapping', () => {
+  const mapping: Mapping = {
+    barcode: 2,
+    name: 0,
+    cost_price: null,
+    sell_price: 1,
+    stock_qty: null,
+    is_weighable: null,
+  };
+
+  it('keeps every cell as its text, leaves blank rows out and keeps file row numbers', () => {
+    const records = [
+      ['Nom', 'Prix', 'Code'],
+      ['Sucre, 1 kg', '1 234,56', '012345678905'],
+      [''],
+      ['  ', '', ''],
+      ['Thé', '0.50', '96385074'],
+      ['Note', '', '', 'ignored'],
+    ];
+    const built = buildRows(records, mapping);
+    expect(built.rows).toEqual([
+      { name: 'Sucre, 1 kg', sell_price: '1 234,56', barcode: '012345678905' },
+      { name: 'Thé', sell_price: '0.50', barcode: '96385074' },
+      { name: 'Note', sell_price: '', barcode: '' },
+    ]);
+    expect(built.fileRows).toEqual([2, 5, 6]);
+    expect([1, 2, 3].map((row) => fileRowOf(row, built.fileRows))).toEqual([2, 5, 6]);
+  });
+
+  it.each([
+    ['barcode 2900000000017 repeats row 2', 'barcode 2900000000017 repeats row 5'],
+    ["cost price: 'abc' is not an amount", "cost price: 'abc' is not an amount"],
+  ])('names rows of the file in %j', (reason, expected) =>
+    expect(fileReason(reason, [2, 5, 6])).toBe(expected),
+  );
+});

@@ -1,0 +1,109 @@
+import { strToU8, zipSync } from 'fflate';
+import { describe, expect, it } from 'vitest';
+import { cellText, guessSeparator, readCsv, readXlsx } from './importRead';
+
+describe('CSV records', () => {
+  it.each([
+    [
+      'commas, quotes and a blank line',
+      'Name,Price,Code\r\n"Sucre, 1 kg","1 234,56",012345678905\r\n\r\n"Le ""bon"" thé",12,96385074\r\n',
+      [
+        ['Name', 'Price', 'Code'],
+        ['Sucre, 1 kg', '1 234,56', '012345678905'],
+        [''],
+        ['Le "bon" thé', '12', '96385074'],
+      ],
+    ],
+    [
+      'semicolons, as French Excel writes them',
+      'Nom;Prix\nCafé, moulu;12,5\n"two\nlines";3',
+      [
+        ['Nom', 'Prix'],
+        ['Café, moulu', '12,5'],
+        ['two\nlines', '3'],
+      ],
+    ],
+    [
+      'tabs',
+      'a\tb\n1\t2\n',
+      [
+        ['a', 'b'],
+        ['1', '2'],
+      ],
+    ],
+  ])('%s', async (_, text, records) => expect(await readCsv(text)).toEqual(records));
+
+  it('reads a long file a piece at a time, telling how far it is', async () => {
+    const lines = Array.from({ length: 60_000 }, (_, i) => `Produit ${i};${i},5;${i}`);
+    const seen: number[] = [];
+    const records = await readCsv(['Nom;Prix;Stock', ...lines].join('\n'), (done) => seen.push(done));
+    expect(records).toHaveLength(60_001);
+    expect(records[60_000]).toEqual(['Produit 59999', '59999,5', '59999']);
+    expect(seen.length).toBeGreaterThan(1);
+    expect(seen.at(-1)).toBe(1);
+  });
+});
+
+describe('separator', () => {
+  it.each([
+    ['Name,Price\n1;2;3', ','],
+    ['Nom;Prix;Code\n1,5', ';'],
+    ['"Nom; du produit",Prix', ','],
+    ['a\tb', '\t'],
+    ['Nom', ','],
+  ])('%j', (text, separator) => expect(guessSeparator(text)).toBe(separator));
+});
+
+describe('workbook cells', () => {
+  it.each([
+    [null, ''],
+    ['0.1', '0.1'],
+    ['6111234567892', '6111234567892'],
+    [true, 'true'],
+    [new Date(Date.UTC(2026, 11, 15)), '2026-12-15'],
+  ])('%j', (value, text) => expect(cellText(value)).toBe(text));
+});
+
+// The smallest workbook Excel opens: one sheet whose cells are an inline text, a number
+// and a formula saved with its value.
+function workbook(cells: string): Uint8Array {
+  const xml = (body: string) => strToU8(`<?xml version="1.0" encoding="UTF-8" standalone="yes"?>${body}`);
+  const main = 'http://schemas.openxmlformats.org/spreadsheetml/2006/main';
+  const rel = 'http://schemas.openxmlformats.org/officeDocument/2006/relationships';
+  return zipSync({
+    '[Content_Types].xml': xml(
+      '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"><Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/><Default Extension="xml" ContentType="application/xml"/><Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/><Override PartName="/xl/worksheets/sheet1.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/></Types>',
+    ),
+    '_rels/.rels': xml(
+      `<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="${rel}/officeDocument" Target="xl/workbook.xml"/></Relationships>`,
+    ),
+    'xl/workbook.xml': xml(
+      `<workbook xmlns="${main}" xmlns:r="${rel}"><sheets><sheet name="Produits" sheetId="1" r:id="rId1"/></sheets></workbook>`,
+    ),
+    'xl/_rels/workbook.xml.rels': xml(
+      `<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="${rel}/worksheet" Target="worksheets/sheet1.xml"/></Relationships>`,
+    ),
+    'xl/worksheets/sheet1.xml': xml(`<worksheet xmlns="${main}"><sheetData>${cells}</sheetData></worksheet>`),
+  });
+}
+
+describe('workbook records', () => {
+  it('a formula reads as the value saved with it; numbers as the file writes them', async () => {
+    const sheets = await readXlsx(
+      workbook(
+        '<row r="1"><c r="A1" t="inlineStr"><is><t>Prix</t></is></c><c r="B1" t="inlineStr"><is><t>Total</t></is></c></row>' +
+          '<row r="3"><c r="A3"><v>0.1</v></c><c r="B3"><f>A3*3</f><v>0.30000000000000004</v></c></row>',
+      ),
+    );
+    expect(sheets).toEqual([
+      {
+        name: 'Produits',
+        records: [
+          ['Prix', 'Total'],
+          ['', ''],
+          ['0.1', '0.30000000000000004'],
+        ],
+      },
+    ]);
+  });
+});

@@ -1,0 +1,72 @@
+// A product file read into records: rows of cells, each cell the text the file shows.
+// CSV through papaparse, a piece at a time with a pause between pieces so that the till
+// keeps answering; XLSX through read-excel-file.
+
+import Papa from 'papaparse';
+import readXlsxFile from 'read-excel-file/browser';
+
+export type Records = string[][];
+
+export interface Sheet {
+  name: string;
+  records: Records;
+}
+
+const PIECE = 512 * 1024;
+
+const separators = [',', ';', '\t'];
+
+// The one of comma, semicolon and tab that the header line holds most of, outside quotes.
+export function guessSeparator(text: string): string {
+  const counts = new Map(separators.map((s) => [s, 0]));
+  let quoted = false;
+  for (const char of text) {
+    if (char === '"') quoted = !quoted;
+    else if (!quoted && (char === '\n' || char === '\r')) break;
+    else if (!quoted && counts.has(char)) counts.set(char, counts.get(char)! + 1);
+  }
+  return separators.reduce((best, s) => (counts.get(s)! > counts.get(best)! ? s : best));
+}
+
+// Quoted cells keep their separators and line breaks. Blank lines stay as empty records
+// so that row numbers match the file's.
+export function readCsv(text: string, progress: (done: number) => void = () => {}): Promise<Records> {
+  return new Promise((resolve, reject) => {
+    const records: Records = [];
+    Papa.parse<string[]>(text, {
+      delimiter: guessSeparator(text),
+      skipEmptyLines: false,
+      chunkSize: PIECE,
+      chunk: (results: Papa.ParseResult<string[]>, parser: Papa.Parser) => {
+        for (const row of results.data) records.push(row);
+        progress(Math.min(1, (results.meta.cursor ?? 0) / Math.max(1, text.length)));
+        parser.pause();
+        setTimeout(() => parser.resume(), 0);
+      },
+      complete: () => {
+        // The line break that ends the last line is no row of its own.
+        const last = records.at(-1);
+        if (last && last.length === 1 && last[0] === '') records.pop();
+        resolve(records);
+      },
+      error: (error: Error) => reject(error),
+    });
+  });
+}
+
+// A cell of a workbook as text: numbers as the file stores them (so "0.5", never a
+// float's rounding), dates as YYYY-MM-DD, a formula as its value saved with the file.
+export function cellText(value: unknown): string {
+  if (value === null || value === undefined) return '';
+  if (value instanceof Date) return value.toISOString().slice(0, 10);
+  return String(value);
+}
+
+export async function readXlsx(bytes: Uint8Array): Promise<Sheet[]> {
+  const buffer = bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength) as ArrayBuffer;
+  const sheets = await readXlsxFile<string>(buffer, { parseNumber: (text) => text, trim: false });
+  return sheets.map(({ sheet, data }) => ({
+    name: sheet,
+    records: data.map((row) => row.map(cellText)),
+  }));
+}

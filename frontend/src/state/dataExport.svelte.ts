@@ -1,0 +1,93 @@
+// Exporting a view's table: the dialog's choices and the file handed to the browser as
+// a download (the desktop windows turn it into a save dialog). The tables and the CSV
+// are written by lib/exportRows.
+
+import writeXlsxFile from 'write-excel-file/browser';
+import { backend, errorText } from '../lib/api';
+import {
+  clientsTable,
+  exportFileName,
+  inventoryTable,
+  salesTable,
+  toCsv,
+  type ExportKind,
+  type Separator,
+  type Table,
+} from '../lib/exportRows';
+import type { Translate } from '../lib/i18n';
+import type { Product, Sale } from '../lib/types';
+
+export interface ExportDeps {
+  t: Translate;
+  rightToLeft(): boolean;
+  products(): readonly Product[];
+  sales(): readonly Sale[];
+}
+
+export type ExportFormat = 'xlsx' | 'csv';
+
+export class DataExportState {
+  kind = $state<ExportKind | null>(null);
+  format = $state<ExportFormat>('xlsx');
+  separator = $state<Separator>(',');
+  busy = $state(false);
+  failure = $state('');
+
+  readonly #deps: ExportDeps;
+
+  constructor(deps: ExportDeps) {
+    this.#deps = deps;
+  }
+
+  open = (kind: ExportKind): void => {
+    this.kind = kind;
+    this.failure = '';
+  };
+
+  close = (): void => {
+    this.kind = null;
+  };
+
+  run = async (): Promise<void> => {
+    const kind = this.kind;
+    if (!kind || this.busy) return;
+    this.busy = true;
+    this.failure = '';
+    try {
+      const table = await this.#table(kind);
+      const blob =
+        this.format === 'csv'
+          ? new Blob([toCsv(table, this.separator)], { type: 'text/csv;charset=utf-8' })
+          : await writeXlsxFile([table.header, ...table.rows], {
+              sheet: table.name,
+              rightToLeft: this.#deps.rightToLeft(),
+            }).toBlob();
+      download(blob, exportFileName(kind, Date.now(), this.format));
+      this.kind = null;
+    } catch (error) {
+      this.failure = errorText(error);
+    } finally {
+      this.busy = false;
+    }
+  };
+
+  async #table(kind: ExportKind): Promise<Table> {
+    const t = this.#deps.t;
+    if (kind === 'inventory') return inventoryTable(this.#deps.products(), t);
+    if (kind === 'sales') return salesTable(this.#deps.sales(), t);
+    return clientsTable((await backend().GetClients()) ?? [], t);
+  }
+}
+
+// The file as a link's download; the address is let go once the download has surely
+// started.
+function download(blob: Blob, name: string): void {
+  const url = URL.createObjectURL(blob);
+  const link = document.createElement('a');
+  link.href = url;
+  link.download = name;
+  document.body.append(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(url), 60_000);
+}

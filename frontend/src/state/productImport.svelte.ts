@@ -1,0 +1,204 @@
+// Bringing products in from a file: read it, match its columns, check it with a dry run,
+// then write it in one call. The rules are in lib/importFile, lib/importRead and
+// lib/importMapping; this module keeps the steps.
+
+import { backend, errorText } from '../lib/api';
+import type { Translate } from '../lib/i18n';
+import {
+  checkUnpackedSize,
+  decodeText,
+  fileKind,
+  guessEncoding,
+  rowsRefusal,
+  sizeRefusal,
+  unreadableRefusal,
+  type Encoding,
+  type FileKind,
+  type Refusal,
+} from '../lib/importFile';
+import {
+  buildRows,
+  fileReason,
+  fileRowOf,
+  matchHeaders,
+  type BuiltRows,
+  type Mapping,
+} from '../lib/importMapping';
+import { readCsv, readXlsx, type Sheet } from '../lib/importRead';
+import type { MessageKey } from '../lib/messages';
+import type { ImportField, ImportOptions, ImportResult } from '../lib/types';
+
+export const PREVIEW_ROWS = 8;
+
+export interface ImportDeps {
+  t: Translate;
+  loadCatalog(): Promise<void>;
+}
+
+export type ImportStep = 'closed' | 'reading' | 'mapping' | 'checking' | 'checked' | 'writing' | 'done';
+
+export class ProductImportState {
+  step = $state<ImportStep>('closed');
+  // The one line that says why a file is refused, shown in the inventory.
+  refusal = $state('');
+  // The backend's own words when a call fails.
+  failure = $state('');
+  progress = $state(0);
+  fileName = $state('');
+  kind = $state<FileKind>('csv');
+  encoding = $state<Encoding>('utf-8');
+  sheets = $state.raw<Sheet[]>([]);
+  sheetIndex = $state(0);
+  mapping = $state<Mapping>(matchHeaders([]));
+  existing = $state<ImportOptions['existing']>('update');
+  result = $state.raw<ImportResult | null>(null);
+
+  readonly records = $derived(this.sheets[this.sheetIndex]?.records ?? []);
+  readonly header = $derived(this.records[0] ?? []);
+  readonly preview = $derived(this.records.slice(1, 1 + PREVIEW_ROWS));
+  readonly built = $derived<BuiltRows>(buildRows(this.records, this.mapping));
+  // The refused rows with their numbers in the file.
+  readonly refused = $derived(
+    (this.result?.refused ?? []).map((r) => ({
+      row: fileRowOf(r.row, this.built.fileRows),
+      reason: fileReason(r.reason, this.built.fileRows),
+    })),
+  );
+
+  readonly counts = $derived<{ key: string; label: MessageKey; value: number }[]>(
+    this.result
+      ? [
+          { key: 'created', label: 'import_new', value: this.result.created },
+          { key: 'updated', label: 'import_updated', value: this.result.updated },
+          { key: 'unchanged', label: 'import_unchanged', value: this.result.unchanged },
+          { key: 'refused', label: 'import_refused', value: this.result.refused.length },
+        ]
+      : [],
+  );
+
+  #bytes = new Uint8Array();
+  readonly #deps: ImportDeps;
+
+  constructor(deps: ImportDeps) {
+    this.#deps = deps;
+  }
+
+  // A file from the picker: refused in one line, or read and shown for matching.
+  pick = async (file: File): Promise<void> => {
+    this.refusal = '';
+    this.failure = '';
+    const head = new Uint8Array(await file.slice(0, 4).arrayBuffer());
+    const kind = fileKind(file.name, head);
+    if (typeof kind !== 'string') return this.#refuse(kind);
+    const tooBig = sizeRefusal(file.size);
+    if (tooBig) return this.#refuse(tooBig);
+    this.fileName = file.name;
+    this.kind = kind;
+    this.step = 'reading';
+    this.progress = 0;
+    this.#bytes = new Uint8Array(await file.arrayBuffer());
+    if (kind === 'xlsx') {
+      const unpacked = await checkUnpackedSize(this.#bytes, undefined, (done) => (this.progress = done / 2));
+      if (unpacked) return this.#refuse(unpacked);
+      try {
+        this.#show(await readXlsx(this.#bytes));
+      } catch {
+        this.#refuse(unreadableRefusal);
+      }
+      return;
+    }
+    this.encoding = guessEncoding(this.#bytes);
+    await this.#readCsv();
+  };
+
+  // A wrong guess of the encoding shows in the preview; another one reads the file again.
+  setEncoding = async (encoding: Encoding): Promise<void> => {
+    this.encoding = encoding;
+    this.step = 'reading';
+    await this.#readCsv();
+  };
+
+  setSheet = (index: number): void => {
+    this.sheetIndex = index;
+    this.mapping = matchHeaders(this.header);
+    this.result = null;
+  };
+
+  setField = (field: ImportField, column: number | null): void => {
+    this.mapping = { ...this.mapping, [field]: column };
+  };
+
+  // The dry run: what the file would do, row by row.
+  check = async (): Promise<void> => {
+    const rows = this.built.rows;
+    if (rows.length === 0) return this.#refuse({ key: 'import_refused_empty' }, true);
+    const tooMany = rowsRefusal(rows.length);
+    if (tooMany) return this.#refuse(tooMany, true);
+    this.step = 'checking';
+    this.failure = '';
+    try {
+      this.result = await backend().ImportProducts(rows, { dry_run: true, existing: this.existing });
+      this.step = 'checked';
+    } catch (error) {
+      this.failure = errorText(error);
+      this.step = 'mapping';
+    }
+  };
+
+  back = (): void => {
+    this.result = null;
+    this.step = 'mapping';
+  };
+
+  // One call writes every accepted row; the catalogue is loaded again after it.
+  confirm = async (): Promise<void> => {
+    this.step = 'writing';
+    this.failure = '';
+    try {
+      this.result = await backend().ImportProducts(this.built.rows, {
+        dry_run: false,
+        existing: this.existing,
+      });
+      this.step = 'done';
+      await this.#deps.loadCatalog();
+    } catch (error) {
+      this.failure = errorText(error);
+      this.step = 'checked';
+    }
+  };
+
+  close = (): void => {
+    this.step = 'closed';
+    this.sheets = [];
+    this.result = null;
+    this.#bytes = new Uint8Array();
+  };
+
+  async #readCsv(): Promise<void> {
+    this.progress = 0;
+    const records = await readCsv(decodeText(this.#bytes, this.encoding), (done) => (this.progress = done));
+    this.#show([{ name: this.fileName, records }]);
+  }
+
+  // The columns are matched again on every reading: another encoding reads the headers
+  // anew.
+  #show(sheets: Sheet[]): void {
+    const tooMany = rowsRefusal(Math.max(...sheets.map((s) => s.records.length - 1)));
+    if (tooMany) return this.#refuse(tooMany);
+    this.sheets = sheets;
+    this.setSheet(0);
+    this.step = 'mapping';
+  }
+
+  // A refused file closes the import; a refusal at the check keeps the mapping open.
+  #refuse(refusal: Refusal, keepOpen = false): void {
+    const text = this.#deps.t(refusal.key, refusal.params);
+    if (keepOpen) {
+      this.failure = text;
+      this.step = 'mapping';
+      return;
+    }
+    this.close();
+    this.refusal = text;
+  }
+}

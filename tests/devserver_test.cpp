@@ -12,6 +12,7 @@
 
 #include "support/process.hpp"
 #include "support/temp_dir.hpp"
+#include "version.hpp"
 
 namespace tallyforge {
 namespace {
@@ -94,7 +95,9 @@ TEST_F(DevServer, HeadHasNoBodyAQueryIsNoPartOfTheNameAndAForeignHostGetsNoScrip
 
   const std::string version = exchange("POST /bridge/GetVersion?cache=1 HTTP/1.1\r\n" + head() +
                                        "Content-Length: 2\r\n\r\n[]");
-  EXPECT_NE(version.find("\r\n\r\n{\"ok\":true,\"value\":\"v1.5\"}"), std::string::npos) << version;
+  EXPECT_NE(version.find("\r\n\r\n{\"ok\":true,\"value\":\"" + std::string(kVersion) + "\"}"),
+            std::string::npos)
+      << version;
 
   const std::string script = exchange("GET /__bridge.js HTTP/1.1\r\n" +
                                       head("rebound.example:" + std::to_string(port_)) + "\r\n");

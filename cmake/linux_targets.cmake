@@ -1,5 +1,5 @@
-# The Linux programs: the GTK window, the development server, the release signer, and
-# the layers built again with sanitizers for the tests.
+# The Linux programs: the GTK window, the release signer, the development server (with the
+# tests), and the layers built again with sanitizers for the tests.
 set(ASAN_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
 set(TSAN_FLAGS -fsanitize=thread -fno-omit-frame-pointer)
 add_layers(_asan ${ASAN_FLAGS})
@@ -11,11 +11,13 @@ target_link_libraries(tallyforge PRIVATE tallyforge_startup tallyforge_backup ta
   PkgConfig::WEBKIT)
 target_compile_options(tallyforge PRIVATE ${WARNINGS})
 
-add_executable(tallyforge-devserver
-  tools/devserver/main.cpp tools/devserver/http_server.cpp tools/devserver/routes.cpp)
-pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
-target_link_libraries(tallyforge-devserver PRIVATE tallyforge_startup tallyforge_shell PkgConfig::HTTPLIB)
-target_compile_options(tallyforge-devserver PRIVATE ${WARNINGS})
+if(TALLYFORGE_TESTS)
+  add_executable(tallyforge-devserver
+    tools/devserver/main.cpp tools/devserver/http_server.cpp tools/devserver/routes.cpp)
+  pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+  target_link_libraries(tallyforge-devserver PRIVATE tallyforge_startup tallyforge_shell PkgConfig::HTTPLIB)
+  target_compile_options(tallyforge-devserver PRIVATE ${WARNINGS})
+endif()
 
 # Signs a shop's releases; the publisher's tool, not part of the program.
 add_library(release_signing STATIC tools/sign/release_signing.cpp)

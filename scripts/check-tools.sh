@@ -26,6 +26,15 @@ tools=(
   "/usr/bin/chromium chromium"
   "wine wine"
   "wineserver wine"
+  "rsvg-convert librsvg2-bin"
+  "cpack cmake"
+  "file file"
+  "dpkg-shlibdeps dpkg-dev"
+  "dpkg-buildflags dpkg-dev"
+  "dpkg-deb dpkg"
+  "desktop-file-validate desktop-file-utils"
+  "appstreamcli appstream"
+  "lintian lintian"
 )
 
 missing=0

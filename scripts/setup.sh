@@ -1,25 +1,42 @@
 #!/usr/bin/env bash
-# Installs what building and testing need, and nothing when it is all there already.
-# Debian packages first, then the npm packages pinned by the lockfiles.
+# Installs what building and running the program need (`make run`, `make deb`), and with
+# --test also what the tests, the Windows build and `make tidy` need (`make test`); nothing
+# when it is all there already. Debian packages first, then the npm packages pinned by the
+# lockfiles.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(
   build-essential cmake pkg-config git ca-certificates
-  # The C++ habits: the format check in make test, and make tidy.
-  clang-format clang-tidy
-  libgtk-4-dev libwebkitgtk-6.0-dev libssl-dev libcurl4-openssl-dev
-  nlohmann-json3-dev libcpp-httplib-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
+  libgtk-4-dev libwebkitgtk-6.0-dev libssl-dev libcurl4-openssl-dev nlohmann-json3-dev
+  # The page's build.
   nodejs npm
-  xvfb xauth xdotool chromium
   # The page's fonts: Inter, JetBrains Mono and an Arabic interface font.
   fonts-inter fonts-jetbrains-mono fonts-noto-ui-core
+  # The icon's PNGs, rendered from its SVG; CPack's dependency list for the .deb asks file.
+  librsvg2-bin file
+)
+test_packages=(
+  # The C++ habits: the format check in make test, and make tidy.
+  clang-format clang-tidy
+  libcpp-httplib-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
+  xvfb xauth xdotool chromium
   # The Windows build: the MinGW-w64 cross-compiler, libgcrypt for it, and Wine to test it.
   g++-mingw-w64-x86-64-posix libgcrypt-mingw-w64-dev wine wine64
-  # The Windows installer: windres for the icon and version resource, the icon drawn from
-  # the SVG, and makensis.
-  binutils-mingw-w64-x86-64 librsvg2-bin icoutils nsis
+  # The Windows installer: windres for the icon and version resource, icotool for the
+  # icon, and makensis.
+  binutils-mingw-w64-x86-64 icoutils nsis
+  # The Debian package's checks.
+  desktop-file-utils appstream lintian
 )
+case "${1:-}" in
+  --test) packages+=("${test_packages[@]}") ;;
+  "") ;;
+  *)
+    echo "usage: scripts/setup.sh [--test]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

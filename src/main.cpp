@@ -1,8 +1,9 @@
 // Start-up, each step waiting for the one before: update check, store, window. The
-// backup commands on the command line run instead of all that.
+// backup commands and --version on the command line run instead of all that.
 
 #include <cstdlib>
 #include <iostream>
+#include <string_view>
 
 #include "backup/commands.hpp"
 #include "backup/schedule.hpp"
@@ -13,9 +14,15 @@
 #include "shell/shell.hpp"
 #include "startup/startup.hpp"
 #include "update/update_check.hpp"
+#include "version.hpp"
 
 int main(int argc, char** argv) {
   using namespace tallyforge;
+  // Answered before any folder is read or made: it works for any user on any machine.
+  if (argc == 2 && std::string_view(argv[1]) == "--version") {
+    std::cout << "tallyforge " << kVersion << std::endl;
+    return 0;
+  }
   // Before the settings are read: no core file or other process sees the passphrase.
   platform::keep_memory_private();
   platform::keep_heap_warm();

@@ -12,6 +12,7 @@
 #include "bridge/app_operations.hpp"
 #include "bridge/bind_operation.hpp"
 #include "support/test_store.hpp"
+#include "version.hpp"
 
 namespace tallyforge {
 namespace {
@@ -218,8 +219,8 @@ TEST(Bridge, AppTableAnswersTheProgramOperations) {
   Bridge bridge(app_operations(app));
   ::testing::internal::CaptureStdout();
   const CallResult version = bridge.call("GetVersion", "[]");
-  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Version: v1.5\n");
-  EXPECT_EQ(version.text, R"("v1.5")");
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Version: " + std::string(kVersion) + "\n");
+  EXPECT_EQ(version.text, "\"" + std::string(kVersion) + "\"");
   // Before the window exists there is nothing to toggle, and nothing fails.
   EXPECT_EQ(bridge.call("ToggleFullscreen", "[]").text, "null");
   EXPECT_EQ(bridge.call("IsFullscreen", "[]").text, "false");

@@ -16,6 +16,7 @@
 
 #include "support/process.hpp"
 #include "support/temp_dir.hpp"
+#include "version.hpp"
 
 namespace tallyforge {
 namespace {
@@ -107,7 +108,9 @@ TEST_F(DevServer, HeadHasNoBodyAndAQueryIsNoPartOfTheName) {
 
   const std::string version = exchange("POST /bridge/GetVersion?cache=1 HTTP/1.1\r\n" + head() +
                                        "Content-Length: 2\r\n\r\n[]");
-  EXPECT_NE(version.find("\r\n\r\n{\"ok\":true,\"value\":\"v1.5\"}"), std::string::npos) << version;
+  EXPECT_NE(version.find("\r\n\r\n{\"ok\":true,\"value\":\"" + std::string(kVersion) + "\"}"),
+            std::string::npos)
+      << version;
 }
 
 // A body over the 4 MB bound is refused with 413 before it reaches the bridge, whether

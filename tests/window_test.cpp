@@ -1,17 +1,20 @@
 // The real program in a real window: it must load the page from its embedded files,
 // the page must cross the bridge (GetVersion prints its line), a scanner's keys typed
 // into the window must ring up a sale that the store keeps, and closing the window must
-// end the process with status 0, after a closing backup. Runs under Xvfb.
+// end the process with status 0, after a closing backup. The window carries the desktop
+// id and the icon of that name. Runs under Xvfb.
 
 #include <gtest/gtest.h>
 
 #include <thread>
 
+#include "desktop_id.hpp"
 #include "settings/settings.hpp"
 #include "startup/startup.hpp"
 #include "support/desktop.hpp"
 #include "support/process.hpp"
 #include "support/temp_dir.hpp"
+#include "version.hpp"
 
 namespace tallyforge {
 namespace {
@@ -30,11 +33,14 @@ struct RunningWindow {
   static std::map<std::string, std::string> env(const testing::TempDir& dir) {
     auto env = testing::isolated_env(dir.path());
     env["GDK_BACKEND"] = "x11";
+    // The icons laid out as the package installs them, made by the build.
+    env["XDG_DATA_DIRS"] = TALLYFORGE_ICON_DATA_DIR ":/usr/local/share:/usr/share";
     return env;
   }
 
   void wait_until_loaded() {
-    ASSERT_TRUE(program.wait_for_output("Version: v1.5\n", 90s)) << program.out() << program.err();
+    ASSERT_TRUE(program.wait_for_output("Version: " + std::string(kVersion) + "\n", 90s))
+        << program.out() << program.err();
     window = desktop.wait_for_window("tallyforge", 10s);
     ASSERT_NE(window, 0U);
     ASSERT_TRUE(desktop.wait_until_painted(window, 30s));
@@ -44,6 +50,9 @@ struct RunningWindow {
 TEST(Window, LoadsThePageCrossesTheBridgeAndClosesWithStatusZero) {
   RunningWindow run;
   ASSERT_NO_FATAL_FAILURE(run.wait_until_loaded());
+  // The desktop knows the window by the desktop id, and finds the icon of that name.
+  EXPECT_EQ(run.desktop.class_name(run.window), kDesktopId);
+  EXPECT_TRUE(run.desktop.has_icon(run.window));
   run.desktop.ask_to_close(run.window);
   EXPECT_EQ(run.program.wait(30s), 0) << run.program.err();
   // Closing took a backup of the store.

@@ -16,7 +16,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kUsage = "Usage: tallyforge [--restore <backup file> | --list-backups]";
+constexpr const char* kUsage =
+    "Usage: tallyforge [--restore <backup file> | --list-backups | --version]";
 
 std::string describe(const BackupFile& backup) {
   const SnapshotTime& t = backup.time;

@@ -69,6 +69,17 @@ std::string lower_ascii(std::string_view text) {
   return out;
 }
 
+// The text in single quotes, built by appending: GCC 12 warns (-Wrestrict) on a string
+// concatenated from a literal and a temporary.
+std::string quoted(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 2);
+  out += '\'';
+  out.append(text);
+  out += '\'';
+  return out;
+}
+
 }  // namespace
 
 std::string trimmed(std::string_view text) {
@@ -123,16 +134,15 @@ Reading<double> read_amount(std::string_view text) {
     } else if (std::isdigit(static_cast<unsigned char>(c))) {
       plain += c;
     } else {
-      return {.fault = "'" + std::string(text) + "' is not an amount"};
+      return {.fault = quoted(text) + " is not an amount"};
     }
   }
-  if (plain.empty() || plain == ".")
-    return {.fault = "'" + std::string(text) + "' is not an amount"};
+  if (plain.empty() || plain == ".") return {.fault = quoted(text) + " is not an amount"};
   // from_chars reads the point whatever the process's locale (a French one writes commas).
   double value = 0;
   const auto [end, error] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
   if (error != std::errc() || end != plain.data() + plain.size() || !std::isfinite(value)) {
-    return {.fault = "'" + std::string(text) + "' is not an amount"};
+    return {.fault = quoted(text) + " is not an amount"};
   }
   return {.value = negative ? -value : value};
 }
@@ -149,19 +159,19 @@ Reading<bool> read_flag(std::string_view text) {
   if (std::find(kNo.begin(), kNo.end(), word) != kNo.end() || word == "\xD9\x84\xD8\xA7") {
     return {.value = false};  // لا
   }
-  return {.fault = "'" + std::string(text) + "' is neither yes nor no"};
+  return {.fault = quoted(text) + " is neither yes nor no"};
 }
 
 Reading<std::string> read_barcode(std::string_view text) {
   std::string code = without_spaces(text);
   if (code.empty()) return {};
   if (code.ends_with(".0")) code.resize(code.size() - 2);
-  if (!all_digits(code)) return {.fault = "barcode '" + std::string(text) + "' is not all digits"};
+  if (!all_digits(code)) return {.fault = "barcode " + quoted(text) + " is not all digits"};
   if (code.size() == 13) return {.value = code};
   if (code.size() == 12) return {.value = "0" + code};
   if (code.size() == 8) {
     if (has_right_check_digit(code)) return {.value = code};
-    return {.fault = "barcode '" + code + "' has 8 digits but a wrong check digit"};
+    return {.fault = "barcode " + quoted(code) + " has 8 digits but a wrong check digit"};
   }
   return {.fault = "a barcode has 8, 12 or 13 digits; '" + code + "' has " +
                    std::to_string(code.size())};

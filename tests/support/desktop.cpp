@@ -1,5 +1,7 @@
 #include "support/desktop.hpp"
 
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
 #include <cairo-xlib.h>
 #include <cairo.h>
 
@@ -48,6 +50,28 @@ Window Desktop::wait_for_window(const std::string& title, std::chrono::milliseco
     if (window != 0 || std::chrono::steady_clock::now() > deadline) return window;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
+}
+
+std::string Desktop::class_name(Window window) {
+  XClassHint hint{};
+  if (XGetClassHint(display_, window, &hint) == 0) return {};
+  std::string name = hint.res_name != nullptr ? hint.res_name : "";
+  XFree(hint.res_name);
+  XFree(hint.res_class);
+  return name;
+}
+
+bool Desktop::has_icon(Window window) {
+  // The width and height of the first image are enough to tell.
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  const int status =
+      XGetWindowProperty(display_, window, XInternAtom(display_, "_NET_WM_ICON", False), 0, 2,
+                         False, XA_CARDINAL, &type, &format, &items, &after, &data);
+  if (data != nullptr) XFree(data);
+  return status == Success && items == 2;
 }
 
 void Desktop::ask_to_close(Window window) {

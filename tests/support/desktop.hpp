@@ -21,6 +21,10 @@ class Desktop {
 
   // The top-level window with this title, or 0 when none appeared in time.
   Window wait_for_window(const std::string& title, std::chrono::milliseconds limit);
+  // The program name in the window's WM_CLASS, by which the desktop finds its entry.
+  std::string class_name(Window window);
+  // Whether the window carries an icon image (_NET_WM_ICON) for the desktop to show.
+  bool has_icon(Window window);
   // What a window manager sends when the user clicks the close button.
   void ask_to_close(Window window);
   // What the window shows now, one 0xRRGGBB value per pixel, row by row.

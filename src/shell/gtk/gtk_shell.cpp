@@ -7,6 +7,7 @@
 #include <string>
 
 #include "bridge/bridge_script.hpp"
+#include "desktop_id.hpp"
 #include "shell/gtk/downloads.hpp"
 #include "shell/page_files.hpp"
 #include "shell/shell.hpp"
@@ -246,6 +247,9 @@ class GtkShell final : public Shell {
  public:
   std::string run(const WindowOptions& options, Bridge& bridge,
                   const std::function<void(WindowControl*)>& startup) override {
+    // The desktop finds the program's entry and icon by this name: Wayland's app id and
+    // X11's window class come from it.
+    g_set_prgname(kDesktopId);
     if (!gtk_init_check()) return "cannot open the display";
     ShellState state;
     state.bridge = &bridge;
@@ -256,6 +260,7 @@ class GtkShell final : public Shell {
     state.window = GTK_WINDOW(gtk_window_new());
     gtk_widget_add_css_class(GTK_WIDGET(state.window), "tallyforge");
     gtk_window_set_title(state.window, options.title.c_str());
+    gtk_window_set_icon_name(state.window, kDesktopId);
     gtk_window_set_default_size(state.window, options.width, options.height);
     g_signal_connect(state.window, "close-request",
                      G_CALLBACK(+[](GtkWindow*, gpointer loop) -> gboolean {

@@ -1,5 +1,5 @@
-// Exporting a view's table: the dialog's choices and the file handed to the browser as
-// a download (the desktop windows turn it into a save dialog). The tables and the CSV
+// Exporting a view's table: the dialog's choices and the file handed to the user through
+// the save dialog (lib/saveFile). The tables and the CSV
 // are written by lib/exportRows.
 
 import writeXlsxFile from 'write-excel-file/browser';
@@ -15,6 +15,7 @@ import {
   type Table,
 } from '../lib/exportRows';
 import type { Translate } from '../lib/i18n';
+import { saveFile } from '../lib/saveFile';
 import type { Product, Sale } from '../lib/types';
 
 export interface ExportDeps {
@@ -62,8 +63,8 @@ export class DataExportState {
               sheet: table.name,
               rightToLeft: this.#deps.rightToLeft(),
             }).toBlob();
-      download(blob, exportFileName(kind, Date.now(), this.format));
-      this.kind = null;
+      // A save dialog closed without saving leaves the export dialog open.
+      if (await saveFile(blob, exportFileName(kind, Date.now(), this.format))) this.kind = null;
     } catch (error) {
       this.failure = errorText(error);
     } finally {
@@ -77,17 +78,4 @@ export class DataExportState {
     if (kind === 'sales') return salesTable(this.#deps.sales(), t);
     return clientsTable((await backend().GetClients()) ?? [], t);
   }
-}
-
-// The file as a link's download; the address is let go once the download has surely
-// started.
-function download(blob: Blob, name: string): void {
-  const url = URL.createObjectURL(blob);
-  const link = document.createElement('a');
-  link.href = url;
-  link.download = name;
-  document.body.append(link);
-  link.click();
-  link.remove();
-  setTimeout(() => URL.revokeObjectURL(url), 60_000);
 }

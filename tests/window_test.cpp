@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "desktop_id.hpp"
@@ -120,6 +123,47 @@ TEST(Window, SellsAScannedCode) {
   EXPECT_EQ(sale.Items->front().Name, "خل أبيض 1 لتر");
   EXPECT_EQ(sale.Items->front().Quantity, 1);
   EXPECT_EQ(sale.TotalPrice, 65);
+}
+
+// An export from the inventory goes where the user says in the save dialog.
+TEST(Window, AnExportIsSavedWhereTheUserChooses) {
+  RunningWindow run;
+  ASSERT_NO_FATAL_FAILURE(run.wait_until_loaded());
+  // The catalogue loads right after the version, so the page gets a moment first; then a
+  // click on the empty till gives the page the keyboard. The steps wait a moment each
+  // rather than for the screen to settle: the focused search field's caret blinks.
+  std::this_thread::sleep_for(3s);
+  ASSERT_EQ(testing::xdotool("mousemove --sync 300 400 click 1"), 0);
+  ASSERT_EQ(testing::xdotool("key ctrl+2"), 0);
+  std::this_thread::sleep_for(5s);
+  // The export button sits at the right of the inventory's header in the Arabic page, and
+  // its dialog's export button in the middle of the window; the save dialog, titled with
+  // the file's name, then opens with the keyboard on that name.
+  ASSERT_EQ(testing::xdotool("mousemove --sync 950 49 click 1"), 0);
+  std::this_thread::sleep_for(4s);
+  ASSERT_EQ(testing::xdotool("mousemove --sync 602 452 click 1"), 0);
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char name[40];
+  std::strftime(name, sizeof name, "inventory-%Y-%m-%d.xlsx", &local);
+  ASSERT_NE(run.desktop.wait_for_window(name, 60s), 0U);
+  std::this_thread::sleep_for(1s);
+  const auto file = run.dir / "exported.xlsx";
+  ASSERT_EQ(testing::xdotool("key ctrl+a"), 0);
+  ASSERT_EQ(testing::xdotool("type --delay 20 '" + file.string() + "'"), 0);
+  ASSERT_EQ(testing::xdotool("key Return"), 0);
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
+  while (!std::filesystem::exists(file) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(200ms);
+  }
+  ASSERT_TRUE(std::filesystem::exists(file));
+  std::ifstream in(file, std::ios::binary);
+  std::string head(2, '\0');
+  in.read(head.data(), 2);
+  EXPECT_EQ(head, "PK");  // a zip, as an XLSX file is
+  run.desktop.ask_to_close(run.window);
+  EXPECT_EQ(run.program.wait(30s), 0) << run.program.err();
 }
 
 }  // namespace

@@ -31,10 +31,16 @@ void on_save_response(GtkNativeDialog* dialog, int response, gpointer data) {
 }
 
 gboolean on_decide_destination(WebKitDownload* download, const char* suggested, gpointer window) {
+  // Titled with the file's name: the page's language is not known here.
   GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
-      nullptr, GTK_WINDOW(window), GTK_FILE_CHOOSER_ACTION_SAVE, nullptr, nullptr);
+      suggested, GTK_WINDOW(window), GTK_FILE_CHOOSER_ACTION_SAVE, nullptr, nullptr);
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
   gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(dialog), suggested);
+  // The user's documents, not the folder the program happened to start in.
+  const char* documents = g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS);
+  GFile* folder = g_file_new_for_path(documents != nullptr ? documents : g_get_home_dir());
+  gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), folder, nullptr);
+  g_object_unref(folder);
   auto* request = new SaveRequest{WEBKIT_DOWNLOAD(g_object_ref(download)), dialog};
   g_signal_connect(dialog, "response", G_CALLBACK(on_save_response), request);
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));

@@ -47,6 +47,7 @@ test('a discarded cart is not offered again; one closed while being sold says so
 
   // The answer to the sale never comes: the window goes while it is on its way.
   await scan(page, product.barcodes![0]);
+  await expect(rows(page)).toHaveCount(1);
   await page.route('**/bridge/ProcessSale', () => {});
   await page.keyboard.press('Space');
   await expect

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "app/app.hpp"
+#include "backup/snapshot.hpp"
 #include "startup/startup.hpp"
 #include "support/numbered_sales.hpp"
 #include "support/power_cut_vfs.hpp"
@@ -63,6 +64,46 @@ TEST(DiskFaults, AnIoErrorFailsItsSaleWholeAndTheOthersCarryOn) {
 // The power goes at a random write or sync during a stream of sales.
 TEST(DiskFaults, EverySaleWhoseCallReturnedOutlivesAPowerCut) {
   sell_through_faults(Fault::PowerCut, 32, 100, 30);
+}
+
+// A sale meets an I/O error while a snapshot is copied through the writer connection:
+// the store closes that writer, and the copy lets go of it and starts again on the next
+// one. The snapshot finishes and holds every sale that returned, each whole, and not the
+// failed one.
+TEST(DiskFaults, ASnapshotOutlivesAnIoErrorOfTheWriterItCopiesFrom) {
+  testing::PowerCutVfs vfs;
+  testing::TempDir dir;
+  auto app = open_shop(dir / "Database.db");
+  const auto milk = testing::add_milk(*app);
+  // Rows enough for the copy to take many more steps than there are sales.
+  app->store().connect()->exec(
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+      "INSERT INTO clients (name) SELECT printf('client %d ', i) || hex(zeroblob(50)) FROM n");
+  constexpr int kSales = 5;
+  constexpr int kFailing = 3;
+  std::set<int> returned;
+  std::set<int> attempted;
+  int n = 0;
+  // Asked before each step of the copy: one sale between every two of its first steps.
+  const backup::KeepGoing sell_between_steps = [&] {
+    if (++n > kSales) return true;
+    attempted.insert(n);
+    if (n == kFailing) vfs.fail_at(1);
+    try {
+      testing::sell_numbered(*app, milk, n);
+      returned.insert(n);
+    } catch (const std::exception&) {
+    }
+    return true;
+  };
+  const auto snapshot = dir / "snapshot.db";
+  EXPECT_NO_THROW(
+      backup::write_snapshot(app->store(), testing::kTestPassphrase, snapshot, sell_between_steps));
+  EXPECT_EQ(returned.size(), kSales - 1U);
+  EXPECT_FALSE(returned.contains(kFailing));
+  testing::expect_whole_sales(snapshot, returned, returned);
+  app.reset();
+  testing::expect_whole_sales(dir / "Database.db", returned, returned);
 }
 
 }  // namespace

@@ -71,14 +71,14 @@ bool extra_folder_ready(const fs::path& folder) {
 
 }  // namespace
 
-bool back_up(const BackupPlan& plan, const KeepGoing& keep_going) {
+bool back_up(Store& store, const BackupPlan& plan, const KeepGoing& keep_going) {
   const SnapshotTime now = snapshot_time(platform::local_time(std::time(nullptr)));
   fs::path snapshot = plan.main_folder / snapshot_name(now);
   try {
     fs::create_directories(plan.main_folder);
     remove_partial_snapshots(plan.main_folder);
     const fs::path newest = newest_snapshot(plan.main_folder);
-    if (write_snapshot(plan.store_file, plan.passphrase, snapshot, keep_going, newest)) {
+    if (write_snapshot(store, plan.passphrase, snapshot, keep_going, newest)) {
       log_line("Backup written: " + snapshot.string());
       rotate(plan.main_folder, now);
     } else {

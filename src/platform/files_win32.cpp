@@ -82,6 +82,10 @@ bool rename_file(const std::filesystem::path& from, const std::filesystem::path&
          failed();
 }
 
+bool copy_file(const std::filesystem::path& from, const std::filesystem::path& to) {
+  return CopyFileW(from.c_str(), to.c_str(), TRUE) || failed();
+}
+
 bool publish_file(const std::filesystem::path& temporary, const std::filesystem::path& final_name) {
   // Flushing needs a handle with write access; the rename then waits until the file
   // system has recorded it.

@@ -16,13 +16,8 @@ std::unique_ptr<Connection> Connection::open(const std::filesystem::path& file,
 }
 
 void Connection::exec(const char* sql) {
-  char* message = nullptr;
-  const int rc = sqlite3_exec(db_.get(), sql, nullptr, nullptr, &message);
-  if (rc != SQLITE_OK) {
-    std::string text = message != nullptr ? message : sqlite3_errmsg(db_.get());
-    sqlite3_free(message);
-    throw StoreError(rc, text);
-  }
+  const int rc = sqlite3_exec(db_.get(), sql, nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) throw statement_error(db_.get(), rc);
 }
 
 }  // namespace tallyforge

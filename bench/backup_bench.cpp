@@ -1,4 +1,4 @@
-// Backups of two busy years' store (730,000 sales, about 90 MB): the snapshot beside a
+// Backups of a busy year's store (350,000 sales, about 100 MB): the snapshot beside a
 // plain copy of the same file, its checks, and how long a sale takes while snapshots run
 // beside how long it takes with none.
 
@@ -21,10 +21,10 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kTwoYearsOfSales = 730000;
+constexpr int kYearOfSales = 350000;
 
-ShopStore& two_years_shop() {
-  static const auto shop = make_shop(kTwoYearsOfSales, true);
+ShopStore& year_shop() {
+  static const auto shop = make_shop(kYearOfSales, true);
   return *shop;
 }
 
@@ -36,7 +36,7 @@ backup::KeepGoing for_two_minutes() {
 }
 
 void BM_Snapshot(benchmark::State& state) {
-  ShopStore& shop = two_years_shop();
+  ShopStore& shop = year_shop();
   testing::TempDir out;
   for (auto _ : state) {
     backup::write_snapshot(shop.app->store(), kShopPassphrase, out / "snapshot.db",
@@ -48,7 +48,7 @@ BENCHMARK(BM_Snapshot)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // The snapshot's own check (the quick one, 0) beside the full one that a restore runs (1).
 void BM_CheckSnapshot(benchmark::State& state) {
-  ShopStore& shop = two_years_shop();
+  ShopStore& shop = year_shop();
   testing::TempDir out;
   backup::write_snapshot(shop.app->store(), kShopPassphrase, out / "snapshot.db",
                          for_two_minutes());
@@ -62,7 +62,7 @@ BENCHMARK(BM_CheckSnapshot)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iter
 
 // The floor: the file's bytes copied and synced under a temporary name, then renamed.
 void BM_FileCopy(benchmark::State& state) {
-  ShopStore& shop = two_years_shop();
+  ShopStore& shop = year_shop();
   testing::TempDir out;
   for (auto _ : state) {
     fs::copy_file(store_of(shop), out / "copy.partial", fs::copy_options::overwrite_existing);
@@ -112,7 +112,7 @@ class Till {
 // that every sale meets a snapshot in progress: what a sale waits for a snapshot. Each
 // snapshot finishes however often sales commit.
 void BM_SaleWaitDuringSnapshots(benchmark::State& state) {
-  ShopStore& shop = two_years_shop();
+  ShopStore& shop = year_shop();
   testing::TempDir out;
   ::sync();  // the dirty pages of earlier benchmarks must not slow these sales' syncs
   for (auto _ : state) {
@@ -143,7 +143,7 @@ BENCHMARK(BM_SaleWaitDuringSnapshots)->Unit(benchmark::kMillisecond)->Iterations
 
 // The same till for the same time with no snapshot: the floor.
 void BM_SaleWaitAlone(benchmark::State& state) {
-  ShopStore& shop = two_years_shop();
+  ShopStore& shop = year_shop();
   ::sync();
   for (auto _ : state) {
     Till till(*shop.app, std::chrono::milliseconds(100));
@@ -154,7 +154,7 @@ void BM_SaleWaitAlone(benchmark::State& state) {
 BENCHMARK(BM_SaleWaitAlone)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 const bool registered = [] {
-  register_ratio({"snapshot (730,000 sales) / plain file copy", "BM_Snapshot/iterations:2",
+  register_ratio({"snapshot (350,000 sales) / plain file copy", "BM_Snapshot/iterations:2",
                   "BM_FileCopy/iterations:2"});
   register_ratio({"sale p99 during snapshots / with none",
                   "BM_SaleWaitDuringSnapshots/iterations:1", "BM_SaleWaitAlone/iterations:1",

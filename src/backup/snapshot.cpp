@@ -21,6 +21,11 @@ namespace fs = std::filesystem;
 // a few milliseconds.
 constexpr int kPagesPerStep = 32;
 
+// The copy goes to disk every so many steps (2 MiB), between two steps. Synced only once
+// whole, a large store's copy went to disk in one burst, and a sale committing meanwhile
+// waited a few hundred milliseconds for its own sync behind it.
+constexpr int kStepsPerSync = 16;
+
 }  // namespace
 
 bool write_snapshot(Store& store, std::string_view passphrase, const fs::path& target,
@@ -30,16 +35,21 @@ bool write_snapshot(Store& store, std::string_view passphrase, const fs::path& t
     // The copy's key is derived ahead: its first write happens in a step, in the write turn.
     const Database copy =
         open_keyed_ahead(partial.path(), passphrase, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-    // An unfinished copy is thrown away whole, so it needs no journal; it is synced once,
-    // when it is complete.
+    // An unfinished copy is thrown away whole, so it needs no journal, nor syncs of its
+    // own. A small cache hands its pages to the system as they come, for the syncs below.
     Statement(copy.get(), "PRAGMA journal_mode = OFF").run();
     Statement(copy.get(), "PRAGMA synchronous = OFF").run();
+    Statement(copy.get(), "PRAGMA cache_size = 64").run();
     {
       // Ends before the copy's connection closes: the writer's commits write into it.
       StoreCopy pages(store, copy.get());
-      do {
+      for (int step = 1;; ++step) {
         if (!keep_going()) throw Cancelled();
-      } while (!pages.step(kPagesPerStep));
+        if (pages.step(kPagesPerStep)) break;
+        if (step % kStepsPerSync == 0 && !platform::sync_file(partial.path())) {
+          throw std::system_error(errno, std::generic_category(), partial.path().string());
+        }
+      }
     }
     if (!unchanged_since.empty() &&
         same_content(copy.get(), unchanged_since, passphrase, keep_going)) {

@@ -88,6 +88,8 @@ bool sync_path(const std::filesystem::path& path, int flags) {
 
 }  // namespace
 
+bool sync_file(const std::filesystem::path& file) { return sync_path(file, O_RDONLY); }
+
 bool publish_file(const std::filesystem::path& temporary, const std::filesystem::path& final_name) {
   // The rename itself lives in the folder's entries: without syncing the folder a
   // power cut can bring back the old name, or no name at all.

@@ -48,7 +48,7 @@ Connection& Store::writer() {
 void Store::after_failed_write(const StoreError* error) {
   const bool io_error = error != nullptr && (error->code() & 0xff) == SQLITE_IOERR;
   if (!writer_ || (!io_error && !writer_->in_transaction())) return;
-  // A copy reading from the writer must let go of it before it closes.
+  // A copy reading from the writer lets go of it before it closes.
   for (StoreCopy* copy : copies_) copy->let_go();
   writer_.reset();
 }

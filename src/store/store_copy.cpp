@@ -13,16 +13,21 @@ StoreCopy::StoreCopy(Store& store, sqlite3* destination)
 
 StoreCopy::~StoreCopy() {
   WriteTurn turn(&store_.writers_);
-  let_go();
+  if (backup_ != nullptr) sqlite3_backup_finish(backup_);
   std::erase(store_.copies_, this);
 }
 
 void StoreCopy::let_go() {
-  if (backup_ != nullptr) sqlite3_backup_finish(std::exchange(backup_, nullptr));
+  if (backup_ == nullptr) return;
+  sqlite3_backup_finish(std::exchange(backup_, nullptr));
+  given_up_ = true;
 }
 
 bool StoreCopy::step(int pages) {
   WriteTurn turn(&store_.writers_);
+  if (given_up_) {
+    throw StoreError(SQLITE_ABORT, "the copy was given up: a write failed on the disk");
+  }
   if (backup_ == nullptr) {
     backup_ = sqlite3_backup_init(destination_, "main", store_.writer().handle(), "main");
     if (backup_ == nullptr) {

@@ -22,18 +22,20 @@ class StoreCopy {
   StoreCopy& operator=(const StoreCopy&) = delete;
 
   // Copies up to `pages` more pages; true once the copy is complete and committed in the
-  // destination. Throws StoreError.
+  // destination. Throws StoreError, also once the copy was given up.
   bool step(int pages);
 
  private:
   friend class Store;
-  // The store is about to close its writer: the copy lets go of it and starts again
-  // from the first page on the next writer. Runs in the write turn.
+  // The store is about to close its writer after a failed write: a copy under way lets go
+  // of it and is given up, as the pages it has written cannot be taken back. Runs in the
+  // write turn.
   void let_go();
 
   Store& store_;
   sqlite3* destination_;
   sqlite3_backup* backup_ = nullptr;
+  bool given_up_ = false;
 };
 
 }  // namespace tallyforge

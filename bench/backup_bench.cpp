@@ -1,6 +1,6 @@
-// Backups of a busy year's store (350,000 sales): the snapshot beside a plain copy of
-// the same file, its checks, and how long a sale takes while a snapshot runs beside how
-// long it takes with none.
+// Backups of a busy year's store (350,000 sales, about 100 MB): the snapshot beside a
+// plain copy of the same file, its checks, and how long a sale takes while snapshots run
+// beside how long it takes with none.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -30,7 +30,7 @@ ShopStore& year_shop() {
 
 fs::path store_of(ShopStore& shop) { return shop.dir / "Database.db"; }
 
-// As the schedule gives it: a store that keeps changing for two minutes is left alone.
+// As the schedule gives it: a snapshot not done within two minutes is given up.
 backup::KeepGoing for_two_minutes() {
   return [until = Clock::now() + std::chrono::minutes(2)] { return Clock::now() < until; };
 }
@@ -39,7 +39,8 @@ void BM_Snapshot(benchmark::State& state) {
   ShopStore& shop = year_shop();
   testing::TempDir out;
   for (auto _ : state) {
-    backup::write_snapshot(store_of(shop), kShopPassphrase, out / "snapshot.db", for_two_minutes());
+    backup::write_snapshot(shop.app->store(), kShopPassphrase, out / "snapshot.db",
+                           for_two_minutes());
   }
   state.counters["store_MB"] = static_cast<double>(fs::file_size(store_of(shop))) / 1e6;
 }
@@ -49,7 +50,8 @@ BENCHMARK(BM_Snapshot)->Unit(benchmark::kMillisecond)->Iterations(2);
 void BM_CheckSnapshot(benchmark::State& state) {
   ShopStore& shop = year_shop();
   testing::TempDir out;
-  backup::write_snapshot(store_of(shop), kShopPassphrase, out / "snapshot.db", for_two_minutes());
+  backup::write_snapshot(shop.app->store(), kShopPassphrase, out / "snapshot.db",
+                         for_two_minutes());
   const auto check = state.range(0) == 0 ? backup::Check::Quick : backup::Check::Full;
   for (auto _ : state) {
     benchmark::DoNotOptimize(
@@ -106,27 +108,38 @@ class Till {
   std::thread thread_;
 };
 
-// Sales every 100 ms for 20 seconds while a snapshot runs. Each sale that commits makes
-// the copy start again, so at this pace it never finishes; its steps go on all the time
-// and every sale meets them: this is what a sale waits for a snapshot.
-void BM_SaleWaitDuringSnapshot(benchmark::State& state) {
+// Sales every 100 ms for 20 seconds while snapshots are taken one after the other, so
+// that every sale meets a snapshot in progress: what a sale waits for a snapshot. Each
+// snapshot finishes however often sales commit.
+void BM_SaleWaitDuringSnapshots(benchmark::State& state) {
   ShopStore& shop = year_shop();
   testing::TempDir out;
   ::sync();  // the dirty pages of earlier benchmarks must not slow these sales' syncs
   for (auto _ : state) {
     Till till(*shop.app, std::chrono::milliseconds(100));
     const auto until = Clock::now() + std::chrono::seconds(20);
-    try {
-      backup::write_snapshot(store_of(shop), kShopPassphrase, out / "snapshot.db",
-                             [until] { return Clock::now() < until; });
-      state.counters["snapshot_finished"] = 1;
-    } catch (const backup::Cancelled&) {
-      state.counters["snapshot_finished"] = 0;
+    int finished = 0;
+    int cut_short = 0;
+    double longest_s = 0;
+    while (Clock::now() < until) {
+      const auto start = Clock::now();
+      try {
+        backup::write_snapshot(shop.app->store(), kShopPassphrase, out / "snapshot.db",
+                               for_two_minutes());
+        ++finished;
+        longest_s =
+            std::max(longest_s, std::chrono::duration<double>(Clock::now() - start).count());
+      } catch (const backup::Cancelled&) {
+        ++cut_short;
+      }
     }
     till.stop(state);
+    state.counters["snapshots_finished"] = finished;
+    state.counters["snapshots_cut_short"] = cut_short;
+    state.counters["longest_snapshot_s"] = longest_s;
   }
 }
-BENCHMARK(BM_SaleWaitDuringSnapshot)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SaleWaitDuringSnapshots)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The same till for the same time with no snapshot: the floor.
 void BM_SaleWaitAlone(benchmark::State& state) {
@@ -140,31 +153,12 @@ void BM_SaleWaitAlone(benchmark::State& state) {
 }
 BENCHMARK(BM_SaleWaitAlone)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// Whether a snapshot finishes while a till sells one sale every 10 s or every 3 s: it
-// needs a pause between two sales as long as one pass of the copy.
-void BM_SnapshotBetweenSales(benchmark::State& state) {
-  ShopStore& shop = year_shop();
-  testing::TempDir out;
-  for (auto _ : state) {
-    Till till(*shop.app, std::chrono::milliseconds(state.range(0)));
-    try {
-      backup::write_snapshot(store_of(shop), kShopPassphrase, out / "snapshot.db",
-                             for_two_minutes());
-    } catch (const backup::Cancelled&) {
-      state.SkipWithError("the store kept changing: no snapshot within two minutes");
-    }
-    till.stop(state);
-  }
-}
-BENCHMARK(BM_SnapshotBetweenSales)
-    ->Arg(10000)
-    ->Arg(3000)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
-
 const bool registered = [] {
   register_ratio({"snapshot (350,000 sales) / plain file copy", "BM_Snapshot/iterations:2",
                   "BM_FileCopy/iterations:2"});
+  register_ratio({"sale p99 during snapshots / with none",
+                  "BM_SaleWaitDuringSnapshots/iterations:1", "BM_SaleWaitAlone/iterations:1",
+                  "p99_sale_ms"});
   return true;
 }();
 

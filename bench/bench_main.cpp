@@ -1,4 +1,6 @@
 #include <cstdio>
+#include <optional>
+#include <string>
 
 #include "platform/memory.hpp"
 #include "ratio_reporter.hpp"
@@ -23,12 +25,18 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\nRatios (same run):\n");
   for (const auto& r : ratios()) {
-    const auto& t = reporter.times();
-    const auto m = t.find(r.measured);
-    const auto b = t.find(r.baseline);
-    if (m == t.end() || b == t.end() || b->second == 0) continue;
-    std::printf("  %-58s %10.2fx  (%s / %s)\n", r.label.c_str(), m->second / b->second,
-                r.measured.c_str(), r.baseline.c_str());
+    const auto value = [&](const std::string& run) -> std::optional<double> {
+      if (!r.counter.empty()) return reporter.counter(run, r.counter);
+      const auto found = reporter.times().find(run);
+      if (found == reporter.times().end()) return std::nullopt;
+      return found->second;
+    };
+    const auto m = value(r.measured);
+    const auto b = value(r.baseline);
+    if (!m || !b || *b == 0) continue;
+    const std::string of = r.counter.empty() ? "" : " " + r.counter;
+    std::printf("  %-58s %10.2fx  (%s / %s%s)\n", r.label.c_str(), *m / *b, r.measured.c_str(),
+                r.baseline.c_str(), of.c_str());
   }
   benchmark::Shutdown();
 }

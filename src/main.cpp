@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
   }
   update_at_start(settings);
   auto app = open_app(settings);
-  backup::BackupSchedule backups(backup::backup_plan(store_path(), settings));
+  backup::BackupSchedule backups(app->store(), backup::backup_plan(store_path(), settings));
   Bridge bridge(app_operations(*app));
 
   const WindowOptions options{.title = "tallyforge",

@@ -94,7 +94,7 @@ TEST_F(BackupCommands, RestoreBringsBackExactlyTheSnapshotAndKeepsTheStoreItRepl
   {
     auto app = open_app();
     sell(*app, 3);
-    write_snapshot(store_file(), kPassphrase, dir() / "backup.db", kAlways);
+    write_snapshot(app->store(), kPassphrase, dir() / "backup.db", kAlways);
     sell(*app, 2);
   }
   const std::string before = bytes_of(store_file());
@@ -173,7 +173,7 @@ TEST_F(BackupCommands, RestoreRefusesWhileTheProgramHoldsTheStore) {
   {
     auto app = open_app();
     sell(*app, 1);
-    write_snapshot(store_file(), kPassphrase, dir() / "backup.db", kAlways);
+    write_snapshot(app->store(), kPassphrase, dir() / "backup.db", kAlways);
     sell(*app, 1);
   }
   const std::string before = bytes_of(store_file());
@@ -250,7 +250,8 @@ TEST_F(BackupCommands, AProcessKilledDuringASnapshotLeavesNoHalfBackupAndASoundS
   }
   // The next backup sweeps away what a killed one left.
   ::testing::internal::CaptureStderr();
-  EXPECT_TRUE(back_up({store_file(), kPassphrase, backups(), {}}, kAlways));
+  Store store(store_file(), kPassphrase);
+  EXPECT_TRUE(back_up(store, {store_file(), kPassphrase, backups(), {}}, kAlways));
   ::testing::internal::GetCapturedStderr();
   for (const auto& e : fs::directory_iterator(backups())) {
     EXPECT_FALSE(is_partial_snapshot_name(e.path().filename().string()));

@@ -14,6 +14,7 @@
 #include "backup/snapshot.hpp"
 #include "store/store_error.hpp"
 #include "support/app_fixture.hpp"
+#include "support/numbered_sales.hpp"
 
 namespace tallyforge::backup {
 namespace {
@@ -70,12 +71,8 @@ class Snapshot : public testing::AppTest {
   fs::path dir_;
 };
 
-// The copy restarts whenever a sale commits between two of its steps, so the tills stop
-// after a bounded number of sales: on a fast machine they would otherwise grow the store
-// beyond what one step copies and no copy could ever finish.
 TEST_F(Snapshot, TakenWhileEightThreadsSellHoldsEverySaleCommittedBeforeIt) {
   constexpr int kTills = 8;
-  constexpr int kMostSales = 600;
   std::atomic<bool> selling{true};
   std::atomic<bool> snapshot_began{false};
   std::atomic<int> sold{0};
@@ -85,7 +82,7 @@ TEST_F(Snapshot, TakenWhileEightThreadsSellHoldsEverySaleCommittedBeforeIt) {
   for (int t = 0; t < kTills; ++t) {
     tills.emplace_back([&, t] {
       auto lines = kLines;
-      for (int n = 0; selling && sold < kMostSales; ++n) {
+      for (int n = 0; selling; ++n) {
         lines[0].Name = "till " + std::to_string(t) + " sale " + std::to_string(n);
         try {
           app().ProcessSale(lines, 0);
@@ -104,7 +101,7 @@ TEST_F(Snapshot, TakenWhileEightThreadsSellHoldsEverySaleCommittedBeforeIt) {
   // A failure must still stop and join the tills, or the test program ends.
   std::string failure;
   try {
-    write_snapshot(store_file(), kTestPassphrase, snapshot, for_a_minute());
+    write_snapshot(app().store(), kTestPassphrase, snapshot, for_a_minute());
   } catch (const std::exception& e) {
     failure = e.what();
   }
@@ -137,10 +134,72 @@ TEST_F(Snapshot, TakenWhileEightThreadsSellHoldsEverySaleCommittedBeforeIt) {
   EXPECT_FALSE(fs::exists(fs::path(snapshot).concat(".partial")));
 }
 
+// A writer commits a sale every few milliseconds all through the copy, and the copy
+// takes each of its steps only after a commit since the one before: a copy that began
+// again at every commit would never finish. It finishes, and holds one committed state:
+// the first sales, each whole, the stock they took, and more of them than had been made
+// when it began.
+TEST_F(Snapshot, FinishesWhileAWriterCommitsBetweenEveryTwoOfItsSteps) {
+  // Rows enough for the copy to take many steps.
+  sql("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+      "INSERT INTO clients (name) SELECT printf('client %d ', i) || hex(zeroblob(50)) FROM n");
+  const auto milk = testing::add_milk(app());
+  std::atomic<int> committed{0};
+  std::atomic<bool> selling{true};
+  std::atomic<bool> writer_failed{false};
+  std::thread writer([&] {
+    try {
+      for (int n = 1; selling; ++n) {
+        testing::sell_numbered(app(), milk, n);
+        committed = n;
+        std::this_thread::sleep_for(2ms);
+      }
+    } catch (const std::exception& e) {
+      writer_failed = true;
+      ADD_FAILURE() << "a sale failed: " << e.what();
+    }
+  });
+  while (committed < 5 && !writer_failed) std::this_thread::sleep_for(1ms);
+  const int committed_before = committed;
+  int seen = committed_before;
+  int asked = 0;
+  // Asked before each step of the copy (and then during its check). The bound is on the
+  // test, not its time: a copy that kept starting again would run out of questions.
+  constexpr int kMostQuestions = 2000;
+  const KeepGoing after_a_commit = [&] {
+    while (committed == seen && !writer_failed) std::this_thread::sleep_for(100us);
+    seen = committed;
+    return !writer_failed && ++asked < kMostQuestions;
+  };
+  const fs::path snapshot = dir_ / "snapshot.db";
+  std::string failure;
+  try {
+    write_snapshot(app().store(), kTestPassphrase, snapshot, after_a_commit);
+  } catch (const std::exception& e) {
+    failure = e.what();
+  }
+  selling = false;
+  writer.join();
+  ASSERT_EQ(failure, "") << "asked " << asked << " times";
+
+  std::set<int> before;
+  std::set<int> attempted;
+  for (int n = 1; n <= committed_before; ++n) before.insert(n);
+  for (int n = 1; n <= committed + 1; ++n) attempted.insert(n);
+  testing::expect_whole_sales(snapshot, before, attempted);
+  Store copy(snapshot, kTestPassphrase);
+  auto c = copy.connect();
+  auto held = c->prepare("SELECT count(*), max(total_price) FROM sales");
+  ASSERT_TRUE(held.step());
+  EXPECT_EQ(testing::numbered_total(static_cast<int>(held.int64(0))), held.real(1))
+      << "the sales held are not the first ones";
+  EXPECT_GT(held.int64(0), committed_before);
+}
+
 TEST_F(Snapshot, IsAnSqlCipher4StoreOfTheSamePassphraseOnly) {
   app().ProcessSale(kLines, 0);
   const fs::path snapshot = dir_ / "snapshot.db";
-  write_snapshot(store_file(), kTestPassphrase, snapshot, for_a_minute());
+  write_snapshot(app().store(), kTestPassphrase, snapshot, for_a_minute());
 
   EXPECT_NE(bytes_of(snapshot).rfind("SQLite format 3", 0), 0U) << "the copy is not encrypted";
   EXPECT_EQ(store_file_problem(snapshot, "another passphrase", Check::Full, for_a_minute()),
@@ -155,8 +214,8 @@ TEST_F(Snapshot, IsAnSqlCipher4StoreOfTheSamePassphraseOnly) {
 
 TEST_F(Snapshot, AStoreThatIsGoneIsNotCreatedAndLeavesNoFile) {
   const fs::path snapshot = dir_ / "snapshot.db";
-  EXPECT_THROW(write_snapshot(dir_ / "gone.db", kTestPassphrase, snapshot, for_a_minute()),
-               StoreError);
+  Store gone(dir_ / "gone.db", kTestPassphrase);
+  EXPECT_THROW(write_snapshot(gone, kTestPassphrase, snapshot, for_a_minute()), StoreError);
   EXPECT_FALSE(fs::exists(dir_ / "gone.db"));
   EXPECT_FALSE(fs::exists(snapshot));
   EXPECT_FALSE(fs::exists(fs::path(snapshot).concat(".partial")));
@@ -180,7 +239,8 @@ TEST_F(Snapshot, GoesToBothFoldersAndAMissingOrUnwritableSecondOneIsSkipped) {
     SCOPED_TRACE(c.name);
     fs::remove_all(folder());
     ::testing::internal::CaptureStderr();
-    EXPECT_TRUE(back_up({store_file(), kTestPassphrase, folder(), c.extra}, for_a_minute()));
+    EXPECT_TRUE(
+        back_up(app().store(), {store_file(), kTestPassphrase, folder(), c.extra}, for_a_minute()));
     const std::string log = ::testing::internal::GetCapturedStderr();
     const auto written = files_in(folder());
     ASSERT_EQ(written.size(), 1U) << log;
@@ -205,7 +265,7 @@ TEST_F(Snapshot, ClosingTakesALastOneOrDiscardsWhatItCannotFinishInTime) {
   const BackupPlan plan{store_file(), kTestPassphrase, folder(), {}};
   ::testing::internal::CaptureStderr();
   {
-    BackupSchedule schedule(plan, {.first = 1h});
+    BackupSchedule schedule(app().store(), plan, {.first = 1h});
     schedule.start();
     EXPECT_TRUE(schedule.finish(30s));
   }
@@ -214,7 +274,7 @@ TEST_F(Snapshot, ClosingTakesALastOneOrDiscardsWhatItCannotFinishInTime) {
   fs::remove(folder() / first);
   {
     // No time at all: the copy is cut short at its first step.
-    BackupSchedule schedule(plan, {.first = 1h});
+    BackupSchedule schedule(app().store(), plan, {.first = 1h});
     schedule.start();
     EXPECT_FALSE(schedule.finish(0ms));
   }
@@ -227,7 +287,7 @@ TEST_F(Snapshot, TheFirstComesSoonAfterStartAndTheNextAfterThePeriod) {
   const BackupPlan plan{store_file(), kTestPassphrase, folder(), {}};
   ::testing::internal::CaptureStderr();
   {
-    BackupSchedule schedule(plan, {.first = 0ms, .period = 1100ms});
+    BackupSchedule schedule(app().store(), plan, {.first = 0ms, .period = 1100ms});
     schedule.start();
     const auto deadline = std::chrono::steady_clock::now() + 60s;
     const auto wait_for = [&](std::size_t count) {
@@ -251,21 +311,22 @@ TEST_F(Snapshot, AStoreThatHasNotChangedGetsNoNewCopyButASecondFolderGetsTheNewe
   app().ProcessSale(kLines, 0);
   const BackupPlan plan{store_file(), kTestPassphrase, folder(), {}};
   ::testing::internal::CaptureStderr();
-  ASSERT_TRUE(back_up(plan, for_a_minute()));
+  ASSERT_TRUE(back_up(app().store(), plan, for_a_minute()));
   const auto first = snapshots_in(folder());
   ASSERT_EQ(first.size(), 1U);
   std::this_thread::sleep_for(1100ms);  // a later snapshot would take a later name
 
-  EXPECT_TRUE(back_up(plan, for_a_minute()));
+  EXPECT_TRUE(back_up(app().store(), plan, for_a_minute()));
   EXPECT_EQ(snapshots_in(folder()), first);
   EXPECT_TRUE(files_in(folder()) == first);  // no partial left behind
 
   fs::create_directories(dir_ / "stick");
-  EXPECT_TRUE(back_up({store_file(), kTestPassphrase, folder(), dir_ / "stick"}, for_a_minute()));
+  EXPECT_TRUE(back_up(app().store(), {store_file(), kTestPassphrase, folder(), dir_ / "stick"},
+                      for_a_minute()));
   EXPECT_EQ(snapshots_in(dir_ / "stick"), first);
 
   app().ProcessSale(kLines, 0);
-  EXPECT_TRUE(back_up(plan, for_a_minute()));
+  EXPECT_TRUE(back_up(app().store(), plan, for_a_minute()));
   EXPECT_EQ(snapshots_in(folder()).size(), 2U);
   const std::string log = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(

@@ -11,8 +11,9 @@ int main(int argc, char** argv) {
   const char* passphrase = std::getenv("TALLYFORGE_PASSPHRASE");
   if (argc != 3 || passphrase == nullptr) return 2;
   const tallyforge::backup::BackupPlan plan{argv[1], passphrase, argv[2], {}};
+  tallyforge::Store store(plan.store_file, plan.passphrase);
   for (;;) {
     std::cout << "snapshot" << std::endl;
-    tallyforge::backup::back_up(plan, [] { return true; });
+    tallyforge::backup::back_up(store, plan, [] { return true; });
   }
 }

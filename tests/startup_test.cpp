@@ -46,6 +46,10 @@ Outcome start_program(const testing::TempDir& dir, std::map<std::string, std::st
 
 fs::path store_file(const testing::TempDir& dir) { return dir / "data/tallyforge/Database.db"; }
 
+std::string regex_quoted(const std::string& text) {
+  return std::regex_replace(text, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)");
+}
+
 void expect_fatal_line(const Outcome& run, const std::string& message) {
   EXPECT_EQ(run.status, 1);
   const std::regex line(R"(\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2} )" + message + "\n");
@@ -112,13 +116,16 @@ TEST(Startup, AStoreThatCannotBeWrittenEndsTheProcessWithTheSchemaLogLine) {
     const char* name;
     fs::perms folder;
     fs::perms file;
+    const char* before;  // followed by the store's folder
     const char* error;
   };
   const Case cases[] = {
-      {"read-only file", fs::perms::all, fs::perms(0444), "attempt to write a readonly database"},
+      {"read-only file", fs::perms::all, fs::perms(0444), nullptr,
+       "attempt to write a readonly database"},
       // No journal can be made beside the file.
       {"read-only folder", fs::perms(0555), fs::perms(0666),
-       "attempt to write a readonly database"},
+       "the store's journal cannot be created in ",
+       ", which is read-only: attempt to write a readonly database"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -143,7 +150,9 @@ TEST(Startup, AStoreThatCannotBeWrittenEndsTheProcessWithTheSchemaLogLine) {
     }
     testing::Process p(argv, env, dir.path(), dir.path());
     Outcome run{p.wait(30s), p.out(), p.err()};
-    expect_fatal_line(run, std::string("Failed to initialize database tables:") + c.error);
+    std::string error = c.error;
+    if (c.before != nullptr) error = c.before + store_file(dir).parent_path().string() + error;
+    expect_fatal_line(run, "Failed to initialize database tables:" + regex_quoted(error));
     fs::permissions(store_file(dir).parent_path(), fs::perms::all);
   }
 }

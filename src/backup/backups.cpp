@@ -45,11 +45,16 @@ void rotate(const fs::path& folder, const SnapshotTime& now) {
 // A copy of the finished snapshot, published the same way as the snapshot itself.
 void copy_snapshot(const fs::path& snapshot, const fs::path& target) {
   PartialFile partial(fs::path(target).concat(kPartialSuffix));
-  fs::copy_file(snapshot, partial.path());
-  if (!platform::publish_file(partial.path(), target)) {
+  if (!platform::copy_file(snapshot, partial.path()) ||
+      !platform::publish_file(partial.path(), target)) {
     throw std::system_error(errno, std::generic_category(), target.string());
   }
   partial.published();
+}
+
+// Why a folder took no copy, in words that say what to do about it.
+std::string why(const std::error_code& error) {
+  return error == std::errc::no_space_on_device ? "the disk is full" : error.message();
 }
 
 // The newest snapshot in the folder; empty when it holds none.
@@ -71,14 +76,14 @@ bool extra_folder_ready(const fs::path& folder) {
 
 }  // namespace
 
-bool back_up(const BackupPlan& plan, const KeepGoing& keep_going) {
+bool back_up(Store& store, const BackupPlan& plan, const KeepGoing& keep_going) {
   const SnapshotTime now = snapshot_time(platform::local_time(std::time(nullptr)));
   fs::path snapshot = plan.main_folder / snapshot_name(now);
   try {
     fs::create_directories(plan.main_folder);
     remove_partial_snapshots(plan.main_folder);
     const fs::path newest = newest_snapshot(plan.main_folder);
-    if (write_snapshot(plan.store_file, plan.passphrase, snapshot, keep_going, newest)) {
+    if (write_snapshot(store, plan.passphrase, snapshot, keep_going, newest)) {
       log_line("Backup written: " + snapshot.string());
       rotate(plan.main_folder, now);
     } else {
@@ -101,7 +106,7 @@ bool back_up(const BackupPlan& plan, const KeepGoing& keep_going) {
     remove_partial_snapshots(plan.extra_folder);
     copy_snapshot(snapshot, copy);
   } catch (const std::system_error& e) {
-    log_line("Backup skipped: " + plan.extra_folder.string() + ": " + e.code().message());
+    log_line("Backup skipped: " + plan.extra_folder.string() + ": " + why(e.code()));
     return true;
   }
   log_line("Backup written: " + copy.string());

@@ -7,6 +7,7 @@
 
 #include "backup/keyed_file.hpp"
 #include "backup/snapshot_name.hpp"
+#include "store/store.hpp"
 
 namespace tallyforge::backup {
 
@@ -22,12 +23,13 @@ struct BackupPlan {
   std::filesystem::path extra_folder;
 };
 
-// Takes one snapshot named after the local time now into the main folder, copies it
-// into the extra folder and then rotates each folder that received it. A store that has
-// not changed since the main folder's newest snapshot gets no new one; that snapshot is
-// copied into the extra folder when it lacks it. Every outcome is a log line; nothing
-// throws. True when the main folder holds a snapshot of the store as it is now.
-bool back_up(const BackupPlan& plan, const KeepGoing& keep_going);
+// Takes one snapshot of the store, keyed with plan.passphrase and named after the local
+// time now, into the main folder, copies it into the extra folder and then rotates each folder
+// that received it. A store that has not changed since the main folder's newest snapshot
+// gets no new one; that snapshot is copied into the extra folder when it lacks it. Every
+// outcome is a log line; nothing throws. True when the main folder holds a snapshot of
+// the store as it is now.
+bool back_up(Store& store, const BackupPlan& plan, const KeepGoing& keep_going);
 
 struct BackupFile {
   std::filesystem::path path;

@@ -9,8 +9,8 @@ constexpr std::chrono::milliseconds kClosingGrace = std::chrono::seconds(1);
 
 }  // namespace
 
-BackupSchedule::BackupSchedule(BackupPlan plan, ScheduleTimes times)
-    : plan_(std::move(plan)), times_(times) {}
+BackupSchedule::BackupSchedule(Store& store, BackupPlan plan, ScheduleTimes times)
+    : store_(store), plan_(std::move(plan)), times_(times) {}
 
 BackupSchedule::~BackupSchedule() {
   {
@@ -35,7 +35,7 @@ void BackupSchedule::run() {
     const bool last = closing_;
     set_deadline(last ? closing_deadline_ : Clock::now() + times_.budget);
     lock.unlock();
-    const bool written = back_up(plan_, [this] { return keep_going(); });
+    const bool written = back_up(store_, plan_, [this] { return keep_going(); });
     lock.lock();
     if (last) {
       last_written_ = written;

@@ -17,8 +17,8 @@ struct ScheduleTimes {
   std::chrono::milliseconds period = std::chrono::hours(3);
   // After a snapshot that could not be written.
   std::chrono::milliseconds retry = std::chrono::minutes(10);
-  // The longest a snapshot may take: a store that never stops changing would restart
-  // the copy for ever.
+  // The longest a snapshot may take: a copy held up past it, by a disk far too slow or by
+  // another process whose writes make it start again, is given up.
   std::chrono::milliseconds budget = std::chrono::minutes(2);
 };
 
@@ -29,7 +29,8 @@ inline constexpr std::chrono::milliseconds kClosingLimit = std::chrono::seconds(
 // one when the program closes. One thread takes them all, one after the other.
 class BackupSchedule {
  public:
-  explicit BackupSchedule(BackupPlan plan, ScheduleTimes times = {});
+  // The store must outlive the schedule.
+  BackupSchedule(Store& store, BackupPlan plan, ScheduleTimes times = {});
   BackupSchedule(const BackupSchedule&) = delete;
   BackupSchedule& operator=(const BackupSchedule&) = delete;
   // Stops; a snapshot in progress is cut short and discarded.
@@ -52,6 +53,7 @@ class BackupSchedule {
   }
   void set_deadline(Clock::time_point when) { deadline_.store(when.time_since_epoch().count()); }
 
+  Store& store_;
   BackupPlan plan_;
   ScheduleTimes times_;
   std::mutex mutex_;

@@ -9,58 +9,48 @@
 #include "platform/files.hpp"
 #include "store/keyed_database.hpp"
 #include "store/statement.hpp"
-#include "store/store_error.hpp"
+#include "store/store_copy.hpp"
 
 namespace tallyforge::backup {
 namespace {
 
 namespace fs = std::filesystem;
 
-// Pages copied under one read lock. A sale that wants to commit meanwhile waits for
-// the step to end, so a step must stay within a few milliseconds.
+// Pages copied in one step, in the write turn and under the store's read lock: a sale
+// that wants to commit meanwhile waits for the step to end, so a step must stay within
+// a few milliseconds.
 constexpr int kPagesPerStep = 32;
 
-struct FinishBackup {
-  void operator()(sqlite3_backup* backup) const { sqlite3_backup_finish(backup); }
-};
-
-// SQLite's online backup, a few pages at a time. Each step takes the store's read lock
-// only for itself; a commit by anyone else between two steps makes SQLite start the
-// copy again from the first page, so what is finally copied is one committed state,
-// never a mix of two.
-void copy_pages(sqlite3* source, sqlite3* copy, const KeepGoing& keep_going) {
-  std::unique_ptr<sqlite3_backup, FinishBackup> backup(
-      sqlite3_backup_init(copy, "main", source, "main"));
-  if (!backup) throw StoreError(sqlite3_errcode(copy), sqlite3_errmsg(copy));
-  int rc = SQLITE_OK;
-  while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
-    if (!keep_going()) throw Cancelled();
-    rc = sqlite3_backup_step(backup.get(), kPagesPerStep);
-  }
-  // Finishing reports a failed step's error on the copy's connection.
-  const int finish_rc = sqlite3_backup_finish(backup.release());
-  if (rc != SQLITE_DONE || finish_rc != SQLITE_OK) {
-    throw StoreError(finish_rc != SQLITE_OK ? finish_rc : rc, sqlite3_errmsg(copy));
-  }
-}
+// The copy goes to disk every so many steps (2 MiB), between two steps. Synced only once
+// whole, a large store's copy went to disk in one burst, and a sale committing meanwhile
+// waited a few hundred milliseconds for its own sync behind it.
+constexpr int kStepsPerSync = 16;
 
 }  // namespace
 
-bool write_snapshot(const fs::path& store_file, std::string_view passphrase, const fs::path& target,
+bool write_snapshot(Store& store, std::string_view passphrase, const fs::path& target,
                     const KeepGoing& keep_going, const fs::path& unchanged_since) {
   PartialFile partial(fs::path(target).concat(kPartialSuffix));
   {
-    // Read-write without create: a store that is gone must not come back empty. Both keys
-    // are derived ahead: the copy's first write and the store's first read both happen
-    // under the store's read lock.
-    const Database source = open_keyed_ahead(store_file, passphrase, SQLITE_OPEN_READWRITE);
+    // The copy's key is derived ahead: its first write happens in a step, in the write turn.
     const Database copy =
         open_keyed_ahead(partial.path(), passphrase, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-    // An unfinished copy is thrown away whole, so it needs no journal; it is synced once,
-    // when it is complete.
+    // An unfinished copy is thrown away whole, so it needs no journal, nor syncs of its
+    // own. A small cache hands its pages to the system as they come, for the syncs below.
     Statement(copy.get(), "PRAGMA journal_mode = OFF").run();
     Statement(copy.get(), "PRAGMA synchronous = OFF").run();
-    copy_pages(source.get(), copy.get(), keep_going);
+    Statement(copy.get(), "PRAGMA cache_size = 64").run();
+    {
+      // Ends before the copy's connection closes: the writer's commits write into it.
+      StoreCopy pages(store, copy.get());
+      for (int step = 1;; ++step) {
+        if (!keep_going()) throw Cancelled();
+        if (pages.step(kPagesPerStep)) break;
+        if (step % kStepsPerSync == 0 && !platform::sync_file(partial.path())) {
+          throw std::system_error(errno, std::generic_category(), partial.path().string());
+        }
+      }
+    }
     if (!unchanged_since.empty() &&
         same_content(copy.get(), unchanged_since, passphrase, keep_going)) {
       return false;

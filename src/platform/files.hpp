@@ -23,6 +23,14 @@ bool write_executable(const std::filesystem::path& file, std::string_view bytes)
 bool remove_file(const std::filesystem::path& file);
 bool rename_file(const std::filesystem::path& from, const std::filesystem::path& to);
 
+// Copies the file's bytes into a new file `to`. False with errno set when any step fails:
+// ENOSPC when the disk fills up, where the standard library's copy may say only EIO.
+bool copy_file(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// Writes to disk what the file holds so far, so that its final sync has little left to
+// write. False when that fails.
+bool sync_file(const std::filesystem::path& file);
+
 // Makes a finished file durable under its final name: syncs its content, renames it
 // over final_name and syncs the folder, so that a crash or a pulled disk leaves either
 // the whole file or nothing new under that name. False when any step fails.

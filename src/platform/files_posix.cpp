@@ -5,6 +5,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <vector>
 
 #include "platform/files.hpp"
 
@@ -16,18 +17,58 @@ std::filesystem::path running_executable() {
   return error ? std::filesystem::path{} : path;
 }
 
+namespace {
+
+// A short write is followed by one that fails with the reason, ENOSPC for a full disk.
+bool write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// Closes the file; a failure to close counts only when nothing failed before it, whose
+// errno is kept.
+bool close_after(int fd, bool ok) {
+  const int error = errno;
+  const bool closed = ::close(fd) == 0;
+  if (!ok) errno = error;
+  return ok && closed;
+}
+
+}  // namespace
+
 bool write_executable(const std::filesystem::path& file, std::string_view bytes) {
   const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0755);
   if (fd < 0) return false;
-  bool ok = ::fchmod(fd, 0755) == 0;
-  while (ok && !bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+  const bool ok = ::fchmod(fd, 0755) == 0 && write_all(fd, bytes) && ::fsync(fd) == 0;
+  return close_after(fd, ok);
+}
+
+bool copy_file(const std::filesystem::path& from, const std::filesystem::path& to) {
+  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (out < 0) return close_after(in, false);
+  std::vector<char> buffer(1 << 20);
+  bool ok = true;
+  for (;;) {
+    const ssize_t n = ::read(in, buffer.data(), buffer.size());
     if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) bytes.remove_prefix(static_cast<std::size_t>(n));
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    if (!write_all(out, {buffer.data(), static_cast<std::size_t>(n)})) {
+      ok = false;
+      break;
+    }
   }
-  ok = ok && ::fsync(fd) == 0;
-  return ::close(fd) == 0 && ok;
+  ok = close_after(out, ok);
+  return close_after(in, ok);
 }
 
 bool remove_file(const std::filesystem::path& file) { return ::unlink(file.c_str()) == 0; }
@@ -46,6 +87,8 @@ bool sync_path(const std::filesystem::path& path, int flags) {
 }
 
 }  // namespace
+
+bool sync_file(const std::filesystem::path& file) { return sync_path(file, O_RDONLY); }
 
 bool publish_file(const std::filesystem::path& temporary, const std::filesystem::path& final_name) {
   // The rename itself lives in the folder's entries: without syncing the folder a

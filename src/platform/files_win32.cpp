@@ -82,14 +82,22 @@ bool rename_file(const std::filesystem::path& from, const std::filesystem::path&
          failed();
 }
 
-bool publish_file(const std::filesystem::path& temporary, const std::filesystem::path& final_name) {
-  // Flushing needs a handle with write access; the rename then waits until the file
-  // system has recorded it.
-  WindowsHandle handle = open_for_writing(temporary, OPEN_EXISTING,
-                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+bool copy_file(const std::filesystem::path& from, const std::filesystem::path& to) {
+  return CopyFileW(from.c_str(), to.c_str(), TRUE) || failed();
+}
+
+// Flushing needs a handle with write access; the file may be open elsewhere meanwhile.
+bool sync_file(const std::filesystem::path& file) {
+  WindowsHandle handle =
+      open_for_writing(file, OPEN_EXISTING, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
   if (!handle) return failed();
   const bool flushed = FlushFileBuffers(handle.get()) || failed();
-  return close_checked(std::move(handle)) && flushed && rename_file(temporary, final_name);
+  return close_checked(std::move(handle)) && flushed;
+}
+
+// The rename waits until the file system has recorded it.
+bool publish_file(const std::filesystem::path& temporary, const std::filesystem::path& final_name) {
+  return sync_file(temporary) && rename_file(temporary, final_name);
 }
 
 bool link_file(const std::filesystem::path& file, const std::filesystem::path& second_name) {

@@ -30,9 +30,11 @@ std::unique_ptr<Store> open_store(const std::filesystem::path& store_file, Setti
   } catch (const std::exception& e) {
     throw OpenStoreError(std::string("Failed to initialize database tables:") + e.what());
   }
-  // Without the indexes the program is slower, not wrong: start anyway.
+  // Without the indexes the program is slower, not wrong: start anyway. They are made
+  // through the writer, which thus opens and derives its key now rather than at the
+  // first sale.
   try {
-    create_indexes(*store->connect());
+    store->write([](Connection& connection) { create_indexes(connection); });
   } catch (const std::exception& e) {
     log_line(std::string("Failed to create indexes: ") + e.what());
   }

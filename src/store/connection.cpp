@@ -5,9 +5,10 @@
 namespace tallyforge {
 
 std::unique_ptr<Connection> Connection::open(const std::filesystem::path& file,
-                                             std::string_view passphrase) {
-  std::unique_ptr<Connection> connection(new Connection(open_keyed(
-      file, passphrase, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX)));
+                                             std::string_view passphrase, Missing missing) {
+  const int create = missing == Missing::Create ? SQLITE_OPEN_CREATE : 0;
+  std::unique_ptr<Connection> connection(new Connection(
+      open_keyed(file, passphrase, SQLITE_OPEN_READWRITE | create | SQLITE_OPEN_FULLMUTEX)));
   // EXTRA syncs the folder once the journal is removed at a commit. Without it a power
   // cut soon after a sale can bring the journal back, and the next start undoes the sale.
   connection->exec("PRAGMA locking_mode = NORMAL; PRAGMA synchronous = EXTRA;");
@@ -15,13 +16,8 @@ std::unique_ptr<Connection> Connection::open(const std::filesystem::path& file,
 }
 
 void Connection::exec(const char* sql) {
-  char* message = nullptr;
-  const int rc = sqlite3_exec(db_.get(), sql, nullptr, nullptr, &message);
-  if (rc != SQLITE_OK) {
-    std::string text = message != nullptr ? message : sqlite3_errmsg(db_.get());
-    sqlite3_free(message);
-    throw StoreError(rc, text);
-  }
+  const int rc = sqlite3_exec(db_.get(), sql, nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) throw statement_error(db_.get(), rc);
 }
 
 }  // namespace tallyforge

@@ -17,16 +17,21 @@ namespace tallyforge {
 // One open, keyed connection to the store file.
 class Connection {
  public:
-  // Opens read-write-create in full-mutex mode through open_keyed, then sets locking
-  // mode NORMAL and synchronous EXTRA.
+  enum class Missing { Create, Fail };
+
+  // Opens read-write in full-mutex mode through open_keyed, creating a missing file or
+  // failing with SQLite's "unable to open database file", then sets locking mode NORMAL
+  // and synchronous EXTRA.
   static std::unique_ptr<Connection> open(const std::filesystem::path& file,
-                                          std::string_view passphrase);
+                                          std::string_view passphrase,
+                                          Missing missing = Missing::Create);
 
   // Runs a batch of statements that take no parameters (schema, transaction control).
   void exec(const char* sql);
   Statement prepare(std::string_view sql) { return {db_.get(), sql, &inside_write_}; }
   [[nodiscard]] std::int64_t last_insert_id() const { return sqlite3_last_insert_rowid(db_.get()); }
   [[nodiscard]] bool in_transaction() const { return sqlite3_get_autocommit(db_.get()) == 0; }
+  [[nodiscard]] sqlite3* handle() const { return db_.get(); }
 
   // The queue of the store this connection belongs to; writers take their turn in it.
   [[nodiscard]] WriterQueue* writers() const { return writers_; }

@@ -14,7 +14,7 @@ Statement::Statement(sqlite3* db, std::string_view sql, const bool* inside_write
 
 void Statement::check(int rc) const {
   if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE) {
-    throw StoreError(rc, sqlite3_errmsg(db_));
+    throw statement_error(db_, rc);
   }
 }
 

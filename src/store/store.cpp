@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "store/store_error.hpp"
+#include "store/store_copy.hpp"
 
 namespace tallyforge {
 
@@ -34,6 +34,23 @@ Store::Lease Store::connect() {
   connection->set_writers(&writers_);
   opened_.fetch_add(1);
   return {*this, std::move(connection)};
+}
+
+// The writer runs in the turn already, so its transactions take none of their own.
+Connection& Store::writer() {
+  if (!writer_) {
+    writer_ = Connection::open(file_, passphrase_, Connection::Missing::Fail);
+    opened_.fetch_add(1);
+  }
+  return *writer_;
+}
+
+void Store::after_failed_write(const StoreError* error) {
+  const bool io_error = error != nullptr && (error->code() & 0xff) == SQLITE_IOERR;
+  if (!writer_ || (!io_error && !writer_->in_transaction())) return;
+  // A copy reading from the writer lets go of it before it closes.
+  for (StoreCopy* copy : copies_) copy->let_go();
+  writer_.reset();
 }
 
 void Store::give_back(std::unique_ptr<Connection> connection) {

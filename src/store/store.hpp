@@ -12,11 +12,15 @@
 
 #include "platform/instance_lock.hpp"
 #include "store/connection.hpp"
+#include "store/store_error.hpp"
 #include "store/transaction.hpp"
 
 namespace tallyforge {
 
-// The one store handle: a pool of keyed connections to one file. Opening a connection
+class StoreCopy;
+
+// The one store handle for one file: a writer connection, through which every write
+// goes in its turn, and a pool of keyed connections for reading. Opening a connection
 // derives the key from the passphrase, which is slow on purpose, so connections are
 // opened lazily and up to kConnections of them are kept for reuse: as many as the
 // bridge runs operations at once, so that a steady load opens none.
@@ -48,20 +52,30 @@ class Store {
 
   Lease connect();
 
-  // The one way to change the store: work runs in a write transaction of its own, taken
-  // in this process's arrival order, and everything it wrote is committed when it
-  // returns, or rolled back when it throws. Returns what work returns.
+  // The one way to change the store: work runs on the writer connection in a write
+  // transaction of its own, taken in this process's arrival order, and everything it
+  // wrote is committed when it returns, or rolled back when it throws. Returns what work
+  // returns.
   template <typename Work>
   auto write(Work&& work) -> std::invoke_result_t<Work&, Connection&> {
-    auto lease = connect();
-    Transaction tx(*lease);
-    if constexpr (std::is_void_v<std::invoke_result_t<Work&, Connection&>>) {
-      work(*lease);
-      tx.commit();
-    } else {
-      auto result = work(*lease);
-      tx.commit();
-      return result;
+    WriteTurn turn(&writers_);
+    Connection& connection = writer();
+    try {
+      Transaction tx(connection);
+      if constexpr (std::is_void_v<std::invoke_result_t<Work&, Connection&>>) {
+        work(connection);
+        tx.commit();
+      } else {
+        auto result = work(connection);
+        tx.commit();
+        return result;
+      }
+    } catch (const StoreError& e) {
+      after_failed_write(&e);
+      throw;
+    } catch (...) {
+      after_failed_write(nullptr);
+      throw;
     }
   }
 
@@ -72,6 +86,16 @@ class Store {
   [[nodiscard]] std::size_t connections_opened() const { return opened_.load(); }
 
  private:
+  friend class StoreCopy;
+
+  // The writer connection, opened when there is none. A store file that is missing is not
+  // made again: the first opening of the store creates it. Called in the write turn.
+  Connection& writer();
+  // A writer that a failed write left inside its transaction would refuse every later
+  // one, and one that met an I/O error may hold a file handle that the system has given
+  // up on (a disk that went away and came back): it is closed, and the next write opens
+  // a fresh one. Called in the write turn, after the transaction's rollback.
+  void after_failed_write(const StoreError* error);
   void give_back(std::unique_ptr<Connection> connection);
 
   std::filesystem::path file_;
@@ -80,6 +104,9 @@ class Store {
   std::vector<std::unique_ptr<Connection>> idle_;
   std::atomic<std::size_t> opened_{0};
   WriterQueue writers_;
+  // Touched only in the write turn.
+  std::unique_ptr<Connection> writer_;
+  std::vector<StoreCopy*> copies_;
   std::optional<platform::InstanceLock> owner_lock_;
 };
 

@@ -1,0 +1,46 @@
+import { describe, expect, it } from 'vitest';
+import { dither, threshold, toBase64, toRaster, type Pixels } from './raster';
+
+function pixels(width: number, height: number, grey: (x: number, y: number) => number, alpha = 255): Pixels {
+  const data = new Uint8ClampedArray(width * height * 4);
+  for (let y = 0; y < height; y++) {
+    for (let x = 0; x < width; x++) {
+      const i = (y * width + x) * 4;
+      data.set([grey(x, y), grey(x, y), grey(x, y), alpha], i);
+    }
+  }
+  return { width, height, data };
+}
+
+describe('raster', () => {
+  it('packs the leftmost dot in the highest bit, rows padded to whole bytes', () => {
+    // 10 dots wide: dots 0 and 9 black on row 0, dot 8 on row 1.
+    const p = pixels(10, 2, (x, y) => ((y === 0 && (x === 0 || x === 9)) || (y === 1 && x === 8) ? 0 : 255));
+    expect([...threshold(p)]).toEqual([0x80, 0x40, 0x00, 0x80]);
+  });
+
+  it.each([
+    ['black', 0, 255, 0xff],
+    ['mid grey edge of a letter', 150, 255, 0xff],
+    ['light grey', 200, 255, 0x00],
+    ['transparent black is paper', 0, 0, 0x00],
+  ])('threshold: %s', (_name, grey, alpha, byte) => {
+    expect([...threshold(pixels(8, 1, () => grey, alpha))]).toEqual([byte]);
+  });
+
+  it('dithers a half grey to about half the dots', () => {
+    const bits = dither(pixels(64, 64, () => 128));
+    let ones = 0;
+    for (const b of bits) for (let i = 0; i < 8; i++) ones += (b >> i) & 1;
+    expect(ones / (64 * 64)).toBeGreaterThan(0.4);
+    expect(ones / (64 * 64)).toBeLessThan(0.6);
+  });
+
+  it('encodes large images to base64 without overflowing the stack', () => {
+    const bytes = new Uint8Array(200_000).map((_, i) => i & 0xff);
+    const back = Uint8Array.from(atob(toBase64(bytes)), (c) => c.charCodeAt(0));
+    expect(back).toEqual(bytes);
+    const image = toRaster(pixels(16, 1, (x) => (x < 8 ? 0 : 255)));
+    expect(image).toEqual({ width: 16, height: 1, data: btoa('\xff\x00') });
+  });
+});

@@ -1,0 +1,81 @@
+// A drawn receipt or label as a thermal printer takes it: one bit a dot, rows of
+// ceil(width / 8) bytes, top row first, the highest bit the leftmost dot, 1 = black.
+// Text wants a hard threshold (grey edges of letters become black or white, never
+// speckled); pictures want dithering, which `dither` gives them.
+
+export interface RasterImage {
+  width: number;
+  height: number;
+  // base64 of the packed rows
+  data: string;
+}
+
+// The pixels of a canvas, as getImageData gives them: RGBA, 4 bytes a pixel.
+export interface Pixels {
+  width: number;
+  height: number;
+  data: Uint8ClampedArray;
+}
+
+// Dots darker than this (0 black … 255 white, after blending on white paper) print.
+export const TEXT_THRESHOLD = 160;
+
+function luminance(data: Uint8ClampedArray, i: number): number {
+  const alpha = data[i + 3]! / 255;
+  const lum = 0.299 * data[i]! + 0.587 * data[i + 1]! + 0.114 * data[i + 2]!;
+  // A transparent canvas is white paper.
+  return lum * alpha + 255 * (1 - alpha);
+}
+
+function pack(width: number, height: number, black: (x: number, y: number) => boolean): Uint8Array {
+  const rowBytes = Math.ceil(width / 8);
+  const bits = new Uint8Array(rowBytes * height);
+  for (let y = 0; y < height; y++) {
+    for (let x = 0; x < width; x++) {
+      if (black(x, y)) bits[y * rowBytes + (x >> 3)]! |= 0x80 >> (x & 7);
+    }
+  }
+  return bits;
+}
+
+export function threshold(pixels: Pixels, level = TEXT_THRESHOLD): Uint8Array {
+  const { width, height, data } = pixels;
+  return pack(width, height, (x, y) => luminance(data, (y * width + x) * 4) < level);
+}
+
+// Floyd–Steinberg error diffusion, for photographs and logos with shades.
+export function dither(pixels: Pixels): Uint8Array {
+  const { width, height, data } = pixels;
+  const grey = new Float32Array(width * height);
+  for (let p = 0; p < grey.length; p++) grey[p] = luminance(data, p * 4);
+  const out = new Uint8Array(width * height);
+  for (let y = 0; y < height; y++) {
+    for (let x = 0; x < width; x++) {
+      const p = y * width + x;
+      const old = grey[p]!;
+      const ink = old < 128;
+      out[p] = ink ? 1 : 0;
+      const error = old - (ink ? 0 : 255);
+      if (x + 1 < width) grey[p + 1]! += (error * 7) / 16;
+      if (y + 1 < height) {
+        if (x > 0) grey[p + width - 1]! += (error * 3) / 16;
+        grey[p + width]! += (error * 5) / 16;
+        if (x + 1 < width) grey[p + width + 1]! += error / 16;
+      }
+    }
+  }
+  return pack(width, height, (x, y) => out[y * width + x] === 1);
+}
+
+export function toBase64(bytes: Uint8Array): string {
+  let text = '';
+  // In slices: String.fromCharCode takes its arguments on the stack.
+  for (let i = 0; i < bytes.length; i += 0x8000) {
+    text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+  }
+  return btoa(text);
+}
+
+export function toRaster(pixels: Pixels, bits: Uint8Array = threshold(pixels)): RasterImage {
+  return { width: pixels.width, height: pixels.height, data: toBase64(bits) };
+}

@@ -197,7 +197,7 @@ TEST_F(Import, ABarcodeTheStoreHasFollowsTheChoiceMadeForTheFile) {
 }
 
 TEST_F(Import, AFailureMidWayWritesNothing) {
-  sql("PRAGMA max_page_count = " + std::to_string(static_cast<long>(number("PRAGMA page_count"))));
+  fill_the_disk();
   std::string rows = "[";
   for (int i = 0; i < 300; ++i) {
     rows += std::string(i ? "," : "") + R"({"name":")" + std::string(300, 'x') +
@@ -207,7 +207,7 @@ TEST_F(Import, AFailureMidWayWritesNothing) {
   const CallResult full = bridge().call("ImportProducts", "[" + rows + R"(,{"existing":"skip"}])");
   EXPECT_FALSE(full.ok);
   EXPECT_EQ(full.text, "database or disk is full");
-  sql("PRAGMA max_page_count = 1073741823");
+  free_the_disk();
   EXPECT_EQ(number("SELECT COUNT(*) FROM products"), 0);
   EXPECT_EQ(number("SELECT COUNT(*) FROM barcodes"), 0);
 }

@@ -140,12 +140,7 @@ TEST_F(Sales, NumbersBeyondAnyShopsAreRefusedAndReadingGoesOn) {
 // rollback left the remaining lines to commit one by one, and the next sale took them.
 TEST_F(Sales, ASaleThatRunsOutOfRoomLeavesNothingBehind) {
   const auto milk = stocked("Milk", "6130000000002", 10);
-  // A limit of the connection that every write goes through.
-  const auto limit_pages = [&](const std::string& pages) {
-    app().store().write(
-        [&](Connection& c) { c.exec(("PRAGMA max_page_count = " + pages).c_str()); });
-  };
-  limit_pages(std::to_string(static_cast<long>(number("PRAGMA page_count"))));
+  fill_the_disk();
   const std::vector<SaleItem> lines(200, SaleItem{milk, std::string(400, 'x'), 1, 60, 80});
   const CallResult full =
       bridge().call_parsed("ProcessSale", Json::array({Json::parse(to_json_text(lines)), 0}));
@@ -155,7 +150,7 @@ TEST_F(Sales, ASaleThatRunsOutOfRoomLeavesNothingBehind) {
   EXPECT_EQ(number("SELECT COUNT(*) FROM sale_items"), 0);
   EXPECT_EQ(stock_of(milk), 10);
 
-  limit_pages("1073741823");
+  free_the_disk();
   app().ProcessSale({{milk, "Milk", 1, 60, 80}}, 0);
   EXPECT_EQ(number("SELECT COUNT(*) FROM sale_items WHERE sale_id = "
                    "(SELECT id FROM sales WHERE total_price = 80)"),

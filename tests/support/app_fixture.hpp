@@ -23,6 +23,11 @@ class AppTest : public ::testing::Test {
 
   void sql(const std::string& statement) { app_->store().connect()->exec(statement.c_str()); }
 
+  // Caps the store at the pages it has now, on the connection every write goes through,
+  // so that the next write that needs room fails as on a full disk.
+  void fill_the_disk() { set_max_pages(static_cast<long>(number("PRAGMA page_count"))); }
+  void free_the_disk() { set_max_pages(1073741823); }
+
   double number(const std::string& query) {
     auto c = app_->store().connect();
     auto s = c->prepare(query);
@@ -33,6 +38,11 @@ class AppTest : public ::testing::Test {
     auto c = app_->store().connect();
     auto s = c->prepare(query);
     return s.step() ? s.text(0) : "<no row>";
+  }
+
+  void set_max_pages(long pages) {
+    const std::string pragma = "PRAGMA max_page_count = " + std::to_string(pages);
+    app_->store().write([&](Connection& c) { c.exec(pragma.c_str()); });
   }
 
   Product product(const std::string& name, std::vector<std::string> codes, double cost = 60,

@@ -15,7 +15,8 @@ TEST_F(Catalog, EmptyCatalogueIsNullAndAProductWithoutCodesHasNullBarcodes) {
   sql("INSERT INTO products (name, cost_price, sell_price) VALUES ('orphan', 1, 2)");
   EXPECT_EQ(
       call("GetCatalog", "[]"),
-      R"([{"id":1,"name":"orphan","cost_price":1,"sell_price":2,"barcodes":null,"track_stock":false,)"
+      R"([{"id":1,"name":"orphan","cost_price":1,"sell_price":2,"barcodes":null,"packs":null,)"
+      R"("track_stock":false,)"
       R"("stock_qty":0,"in_quick_sell":false,"is_weighable":false,"sort_order":-1}])");
 }
 
@@ -43,6 +44,94 @@ TEST_F(Catalog, SavedProductsReadBackWithAllTheirCodesInStoredOrder) {
   const Product found = app().GetProductByBarcode("0613000000001");
   EXPECT_EQ(found.Name, "حليب");
   EXPECT_EQ(codes_of(found), (std::vector<std::string>{"6130000000002", "0613000000001"}));
+}
+
+std::vector<std::pair<std::string, std::int64_t>> packs_of(const Product& p) {
+  std::vector<std::pair<std::string, std::int64_t>> packs;
+  for (const auto& pack : p.Packs.value_or(std::vector<Pack>{})) {
+    packs.emplace_back(pack.Barcode, pack.Quantity);
+  }
+  return packs;
+}
+
+TEST_F(Catalog, PacksAreFoundByTheirCodeAndKeptBySavesThatDoNotSendThem) {
+  Product water = product("Water 1.5 L", {"6130000000002"});
+  water.Packs = {{"6130000000019", 6}, {"6130000000026", 24}};
+  water = app().SaveProduct(water);
+  const std::vector<std::pair<std::string, std::int64_t>> both{{"6130000000019", 6},
+                                                               {"6130000000026", 24}};
+  EXPECT_EQ(packs_of(water), both);
+
+  const Product by_case = app().GetProductByBarcode("6130000000026");
+  EXPECT_EQ(by_case.ID, water.ID);
+  EXPECT_EQ(codes_of(by_case), std::vector<std::string>{"6130000000002"});
+  EXPECT_EQ(packs_of(by_case), both);
+  EXPECT_EQ(packs_of(app().GetCatalog()->front()), both);
+
+  // A caller that knows nothing of packs changes the unit codes and keeps the packs.
+  const std::string older = R"([{"id":)" + std::to_string(water.ID) +
+                            R"(,"name":"Water","cost_price":20,"sell_price":30,)"
+                            R"("barcodes":["6130000000033"]}])";
+  ASSERT_EQ(bridge().call("SaveProduct", older).ok, true);
+  const Product kept = app().GetProductByBarcode("6130000000019");
+  EXPECT_EQ(codes_of(kept), std::vector<std::string>{"6130000000033"});
+  EXPECT_EQ(packs_of(kept), both);
+
+  // An empty list takes them off; the code is free again.
+  Product none = kept;
+  none.Packs = std::vector<Pack>{};
+  EXPECT_FALSE(app().SaveProduct(none).Packs.has_value());
+  EXPECT_EQ(call("GetProductByBarcode", R"(["6130000000019"])"), "error: product not found");
+}
+
+TEST_F(Catalog, PacksThatCannotBeAreRefusedAndNothingIsWritten) {
+  Product water = product("Water", {"6130000000002"});
+  water.Packs = {{"6130000000019", 6}};
+  water = app().SaveProduct(water);
+  app().SaveProduct(product("Juice", {"6130000000040"}));
+  struct Case {
+    const char* name;
+    std::vector<std::string> codes;
+    std::optional<std::vector<Pack>> packs;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"one unit",
+       {"6130000000002"},
+       {{{"6130000000057", 1}}},
+       "pack '6130000000057' must hold from 2 to 9999 units"},
+      {"too many",
+       {"6130000000002"},
+       {{{"6130000000057", 10000}}},
+       "pack '6130000000057' must hold from 2 to 9999 units"},
+      {"no code", {"6130000000002"}, {{{"", 6}}}, "a pack must have a barcode"},
+      {"a unit code again",
+       {"6130000000002"},
+       {{{"6130000000002", 6}}},
+       "UNIQUE constraint failed: barcodes.barcode"},
+      {"another product's code",
+       {"6130000000002"},
+       {{{"6130000000040", 6}}},
+       "barcode '6130000000040' is already assigned to another product"},
+      {"a kept pack as a unit code",
+       {"6130000000019"},
+       std::nullopt,
+       "barcode '6130000000019' is a pack of this product"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Product changed = water;
+    changed.Barcodes = c.codes;
+    changed.Packs = c.packs;
+    try {
+      app().SaveProduct(changed);
+      ADD_FAILURE() << "saved";
+    } catch (const std::exception& e) {
+      EXPECT_EQ(std::string(e.what()), c.error);
+    }
+    EXPECT_EQ(packs_of(app().GetProductByBarcode("6130000000002")),
+              (std::vector<std::pair<std::string, std::int64_t>>{{"6130000000019", 6}}));
+  }
 }
 
 TEST_F(Catalog, LookupsAreExactText) {

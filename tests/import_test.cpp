@@ -157,6 +157,8 @@ TEST_F(Import, ADryRunCountsAndWritesNothingThenTheImportWritesTheSame) {
       "WHERE p.name = 'Lentilles vrac'");
   EXPECT_EQ(code.size(), 13U);
   EXPECT_TRUE(code.starts_with("20"));
+  // With its check digit, or no scanner reads its label.
+  EXPECT_EQ(code.back(), import::check_digit(code.substr(0, 12)));
   EXPECT_TRUE(app().GetProductByBarcode(code).IsWeighable);
 }
 

@@ -65,7 +65,7 @@ TEST(Store, NewStoreHoldsTheNineTablesAndReopeningChangesNothing) {
   EXPECT_EQ(query_text(*c, "SELECT name FROM clients"), "Karim");
 }
 
-TEST(Store, OldStoreGainsTheNewColumnsAndKeepsItsSalesAndReturns) {
+TEST(Store, OldStoreGainsTheNewColumnsAndKeepsItsSalesReturnsAndCodes) {
   testing::TempDir dir;
   const auto file = dir / "Database.db";
   {
@@ -78,7 +78,9 @@ TEST(Store, OldStoreGainsTheNewColumnsAndKeepsItsSalesAndReturns) {
         "CREATE TABLE returns (id INTEGER PRIMARY KEY AUTOINCREMENT, product_id INTEGER NOT "
         "NULL, quantity REAL NOT NULL, reason TEXT DEFAULT NULL, return_date DATETIME DEFAULT "
         "CURRENT_TIMESTAMP);"
-        "INSERT INTO returns (product_id, quantity) VALUES (1, 2);");
+        "INSERT INTO returns (product_id, quantity) VALUES (1, 2);"
+        "CREATE TABLE barcodes (barcode TEXT PRIMARY KEY, product_id INTEGER NOT NULL);"
+        "INSERT INTO barcodes VALUES ('6130000000002', 1);");
   }
   Settings settings;
   settings.passphrase = kTestPassphrase;
@@ -91,6 +93,8 @@ TEST(Store, OldStoreGainsTheNewColumnsAndKeepsItsSalesAndReturns) {
                       "SELECT COUNT(*) FROM returns WHERE quantity = 2 AND sale_id IS NULL AND "
                       "name IS NULL AND cost_price IS NULL AND sell_price IS NULL"),
             1);
+  // A code stored before packs existed is a unit code.
+  EXPECT_EQ(query_int(*c, "SELECT pack_quantity FROM barcodes WHERE barcode = '6130000000002'"), 1);
 }
 
 TEST(Store, OpeningRefusesAForeignFileAsTheSchemaStep) {

@@ -26,16 +26,40 @@ Product read_product(const Statement& s) {
                  .SortOrder = s.int64(8)};
 }
 
-void add_barcode(Product& product, std::string barcode) {
-  if (!product.Barcodes) product.Barcodes.emplace();
-  product.Barcodes->push_back(std::move(barcode));
+// A unit code (quantity 1) or a pack's code, in the list it belongs to.
+void add_code(Product& product, std::string barcode, std::int64_t quantity) {
+  if (quantity == 1) {
+    if (!product.Barcodes) product.Barcodes.emplace();
+    product.Barcodes->push_back(std::move(barcode));
+    return;
+  }
+  if (!product.Packs) product.Packs.emplace();
+  product.Packs->push_back(Pack{std::move(barcode), quantity});
 }
 
 // The product's codes in the order they were stored.
 void read_barcodes(Connection& c, Product& product) {
-  auto s = c.prepare("SELECT barcode FROM barcodes WHERE product_id = ? ORDER BY rowid");
+  auto s =
+      c.prepare("SELECT barcode, pack_quantity FROM barcodes WHERE product_id = ? ORDER BY rowid");
   s.bind(product.ID);
-  while (s.step()) add_barcode(product, s.text(0));
+  while (s.step()) add_code(product, s.text(0), s.int64(1));
+}
+
+constexpr std::int64_t kLargestPack = 9999;
+
+// The codes a save writes, each with its quantity: the unit codes, then the packs.
+std::vector<Pack> codes_to_write(const Product& product) {
+  std::vector<Pack> codes;
+  for (const auto& code : *product.Barcodes) codes.push_back(Pack{code, 1});
+  for (const auto& pack : product.Packs.value_or(std::vector<Pack>{})) {
+    if (pack.Barcode.empty()) throw OperationError("a pack must have a barcode");
+    if (pack.Quantity < 2 || pack.Quantity > kLargestPack) {
+      throw OperationError("pack '" + pack.Barcode + "' must hold from 2 to " +
+                           std::to_string(kLargestPack) + " units");
+    }
+    codes.push_back(pack);
+  }
+  return codes;
 }
 
 std::string conflict_text(const std::string& barcode) {
@@ -91,10 +115,10 @@ std::optional<std::vector<Product>> App::GetCatalog() {
   std::unordered_map<std::int64_t, Product*> by_id;
   by_id.reserve(catalog->size());
   for (auto& product : *catalog) by_id.emplace(product.ID, &product);
-  auto codes = c->prepare("SELECT product_id, barcode FROM barcodes ORDER BY rowid");
+  auto codes = c->prepare("SELECT product_id, barcode, pack_quantity FROM barcodes ORDER BY rowid");
   while (codes.step()) {
     if (const auto it = by_id.find(codes.int64(0)); it != by_id.end()) {
-      add_barcode(*it->second, codes.text(1));
+      add_code(*it->second, codes.text(1), codes.int64(2));
     }
   }
   snapshot.commit();
@@ -120,21 +144,30 @@ Product App::SaveProduct(const Product& product) {
   if (!product.Barcodes || product.Barcodes->empty()) {
     throw OperationError("a product must have at least one barcode");
   }
-  const auto& barcodes = *product.Barcodes;
+  const std::vector<Pack> codes = codes_to_write(product);
   return db_->write([&](Connection& c) {
-    auto owner = c.prepare("SELECT product_id FROM barcodes WHERE barcode = ?");
-    for (const auto& code : barcodes) {
+    // A save without packs keeps the stored ones, so their codes cannot be unit codes too.
+    auto owner = c.prepare("SELECT product_id, pack_quantity FROM barcodes WHERE barcode = ?");
+    for (const auto& code : codes) {
       owner.reset();
-      owner.bind(code);
-      if (owner.step() && owner.int64(0) != product.ID) throw OperationError(conflict_text(code));
+      owner.bind(code.Barcode);
+      if (!owner.step()) continue;
+      if (owner.int64(0) != product.ID) throw OperationError(conflict_text(code.Barcode));
+      if (!product.Packs && owner.int64(1) != 1) {
+        throw OperationError("barcode '" + code.Barcode + "' is a pack of this product");
+      }
     }
 
     Product saved = product;
     saved.LoadedStock.reset();
     if (product.ID != 0) {
       saved.StockQty = update_product(c, product);
-      // The list replaces the product's codes; it is not merged with them.
-      c.prepare("DELETE FROM barcodes WHERE product_id = ?").bind(product.ID).run();
+      // The lists replace the product's codes; they are not merged with them. A save
+      // without packs (an older caller) replaces the unit codes only.
+      c.prepare(product.Packs ? "DELETE FROM barcodes WHERE product_id = ?"
+                              : "DELETE FROM barcodes WHERE product_id = ? AND pack_quantity = 1")
+          .bind(product.ID)
+          .run();
     } else {
       c.prepare(
            "INSERT INTO products (name, cost_price, sell_price, track_stock, stock_qty, "
@@ -145,11 +178,16 @@ Product App::SaveProduct(const Product& product) {
       saved.ID = c.last_insert_id();
     }
 
-    auto insert = c.prepare("INSERT INTO barcodes (barcode, product_id) VALUES (?, ?)");
-    for (const auto& code : barcodes) {
+    auto insert =
+        c.prepare("INSERT INTO barcodes (barcode, product_id, pack_quantity) VALUES (?, ?, ?)");
+    for (const auto& code : codes) {
       insert.reset();
-      insert.bind(code, saved.ID).run();
+      insert.bind(code.Barcode, saved.ID, code.Quantity).run();
     }
+    // The codes as stored, with the packs a save without them kept.
+    saved.Barcodes.reset();
+    saved.Packs.reset();
+    read_barcodes(c, saved);
 
     if (product.InQuickSell) {
       auto tile = c.prepare("SELECT 1 FROM quick_sell_items WHERE product_id = ?");

@@ -92,8 +92,8 @@ std::optional<Stored> stored_product(Statement& lookup, const std::string& barco
 // What one accepted row does to the store.
 enum class Change { Create, Update, AddStock, None };
 
-// "20" and eleven digits of the clock in milliseconds, as the editor makes them, moved on
-// past any code already taken.
+// "20", ten digits of the clock in milliseconds and the check digit, as the editor makes
+// them, moved on past any code already taken.
 class InStoreCodes {
  public:
   explicit InStoreCodes(Connection& c)
@@ -106,7 +106,8 @@ class InStoreCodes {
   std::string next() {
     for (;;) {
       std::string code = std::to_string(next_);
-      code = "20" + std::string(11 - code.size(), '0') + code;
+      code = "20" + std::string(10 - code.size(), '0') + code;
+      code += import::check_digit(code);
       next_ = (next_ + 1) % kModulus;
       taken_.reset();
       taken_.bind(code);
@@ -115,7 +116,7 @@ class InStoreCodes {
   }
 
  private:
-  static constexpr std::int64_t kModulus = 100000000000;
+  static constexpr std::int64_t kModulus = 10000000000;
   Statement taken_;
   std::int64_t next_;
 };

@@ -14,12 +14,20 @@
 
 namespace tallyforge {
 
+// A barcode printed on a case or tray: one scan of it is Quantity units of the product.
+struct Pack {
+  std::string Barcode;
+  std::int64_t Quantity = 0;
+};
+
 struct Product {
   std::int64_t ID = 0;
   std::string Name;
   double CostPrice = 0;
   double SellPrice = 0;
   std::optional<std::vector<std::string>> Barcodes;
+  // Absent on a save, the product's packs stay as stored.
+  std::optional<std::vector<Pack>> Packs;
   bool TrackStock = false;
   double StockQty = 0;
   bool InQuickSell = false;
@@ -125,13 +133,19 @@ template <typename Record>
 struct Fields;
 
 template <>
+struct Fields<Pack> {
+  static constexpr auto list =
+      std::make_tuple(Field{"barcode", &Pack::Barcode}, Field{"quantity", &Pack::Quantity});
+};
+
+template <>
 struct Fields<Product> {
   static constexpr auto list = std::make_tuple(
       Field{"id", &Product::ID}, Field{"name", &Product::Name},
       Field{"cost_price", &Product::CostPrice}, Field{"sell_price", &Product::SellPrice},
-      Field{"barcodes", &Product::Barcodes}, Field{"track_stock", &Product::TrackStock},
-      Field{"stock_qty", &Product::StockQty}, Field{"in_quick_sell", &Product::InQuickSell},
-      Field{"is_weighable", &Product::IsWeighable},
+      Field{"barcodes", &Product::Barcodes}, Field{"packs", &Product::Packs},
+      Field{"track_stock", &Product::TrackStock}, Field{"stock_qty", &Product::StockQty},
+      Field{"in_quick_sell", &Product::InQuickSell}, Field{"is_weighable", &Product::IsWeighable},
       // Ignored on input by the operations, and handed back as it came.
       Field{"sort_order", &Product::SortOrder}, InputField{"loaded_stock", &Product::LoadedStock});
 };

@@ -53,13 +53,8 @@ bool all_digits(std::string_view text) {
          std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
 }
 
-// The GS1 check: from the right, the digits before the check digit weigh 3, 1, 3, ...
 bool has_right_check_digit(std::string_view code) {
-  int sum = 0;
-  int weight = 3;
-  for (std::size_t i = code.size() - 1; i-- > 0; weight = 4 - weight)
-    sum += (code[i] - '0') * weight;
-  return (10 - sum % 10) % 10 == code.back() - '0';
+  return check_digit(code.substr(0, code.size() - 1)) == code.back();
 }
 
 std::string lower_ascii(std::string_view text) {
@@ -160,6 +155,13 @@ Reading<bool> read_flag(std::string_view text) {
     return {.value = false};  // لا
   }
   return {.fault = quoted(text) + " is neither yes nor no"};
+}
+
+char check_digit(std::string_view body) {
+  int sum = 0;
+  int weight = 3;
+  for (std::size_t i = body.size(); i-- > 0; weight = 4 - weight) sum += (body[i] - '0') * weight;
+  return static_cast<char>('0' + (10 - sum % 10) % 10);
 }
 
 Reading<std::string> read_barcode(std::string_view text) {

@@ -27,6 +27,9 @@ Reading<double> read_amount(std::string_view text);
 // 1/0, yes/no, oui/non, نعم/لا, true/false, x; empty is no value.
 Reading<bool> read_flag(std::string_view text);
 
+// The GS1 check digit of a code's other digits: from the right they weigh 3, 1, 3, …
+char check_digit(std::string_view body);
+
 // The code the till would store: 13 digits as given, 12 (UPC-A) with a leading 0, 8
 // (EAN-8) with a right check digit. Spaces around and inside are dropped, and a
 // spreadsheet's number ending ".0" is taken as the whole number it is.

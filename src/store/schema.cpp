@@ -99,6 +99,11 @@ constexpr const char* kAddReturnSell =
 constexpr const char* kReturnSaleIndex =
     "CREATE INDEX IF NOT EXISTS returns_by_sale ON returns(sale_id);";
 
+// A pack's code lives with the unit codes, so that a code is unique across both; a unit
+// code has the quantity 1, which every code stored before packs existed gets.
+constexpr const char* kAddPackQuantity =
+    "ALTER TABLE barcodes ADD COLUMN pack_quantity INTEGER NOT NULL DEFAULT 1;";
+
 constexpr const char* kIndexes = R"sql(
 CREATE INDEX IF NOT EXISTS sale_items_by_sale ON sale_items(sale_id);
 CREATE INDEX IF NOT EXISTS sales_by_client ON sales(client_id);
@@ -141,6 +146,7 @@ void migrate(Connection& connection) {
   if (!has_column(connection, "returns", "cost_price")) connection.exec(kAddReturnCost);
   if (!has_column(connection, "returns", "sell_price")) connection.exec(kAddReturnSell);
   connection.exec(kReturnSaleIndex);
+  if (!has_column(connection, "barcodes", "pack_quantity")) connection.exec(kAddPackQuantity);
 }
 
 }  // namespace tallyforge

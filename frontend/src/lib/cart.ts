@@ -87,8 +87,9 @@ function raise(
 }
 
 // One more piece of an ordinary product.
-export function addPiece(lines: readonly CartLine[], product: Product): CartLine[] {
-  return raise(lines, product, (old) => (old ?? 0) + 1);
+// One piece, or a pack's count of them.
+export function addPiece(lines: readonly CartLine[], product: Product, units = 1): CartLine[] {
+  return raise(lines, product, (old) => (old ?? 0) + units);
 }
 
 // Kilograms from the weight dialog: added to the line, or replacing its quantity.

@@ -1,11 +1,19 @@
 // The records that cross the bridge, as the backend writes them.
 
+// A case or tray's own barcode: one scan of it is `quantity` units of the product.
+export interface Pack {
+  barcode: string;
+  quantity: number;
+}
+
 export interface Product {
   id: number;
   name: string;
   cost_price: number;
   sell_price: number;
   barcodes: string[] | null;
+  // Absent from a save, the stored packs stay as they are.
+  packs?: Pack[] | null;
   track_stock: boolean;
   stock_qty: number;
   in_quick_sell: boolean;

@@ -127,12 +127,13 @@ export class CartState {
     this.selectedId = id;
   };
 
-  add = (product: Product): void => {
-    if (product.is_weighable) {
+  // A pack's scan brings its count of units; a piece sold by weight asks for the weight.
+  add = (product: Product, units = 1): void => {
+    if (product.is_weighable && units === 1) {
       this.weightDialog = { product, price: '', grams: '', replace: false };
       return;
     }
-    this.lines = rules.addPiece(this.lines, product);
+    this.lines = rules.addPiece(this.lines, product, units);
     this.selectedId = product.id;
   };
 

@@ -13,7 +13,8 @@ import {
   type EditForm,
 } from '../lib/editor';
 import { OneAtATime } from '../lib/oneAtATime';
-import type { Product } from '../lib/types';
+import { readPackQuantity, samePacks, withPack, withoutPack } from '../lib/packs';
+import type { Pack, Product } from '../lib/types';
 import type { View } from '../lib/views';
 
 export type PendingAction =
@@ -30,9 +31,19 @@ export interface EditorDeps {
   alert(text: string): void;
 }
 
+// The pack dialog's fields and what is wrong with them.
+export interface PackPrompt {
+  code: string;
+  quantity: string;
+  fault: { key: 'pack_quantity_range' } | { key: 'pack_code_taken'; name: string } | null;
+}
+
 export class EditorState {
   editForm = $state<EditForm | null>(null);
   editBarcodes = $state<string[]>([]);
+  editPacks = $state.raw<Pack[]>([]);
+  editSnapshotPacks = $state.raw<Pack[]>([]);
+  packPrompt = $state<PackPrompt | null>(null);
   editSnapshot = $state.raw<EditForm | null>(null);
   editSnapshotBarcodes = $state.raw<string[]>([]);
   pendingAction = $state.raw<PendingAction | null>(null);
@@ -43,7 +54,8 @@ export class EditorState {
   showPriceWarning = $state(false);
 
   hasUnsavedChanges = $derived(
-    hasChanges(this.editForm, this.editSnapshot, this.editBarcodes, this.editSnapshotBarcodes),
+    hasChanges(this.editForm, this.editSnapshot, this.editBarcodes, this.editSnapshotBarcodes) ||
+      !samePacks(this.editPacks, this.editSnapshotPacks),
   );
   profitPercent = $derived(profitPercent(this.editForm));
 
@@ -62,6 +74,8 @@ export class EditorState {
     this.editBarcodes = barcodes.slice();
     this.editSnapshot = formOf(product);
     this.editSnapshotBarcodes = barcodes.slice();
+    this.editPacks = product.packs ?? [];
+    this.editSnapshotPacks = product.packs ?? [];
   }
 
   close = (): void => {
@@ -69,6 +83,50 @@ export class EditorState {
     this.editBarcodes = [];
     this.editSnapshot = null;
     this.editSnapshotBarcodes = [];
+    this.editPacks = [];
+    this.editSnapshotPacks = [];
+    this.packPrompt = null;
+  };
+
+  openPackPrompt = (): void => {
+    this.packPrompt = { code: '', quantity: '', fault: null };
+  };
+
+  closePackPrompt = (): void => {
+    this.packPrompt = null;
+  };
+
+  // A pack's code must be free, or already this product's pack (its count then changes).
+  confirmPack = async (): Promise<void> => {
+    const prompt = this.packPrompt;
+    if (!prompt || !this.editForm) return;
+    const quantity = readPackQuantity(prompt.quantity);
+    if (quantity === null) {
+      prompt.fault = { key: 'pack_quantity_range' };
+      return;
+    }
+    const code = this.#deps.acceptBarcode(prompt.code.trim());
+    if (code === null) return;
+    if (this.editBarcodes.includes(code)) {
+      prompt.fault = { key: 'pack_code_taken', name: this.editForm.name };
+      return;
+    }
+    let owner: Product | null = null;
+    try {
+      owner = await backend().GetProductByBarcode(code);
+    } catch {
+      // No product carries the code.
+    }
+    if (owner && owner.id !== 0 && owner.id !== this.editForm.id) {
+      prompt.fault = { key: 'pack_code_taken', name: owner.name };
+      return;
+    }
+    this.editPacks = withPack(this.editPacks, { barcode: code, quantity });
+    this.packPrompt = null;
+  };
+
+  removePack = (code: string): void => {
+    this.editPacks = withoutPack(this.editPacks, code);
   };
 
   #askFirst(action: PendingAction): void {
@@ -99,6 +157,8 @@ export class EditorState {
     this.editBarcodes = [code];
     this.editSnapshot = newProductForm();
     this.editSnapshotBarcodes = [];
+    this.editPacks = [];
+    this.editSnapshotPacks = [];
     this.awaitingFirstBarcode = false;
   };
 
@@ -154,7 +214,10 @@ export class EditorState {
     }
     const saved = await this.#saving.run(async () => {
       try {
-        await backend().SaveProduct(productToSave(form, this.editBarcodes, this.editSnapshot));
+        await backend().SaveProduct({
+          ...productToSave(form, this.editBarcodes, this.editSnapshot),
+          packs: this.editPacks,
+        });
         return true;
       } catch (error) {
         this.#deps.alert(errorText(error));

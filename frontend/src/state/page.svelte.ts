@@ -5,6 +5,7 @@ import { backend } from '../lib/api';
 import { menuActions, menuEntries, menuPosition, type MenuAction, type MenuTarget } from '../lib/contextMenu';
 import type { KeyContext } from '../lib/keys';
 import type { CartStore } from '../lib/savedCart';
+import { unitsOfCode } from '../lib/packs';
 import type { Clock } from '../lib/scanBuffer';
 import { Sounds } from '../lib/sounds';
 import type { Product } from '../lib/types';
@@ -148,7 +149,7 @@ export class PageState {
     if (!product?.id) return;
     this.scanner.found();
     if (this.view === 'stock') this.handleOpenEdit(product);
-    else this.cart.add(product);
+    else this.cart.add(product, unitsOfCode(product, code));
   };
 
   // A whole code from the scanner, or typed by hand: refused with the reason, or looked up.

@@ -1,5 +1,5 @@
 import { expect, test } from '@playwright/test';
-import { call, makeProduct, openTill, pressKeys, rows, scan } from './till';
+import { call, makeProduct, openTill, rows, scan } from './till';
 import { uniqueCode } from './store';
 import type { Product } from '../src/lib/types';
 
@@ -21,10 +21,7 @@ test('a pack barcode added in the editor sells its units in one scan, and the st
   await page.keyboard.press('Control+2');
   await page.locator('.inventory-tr', { hasText: 'Water 1.5 L' }).click();
   await page.getByRole('button', { name: 'Add pack barcode' }).click();
-  await pressKeys(
-    page,
-    [...caseCode, 'Enter'].map((k) => ({ key: k, code: k === 'Enter' ? 'Enter' : `Digit${k}` })),
-  );
+  await scan(page, caseCode);
   await expect(page.locator('#pack-quantity')).toBeFocused();
   await page.keyboard.type('1');
   await page.keyboard.press('Enter');

@@ -1,6 +1,8 @@
 import { describe, expect, it } from 'vitest';
 import {
   layoutFault,
+  layoutsText,
+  readLayoutsText,
   quantityForPrice,
   readScaleLabel,
   valueCheckDigit,
@@ -71,5 +73,25 @@ describe('scale labels', () => {
   ])('a price label of %d DA at %d DA/kg totals its price to the centime', (price, perKg) => {
     const quantity = quantityForPrice(price, perKg);
     expect(Math.round(quantity * perKg * 100)).toBe(Math.round(price * 100));
+  });
+});
+
+describe('scale label settings text', () => {
+  it('reads one layout a line, with the price decimals after the pattern', () => {
+    const text = '21IIIIIWWWWWC\n\n  22iiiiipppppc 2 \n23IIIISPPPPPC';
+    const { layouts, faults } = readLayoutsText(text);
+    expect(faults).toEqual([]);
+    expect(layouts).toEqual([layout('21IIIIIWWWWWC'), layout('22IIIIIPPPPPC', 2), layout('23IIIISPPPPPC')]);
+    expect(readLayoutsText(layoutsText(layouts)).layouts).toEqual(layouts);
+  });
+
+  it('names the line of each layout it refuses', () => {
+    expect(readLayoutsText('21IIIIIWWWWWC\n21IIIIIWWWWW\n22IIIIIPPPPPC x\n22IIIIIPPPPPC 2 3').faults).toEqual(
+      [
+        { line: 2, fault: 'length' },
+        { line: 3, fault: 'decimals' },
+        { line: 4, fault: 'decimals' },
+      ],
+    );
   });
 });

@@ -126,3 +126,29 @@ export function quantityForPrice(price: number, pricePerKg: number): number {
   }
   return exact;
 }
+
+// The settings' text: one layout a line, its pattern, then the price's decimals when the
+// layout has any ("22IIIIIPPPPPC 2"). Blank lines are skipped.
+export function layoutsText(layouts: readonly ScaleLayout[]): string {
+  return layouts.map((l) => (l.price_decimals ? `${l.pattern} ${l.price_decimals}` : l.pattern)).join('\n');
+}
+
+export interface LayoutLineFault {
+  line: number; // from 1
+  fault: LayoutFault;
+}
+
+export function readLayoutsText(text: string): { layouts: ScaleLayout[]; faults: LayoutLineFault[] } {
+  const layouts: ScaleLayout[] = [];
+  const faults: LayoutLineFault[] = [];
+  text.split('\n').forEach((raw, i) => {
+    const words = raw.trim().toUpperCase().split(/\s+/).filter(Boolean);
+    if (words.length === 0) return;
+    const decimals = words.length > 1 ? Number(words[1]) : 0;
+    const layout = { pattern: words[0]!, price_decimals: decimals };
+    const fault = words.length > 2 ? 'decimals' : layoutFault(layout);
+    if (fault) faults.push({ line: i + 1, fault });
+    else layouts.push(layout);
+  });
+  return { layouts, faults };
+}

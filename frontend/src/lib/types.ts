@@ -82,3 +82,23 @@ export interface ImportResult {
   unchanged: number;
   refused: { row: number; reason: string }[];
 }
+
+// The receipt printer's settings, as settings.json keeps them.
+export type PrintReceipts = 'off' | 'ask' | 'always';
+
+export interface PrinterSettings {
+  // A system printer's name, or a device or file path; '' = none.
+  receipt_printer: string;
+  // Dots a line: 384 (58 mm), 576 (80 mm).
+  receipt_width: number;
+  print_receipts: PrintReceipts;
+  // Pulse the drawer after a sale paid in cash.
+  open_drawer: boolean;
+  receipt_header: string[];
+  receipt_footer: string[];
+}
+
+export interface PrintJob {
+  cut: boolean;
+  open_drawer: boolean;
+}

@@ -10,9 +10,9 @@ import type {
   ImportOptions,
   ImportResult,
   ImportRow,
-  Product,
   PrinterSettings,
   PrintJob,
+  Product,
   ProductInput,
   SaleItem,
   StatsSummary,
@@ -48,13 +48,9 @@ export interface Backend {
   AddPayment(clientId: number, amount: number): Promise<null>;
   GetClientHistory(clientId: number): Promise<ClientHistoryResponse>;
   GetPrinterSettings(): Promise<PrinterSettings>;
-  // Answers the settings as stored; refuses bad values with the reason.
   SavePrinterSettings(settings: PrinterSettings): Promise<PrinterSettings>;
-  // The system's printers; empty without a print service.
   ListPrinters(): Promise<string[]>;
-  // Prints on the settings' receipt printer; fails with the reason as plain text.
   PrintImage(image: RasterImage, job: PrintJob): Promise<null>;
-  // The drawer's pulse alone, for a cash sale without a receipt.
   OpenDrawer(): Promise<null>;
 }
 

@@ -1,6 +1,12 @@
 import { describe, expect, it } from 'vitest';
-import { afterSale, DEFAULT_PRINTER_SETTINGS, fromForm, PrintQueue, toForm } from './printing';
-import type { PrintReceipts } from './types';
+import {
+  afterSale,
+  DEFAULT_PRINTER_SETTINGS,
+  fromForm,
+  PrintQueue,
+  toForm,
+  type PrintReceipts,
+} from './printing';
 
 describe('afterSale', () => {
   it.each([

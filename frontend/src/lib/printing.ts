@@ -1,7 +1,9 @@
 // The receipt printer's rules: its settings and their form, what follows a sale, and the
 // queue that sends one print at a time, in order.
 
-import type { PrinterSettings, PrintReceipts } from './types';
+import type { PrinterSettings } from './types';
+
+export type PrintReceipts = PrinterSettings['print_receipts'];
 
 export const DEFAULT_PRINTER_SETTINGS: PrinterSettings = {
   receipt_printer: '',

@@ -283,7 +283,7 @@ test('a printer that cannot be opened: the sale stands, the failure shows, Print
   const sale = await lastSaleOf(page, rice);
 
   await page.keyboard.press('Control+,');
-  await page.getByLabel('Receipt printer').fill(file);
+  await page.getByLabel('Printer path').fill(file);
   await page.locator('.printer-actions').getByRole('button', { name: 'Save' }).click();
   await expect(page.locator('.printer-saved')).toHaveText('Saved');
   await page.keyboard.press('Escape');
@@ -309,7 +309,7 @@ for (const lang of ['ar', 'fr']) {
       const section = page.locator('.printer-settings');
       await expect(section.getByLabel('Receipt header')).toHaveValue(SHOP.receipt_header.join('\n'));
       await section
-        .getByLabel('Receipt printer')
+        .getByLabel('Printer path')
         .fill(test.info().outputPath(join('missing', 'printer.bin')));
       await section.locator('.printer-actions .btn-secondary').click();
       await expect(page.locator('.print-failure-bar')).toBeVisible();

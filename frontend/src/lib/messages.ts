@@ -658,7 +658,8 @@ const ar: Record<Exclude<MessageKey, ArabicGap>, string> = {
   receipt_dots: '{dots} نقطة',
   receipt_printer: 'طابعة الوصولات',
   printer: 'الطابعة',
-  printer_hint: 'طابعة على هذا الجهاز، أو منفذ مثل /dev/usb/lp0 أو COM3',
+  // The paths are isolated: their slashes would otherwise reorder them in Arabic.
+  printer_hint: 'طابعة على هذا الجهاز، أو منفذ مثل \u2066/dev/usb/lp0\u2069 أو \u2066COM3\u2069',
   paper_width: 'عرض الورق',
   paper_other: 'أخرى (نقاط)',
   print_receipts: 'طباعة الوصولات',

@@ -308,9 +308,7 @@ for (const lang of ['ar', 'fr']) {
       await page.keyboard.press('Control+,');
       const section = page.locator('.printer-settings');
       await expect(section.getByLabel('Receipt header')).toHaveValue(SHOP.receipt_header.join('\n'));
-      await section
-        .getByLabel('Printer path')
-        .fill(test.info().outputPath(join('missing', 'printer.bin')));
+      await section.getByLabel('Printer path').fill(test.info().outputPath(join('missing', 'printer.bin')));
       await section.locator('.printer-actions .btn-secondary').click();
       await expect(page.locator('.print-failure-bar')).toBeVisible();
       await section.screenshot({ path: test.info().outputPath(`printer-settings-${lang}-${theme}.png`) });

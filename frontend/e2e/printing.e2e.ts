@@ -1,6 +1,7 @@
 import { expect, test, type Page } from '@playwright/test';
-import { existsSync, readFileSync } from 'node:fs';
-import { join, resolve } from 'node:path';
+import { existsSync, readFileSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import type { RasterImage } from '../src/lib/raster';
 import type { ClientHistoryResponse, PrinterSettings, Product, Sale } from '../src/lib/types';
 import { decodeJobs, type PrinterJob } from './escpos';
@@ -28,7 +29,11 @@ test.beforeAll(async () => {
     build: {
       write: false,
       minify: false,
-      lib: { entry: resolve(__dirname, 'receipt-lib.entry.ts'), formats: ['iife'], name: 'receiptLib' },
+      lib: {
+        entry: fileURLToPath(new URL('receipt-lib.entry.ts', import.meta.url)),
+        formats: ['iife'],
+        name: 'receiptLib',
+      },
     },
   });
   const output = Array.isArray(built) ? built[0]! : built;
@@ -91,10 +96,18 @@ async function drawn(page: Page, what: Drawn, width: number): Promise<RasterImag
   );
 }
 
+// Both images are kept as PBM files (the same packed bits) when they differ, to look at.
 function expectSameImage(job: PrinterJob, image: RasterImage): void {
   expect({ width: job.width, height: job.height }).toEqual({ width: image.width, height: image.height });
-  // Equal bits, compared as base64 so that a difference does not print megabytes.
-  expect(Buffer.from(job.bits).toString('base64') === image.data).toBe(true);
+  const printedBits = Buffer.from(job.bits);
+  const same = printedBits.toString('base64') === image.data;
+  if (!same) {
+    const pbm = (bits: Buffer) => Buffer.concat([Buffer.from(`P4\n${image.width} ${image.height}\n`), bits]);
+    writeFileSync(test.info().outputPath('printed.pbm'), pbm(printedBits));
+    writeFileSync(test.info().outputPath('drawn.pbm'), pbm(Buffer.from(image.data, 'base64')));
+  }
+  // Compared as a whole, so that a difference does not print megabytes.
+  expect(same, 'the printed image is the page’s drawing').toBe(true);
 }
 
 const itemOf = (p: Product, quantity = 1) => ({
@@ -145,9 +158,10 @@ test('a scanned sale finished with Space prints the page’s drawing of its rece
   const [job] = await printed(file);
   expect(job).toMatchObject({ cuts: 1, pulses: 0 });
   const sale = await lastSaleOf(page, milk);
+  // The lines in the cart's order, the last one scanned on top.
   const image = await drawn(
     page,
-    { kind: 'sale', lang: 'ar', sale: { number: sale.id, items: [itemOf(milk, 2), itemOf(cheese)] } },
+    { kind: 'sale', lang: 'ar', sale: { number: sale.id, items: [itemOf(cheese), itemOf(milk, 2)] } },
     576,
   );
   expectSameImage(job!, image);

@@ -77,15 +77,17 @@ export class PrintingState {
     }
   };
 
-  // The settings dialog opens on the settings as stored.
-  openForm = (): void => {
-    this.form = toForm(this.settings);
+  // The settings dialog opens on the settings as stored, read again: it may open before
+  // the start-up load has answered, and a form of defaults saved would lose them.
+  openForm = async (): Promise<void> => {
     this.formError = '';
     this.formSaved = false;
     backend()
       .ListPrinters()
       .then((names) => (this.printers = names ?? []))
       .catch(() => (this.printers = []));
+    await this.load();
+    this.form = toForm(this.settings);
   };
 
   save = async (): Promise<boolean> => {

@@ -4,6 +4,7 @@ find_package(OpenSSL REQUIRED)
 find_package(nlohmann_json 3.10 REQUIRED)
 find_package(Threads REQUIRED)
 find_package(CURL REQUIRED)
+find_package(Cups REQUIRED)
 
 include(${CMAKE_CURRENT_LIST_DIR}/sqlcipher_sources.cmake)
 add_library(sqlcipher STATIC ${SQLCIPHER_DIR}/sqlite3.c)
@@ -30,5 +31,7 @@ set(PLATFORM_SOURCES
   src/platform/process_guard_linux.cpp
   src/platform/random_openssl.cpp)
 set(PLATFORM_LIBRARIES OpenSSL::Crypto)
+set(PRINTING_SOURCES src/printing/device_output_posix.cpp src/printing/print_queue_cups.cpp)
+set(PRINTING_LIBRARIES Cups::Cups)
 set(UPDATE_SOURCES src/update/https_client.cpp src/update/signature.cpp)
 set(UPDATE_LIBRARIES OpenSSL::SSL OpenSSL::Crypto CURL::libcurl)

@@ -39,6 +39,8 @@ set(PLATFORM_SOURCES
   src/platform/process_guard_win32.cpp
   src/platform/random_win32.cpp)
 set(PLATFORM_LIBRARIES bcrypt)
+set(PRINTING_SOURCES src/printing/device_output_win32.cpp src/printing/print_queue_win32.cpp)
+set(PRINTING_LIBRARIES winspool)
 set(UPDATE_SOURCES
   src/update/https_client_winhttp.cpp
   src/update/certificate_check_win32.cpp

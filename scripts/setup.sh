@@ -9,6 +9,8 @@ cd "$(dirname "$0")/.."
 packages=(
   build-essential cmake pkg-config git ca-certificates
   libgtk-4-dev libwebkitgtk-6.0-dev libssl-dev libcurl4-openssl-dev nlohmann-json3-dev
+  # Receipts to a printer of the system's print service (CUPS).
+  libcups2-dev
   # The page's build.
   nodejs npm
   # The page's fonts: Inter, JetBrains Mono and an Arabic interface font.

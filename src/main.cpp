@@ -38,7 +38,8 @@ int main(int argc, char** argv) {
   update_at_start(settings);
   auto app = open_app(settings);
   backup::BackupSchedule backups(app->store(), backup::backup_plan(store_path(), settings));
-  Bridge bridge(app_operations(*app));
+  printing::ReceiptPrinter printer(platform::config_dir());
+  Bridge bridge(app_operations(*app, printer));
 
   const WindowOptions options{.title = "tallyforge",
                               .width = 1024,

@@ -41,6 +41,7 @@ outside=$(grep -v -e '^\./usr/' -e '^\./$' "$work/files.txt" || true)
 # or testing.
 dpkg-deb -f "$deb" Depends Recommends >"$work/depends.txt"
 grep -q 'libwebkitgtk-6.0-4' "$work/depends.txt" || fail "no WebKitGTK among: $(cat "$work/depends.txt")"
+grep -q 'libcups2' "$work/depends.txt" || fail "no libcups2, which prints receipts, among: $(cat "$work/depends.txt")"
 if grep -Eo '[a-z0-9.+-]*(-dev|gtest|googletest|xvfb|chromium|wine|mingw|nodejs|npm)[a-z0-9.+-]*' \
   "$work/depends.txt"; then
   fail "the package pulls in build or test tools"

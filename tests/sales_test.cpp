@@ -42,8 +42,8 @@ TEST_F(Sales, TotalsProfitClientAndLinesAreStoredAsReceived) {
   std::int64_t sale = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    app().ProcessSale(c.lines, c.client);
     ++sale;
+    EXPECT_EQ(app().ProcessSale(c.lines, c.client), sale);
     const std::string id = std::to_string(sale);
     EXPECT_EQ(number("SELECT total_price FROM sales WHERE id = " + id), c.total);
     EXPECT_EQ(number("SELECT total_profit FROM sales WHERE id = " + id), c.profit);
@@ -127,7 +127,7 @@ TEST_F(Sales, NumbersBeyondAnyShopsAreRefusedAndReadingGoesOn) {
   EXPECT_EQ(call("ProcessReturn", "[" + id + R"(,1e15,""])"), "null");
   EXPECT_EQ(call("ProcessSale", R"([[{"product_id":-1,"name":"x","quantity":1e15,)"
                                 R"("sell_price":1e15}],0])"),
-            "null");
+            "1");
   EXPECT_EQ(stock_of(milk), 2e15);
   for (const char* read : {"GetCatalog", "GetClients"}) {
     EXPECT_EQ(call(read, "[]").rfind("error", 0), std::string::npos) << read;
@@ -179,11 +179,16 @@ TEST_F(Sales, ASaleSentAgainWithItsIdIsRecordedOnce) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(call("ProcessSale", c.arguments), "null");
+    // The answer is the stored sale's number; a repeat answers the first one's.
+    const std::string first = call("ProcessSale", c.arguments);
+    EXPECT_EQ(first, text("SELECT MAX(id) FROM sales"));
     const double sales = number("SELECT COUNT(*) FROM sales");
     const double stock = stock_of(milk);
     const double owed = app().GetClientHistory(karim.ID).Balance;
-    for (int again = 0; again < 2; ++again) EXPECT_EQ(call("ProcessSale", c.arguments), "null");
+    for (int again = 0; again < 2; ++again) {
+      EXPECT_EQ(call("ProcessSale", c.arguments),
+                c.sales_each_time == 0 ? first : std::to_string(std::stoll(first) + again + 1));
+    }
     EXPECT_EQ(number("SELECT COUNT(*) FROM sales"), sales + 2 * c.sales_each_time);
     EXPECT_EQ(stock_of(milk), stock - 2 * 2 * c.sales_each_time);
     EXPECT_EQ(app().GetClientHistory(karim.ID).Balance, owed + 2 * 800 * c.sales_each_time);
@@ -195,7 +200,8 @@ TEST_F(Sales, ASaleSentAgainWithItsIdIsRecordedOnce) {
   EXPECT_EQ(call("ProcessSale", "[" + changed + R"(,0,"5f0c2a9e41b7d3c8a6e1f2b3c4d5e6f7"])"),
             "error: sale already recorded with other lines");
   // Another id is another sale, and ids are kept only for sales sent with one.
-  EXPECT_EQ(call("ProcessSale", on_credit + R"(,"another"])"), "null");
+  const std::string another = call("ProcessSale", on_credit + R"(,"another"])");
+  EXPECT_EQ(another, text("SELECT MAX(id) FROM sales"));
   EXPECT_EQ(number("SELECT COUNT(*) FROM sales WHERE request_id IS NOT NULL"), 2);
   EXPECT_EQ(call("ProcessSale", "[" + line + ",0,\"x\",1]"),
             "error: ProcessSale takes 2 or 3 arguments, got 4");

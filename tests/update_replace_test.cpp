@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/temp_dir.hpp"
+#include "text/base64.hpp"
 #include "update/replace_executable.hpp"
 #include "update/signature.hpp"
 

@@ -6,6 +6,7 @@ add_subdirectory(/usr/src/googletest/googletest ${CMAKE_BINARY_DIR}/googletest E
 
 add_executable(tallyforge_core_tests
   support/temp_dir.cpp
+  support/escpos_reader.cpp
   store_test.cpp
   settings_test.cpp
   instance_lock_test.cpp
@@ -19,7 +20,9 @@ add_executable(tallyforge_core_tests
   seed_test.cpp
   update_replace_test.cpp
   backup_rotation_test.cpp
-  backup_snapshot_test.cpp)
+  backup_snapshot_test.cpp
+  printer_settings_test.cpp
+  printing_test.cpp)
 target_include_directories(tallyforge_core_tests PRIVATE .)
 target_link_libraries(tallyforge_core_tests
   PRIVATE tallyforge_startup tallyforge_backup tallyforge_bridge tallyforge_update gtest_main)

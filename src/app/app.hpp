@@ -41,9 +41,10 @@ class App {
   // Sales, returns and damages (sales.cpp).
   // A sale that comes with an id (made by the page, kept with its cart) is recorded once:
   // a second call with an id already stored answers as the first did and writes nothing,
-  // so a retry after a lost reply cannot sell the cart twice.
-  void ProcessSale(const std::vector<SaleItem>& lines, std::int64_t client_id,
-                   const std::optional<std::string>& sale_id = std::nullopt);
+  // so a retry after a lost reply cannot sell the cart twice. Returns the stored sale's
+  // id (the first call's, for a repeat), which the receipt prints as the sale's number.
+  std::int64_t ProcessSale(const std::vector<SaleItem>& lines, std::int64_t client_id,
+                           const std::optional<std::string>& sale_id = std::nullopt);
   // Takes back a sale made in the last minutes, found by the id the page gave it: every
   // line becomes a return at the price it was sold for, stock goes back, and a debt sale
   // lowers the client's balance. The sale itself stays. Asked twice, it is undone once.

@@ -53,8 +53,8 @@ bool same_lines(Connection& c, std::int64_t sale, const std::vector<SaleItem>& l
 
 }  // namespace
 
-void App::ProcessSale(const std::vector<SaleItem>& lines, std::int64_t client_id,
-                      const std::optional<std::string>& sale_id) {
+std::int64_t App::ProcessSale(const std::vector<SaleItem>& lines, std::int64_t client_id,
+                              const std::optional<std::string>& sale_id) {
   if (lines.empty()) throw OperationError("cannot process empty sale");
   double total = 0;
   double profit = 0;
@@ -66,7 +66,7 @@ void App::ProcessSale(const std::vector<SaleItem>& lines, std::int64_t client_id
   // An empty id is no id: it would otherwise make every later sale without one a repeat.
   const auto request = sale_id && !sale_id->empty() ? sale_id : std::nullopt;
 
-  db_->write([&](Connection& c) {
+  return db_->write([&](Connection& c) -> std::int64_t {
     if (request) {
       // Looked up inside the write: a retry racing its first call finds it committed.
       auto earlier = c.prepare("SELECT id FROM sales WHERE request_id = ?");
@@ -77,7 +77,7 @@ void App::ProcessSale(const std::vector<SaleItem>& lines, std::int64_t client_id
         if (!same_lines(c, earlier.int64(0), lines)) {
           throw OperationError("sale already recorded with other lines");
         }
-        return;
+        return earlier.int64(0);
       }
     }
     auto sale = c.prepare(
@@ -99,6 +99,7 @@ void App::ProcessSale(const std::vector<SaleItem>& lines, std::int64_t client_id
           .run();
       move_stock(stock, line.Quantity, line.ProductID);
     }
+    return row;
   });
 }
 

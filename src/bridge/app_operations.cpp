@@ -1,6 +1,7 @@
 #include "bridge/app_operations.hpp"
 
 #include "bridge/bind_operation.hpp"
+#include "bridge/printing_records.hpp"
 
 namespace tallyforge {
 
@@ -36,6 +37,18 @@ OperationTable app_operations(App& app) {
   table.add(bind_operation("UpdateClientName", {"client id", "name"}, app, &App::UpdateClientName));
   table.add(bind_operation("AddPayment", {"client id", "amount"}, app, &App::AddPayment));
   table.add(bind_operation("GetClientHistory", {"client id"}, app, &App::GetClientHistory));
+  return table;
+}
+
+OperationTable app_operations(App& app, printing::ReceiptPrinter& printer) {
+  using printing::ReceiptPrinter;
+  OperationTable table = app_operations(app);
+  table.add(bind_operation("GetPrinterSettings", {}, printer, &ReceiptPrinter::GetPrinterSettings));
+  table.add(bind_operation("SavePrinterSettings", {"settings"}, printer,
+                           &ReceiptPrinter::SavePrinterSettings));
+  table.add(bind_operation("ListPrinters", {}, printer, &ReceiptPrinter::ListPrinters));
+  table.add(bind_operation("PrintImage", {"image", "job"}, printer, &ReceiptPrinter::PrintImage));
+  table.add(bind_operation("OpenDrawer", {}, printer, &ReceiptPrinter::OpenDrawer));
   return table;
 }
 

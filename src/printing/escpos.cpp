@@ -14,6 +14,11 @@ void append_le16(std::string& out, int value) {
   out += static_cast<char>((value >> 8) & 0xFF);
 }
 
+void append_drawer_pulse(std::string& out) {
+  // ESC p: pin 2, on 50 ms, off 500 ms (in 2 ms units), what drawers expect.
+  out += {kEsc, 'p', 0x00, 0x19, static_cast<char>(0xFA)};
+}
+
 }  // namespace
 
 std::string receipt_bytes(const Raster& raster, const ReceiptJob& job) {
@@ -29,10 +34,7 @@ std::string receipt_bytes(const Raster& raster, const ReceiptJob& job) {
   }
 
   std::string out{kEsc, '@'};  // initialise: no mode left over from another program
-  if (job.open_drawer) {
-    // ESC p: pin 2, on 50 ms, off 500 ms (in 2 ms units), what drawers expect.
-    out += {kEsc, 'p', 0x00, 0x19, static_cast<char>(0xFA)};
-  }
+  if (job.open_drawer) append_drawer_pulse(out);
   for (int top = 0; top < raster.height; top += kBandRows) {
     const int rows = std::min(kBandRows, raster.height - top);
     out += {kGs, 'v', '0', 0x00};  // GS v 0, normal density
@@ -47,6 +49,12 @@ std::string receipt_bytes(const Raster& raster, const ReceiptJob& job) {
   } else {
     out += {kEsc, 'd', 0x04};  // feed four lines so the receipt clears the tear bar
   }
+  return out;
+}
+
+std::string drawer_bytes() {
+  std::string out{kEsc, '@'};
+  append_drawer_pulse(out);
   return out;
 }
 

@@ -38,4 +38,7 @@ inline constexpr int kTallestDots = 16000;
 // bits disagree or it is wider or taller than any receipt.
 std::string receipt_bytes(const Raster& raster, const ReceiptJob& job);
 
+// The bytes that only pulse the cash drawer: a cash sale when no receipt is printed.
+std::string drawer_bytes();
+
 }  // namespace tallyforge::printing

@@ -2,13 +2,13 @@
 
 #include <array>
 #include <cstdlib>
-#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <system_error>
 
 #include "platform/environment.hpp"
 #include "platform/folders.hpp"
 #include "platform/random.hpp"
+#include "settings/settings_file.hpp"
 #include "text/hex.hpp"
 
 namespace tallyforge {
@@ -34,23 +34,6 @@ constexpr std::array kEntries{
     Entry{&Settings::backup_dir, "TALLYFORGE_BACKUP_DIR", "backup_dir", false},
 };
 
-Json parse_settings(const std::string& text, const fs::path& file) {
-  Json parsed = Json::parse(text, nullptr, false);
-  if (!parsed.is_object()) throw std::runtime_error(file.string() + " is not a JSON object");
-  return parsed;
-}
-
-// The settings file as an object; an absent file is an empty object.
-Json read_settings_file(const fs::path& file) {
-  std::optional<std::string> text;
-  try {
-    text = platform::read_file_if_present(file);
-  } catch (const std::system_error&) {
-    throw std::runtime_error("cannot read " + file.string());
-  }
-  return text ? parse_settings(*text, file) : Json::object();
-}
-
 std::string random_passphrase() {
   std::array<unsigned char, 32> bytes{};
   if (!platform::secure_random(bytes.data(), bytes.size())) {
@@ -62,6 +45,22 @@ std::string random_passphrase() {
 }
 
 }  // namespace
+
+Json parse_settings(const std::string& text, const fs::path& file) {
+  Json parsed = Json::parse(text, nullptr, false);
+  if (!parsed.is_object()) throw std::runtime_error(file.string() + " is not a JSON object");
+  return parsed;
+}
+
+Json read_settings_file(const fs::path& file) {
+  std::optional<std::string> text;
+  try {
+    text = platform::read_file_if_present(file);
+  } catch (const std::system_error&) {
+    throw std::runtime_error("cannot read " + file.string());
+  }
+  return text ? parse_settings(*text, file) : Json::object();
+}
 
 fs::path settings_file(const fs::path& config_dir) { return config_dir / "settings.json"; }
 

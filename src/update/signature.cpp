@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "text/base64.hpp"
+
 namespace tallyforge {
 
 bool signature_verifies(std::string_view data, std::string_view signature_text,

@@ -1,14 +1,8 @@
 #pragma once
 
-#include <optional>
-#include <string>
 #include <string_view>
 
 namespace tallyforge {
-
-// Standard base64 with padding; white space around the text is ignored, anything else
-// that is not base64 gives nothing.
-std::optional<std::string> decode_base64(std::string_view text);
 
 // Whether signature_text, the base64 of a 64-byte Ed25519 signature, was made over data
 // with the private key of public_key_text, the base64 of a 32-byte Ed25519 public key.

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include "text/base64.hpp"
 #include "update/signature.hpp"
 
 // The library's own Ed25519 verification takes the message inside an S-expression,

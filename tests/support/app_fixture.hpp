@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <memory>
 
 #include "app/app.hpp"
@@ -11,15 +13,22 @@
 
 namespace tallyforge::testing {
 
-// An App on a fresh store with an empty catalogue, its bridge, and raw SQL access for
-// arranging rows that the operations cannot write (dates in the past, say).
+// A printer that stops taking bytes fails the job after this, not after the program's 15 s.
+inline constexpr std::chrono::milliseconds kTestPrintLimit{1000};
+
+// An App on a fresh store with an empty catalogue, a receipt printer whose settings are
+// in the test's own config folder, their bridge, and raw SQL access for arranging rows
+// that the operations cannot write (dates in the past, say).
 class AppTest : public ::testing::Test {
  protected:
   AppTest()
-      : app_(std::make_unique<App>(std::move(store_.store))), bridge_(app_operations(*app_)) {}
+      : app_(std::make_unique<App>(std::move(store_.store))),
+        printer_(config_dir(), kTestPrintLimit),
+        bridge_(app_operations(*app_, printer_)) {}
 
   App& app() { return *app_; }
   Bridge& bridge() { return bridge_; }
+  std::filesystem::path config_dir() const { return store_.dir / "config"; }
 
   void sql(const std::string& statement) { app_->store().connect()->exec(statement.c_str()); }
 
@@ -60,6 +69,7 @@ class AppTest : public ::testing::Test {
  private:
   TestStore store_;
   std::unique_ptr<App> app_;
+  printing::ReceiptPrinter printer_;
   Bridge bridge_;
 };
 

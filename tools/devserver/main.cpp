@@ -52,7 +52,8 @@ int main(int argc, char** argv) {
 
   Settings settings = load_settings(platform::config_dir());
   auto app = open_app(settings);
-  Bridge bridge(app_operations(*app));
+  printing::ReceiptPrinter printer(platform::config_dir());
+  Bridge bridge(app_operations(*app, printer));
   try {
     devserver::HttpServer server(static_cast<std::uint16_t>(port));
     config.port = server.port();

@@ -10,11 +10,14 @@ import type {
   ImportOptions,
   ImportResult,
   ImportRow,
+  PrinterSettings,
+  PrintJob,
   Product,
   ProductInput,
   SaleItem,
   StatsSummary,
 } from './types';
+import type { RasterImage } from './raster';
 
 export interface Backend {
   GetVersion(): Promise<string>;
@@ -29,8 +32,9 @@ export interface Backend {
   // codes, and writes every accepted row in one transaction (or only counts, dry_run).
   ImportProducts(rows: ImportRow[], options: ImportOptions): Promise<ImportResult>;
   // saleId: the open cart's own id. A sale sent again with an id already stored (its
-  // reply was lost) answers as the first did and records nothing.
-  ProcessSale(lines: SaleItem[], clientId: number, saleId: string): Promise<null>;
+  // reply was lost) answers as the first did and records nothing. The answer is the
+  // stored sale's id (the first call's, for a repeat): the receipt's sale number.
+  ProcessSale(lines: SaleItem[], clientId: number, saleId: string): Promise<number>;
   // Takes back a sale of the last minutes, by the id it was sent with: its lines come
   // back as returns. Asked twice, it is undone once.
   UndoSale(saleId: string, reason: string): Promise<null>;
@@ -43,6 +47,11 @@ export interface Backend {
   UpdateClientName(id: number, name: string): Promise<null>;
   AddPayment(clientId: number, amount: number): Promise<null>;
   GetClientHistory(clientId: number): Promise<ClientHistoryResponse>;
+  GetPrinterSettings(): Promise<PrinterSettings>;
+  SavePrinterSettings(settings: PrinterSettings): Promise<PrinterSettings>;
+  ListPrinters(): Promise<string[]>;
+  PrintImage(image: RasterImage, job: PrintJob): Promise<null>;
+  OpenDrawer(): Promise<null>;
 }
 
 // Each operation's number of arguments. The type takes the counts from the signatures
@@ -68,6 +77,11 @@ export const operationArity: { [K in keyof Backend]: Parameters<Backend[K]>['len
   UpdateClientName: 2,
   AddPayment: 2,
   GetClientHistory: 1,
+  GetPrinterSettings: 0,
+  SavePrinterSettings: 1,
+  ListPrinters: 0,
+  PrintImage: 2,
+  OpenDrawer: 0,
 };
 
 declare global {

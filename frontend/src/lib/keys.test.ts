@@ -33,6 +33,7 @@ function harness(
     openBarcodeField: record('barcode-field'),
     openCash: record('cash'),
     offerUndo: record('undo'),
+    printOfferedReceipt: record('receipt'),
     cartFieldDialogOpen: () => false,
     editorScanOpen: () => false,
     editorBarcode: record('editor'),
@@ -168,6 +169,8 @@ describe('shortcuts', () => {
     ['=', 'cart', true, ['step 1']],
     ['F1', 'cart', true, ['custom']],
     ['F1', 'stock', true, []],
+    ['F4', 'cart', true, ['receipt']],
+    ['F4', 'statistics', true, []],
     ['F11', 'stock', true, ['fullscreen']],
     ['Tab', 'cart', true, []],
   ] as const)('%j in %s', (key, view, prevented, calls) => {

@@ -25,6 +25,8 @@ export interface KeyContext {
   openCash(): void;
   // Asks whether to take back the last sale, while it may still be.
   offerUndo(): void;
+  // Prints the receipt offered after the last sale, if one is.
+  printOfferedReceipt(): void;
   // The set-quantity or the custom-product dialog is open.
   cartFieldDialogOpen(): boolean;
   editorScanOpen(): boolean;
@@ -129,6 +131,13 @@ const cashField: Rule = (e, ctx) => {
   if (e.key !== 'F3') return false;
   e.preventDefault();
   if (ctx.view() === 'cart' && !ctx.dialogOpen()) ctx.openCash();
+  return true;
+};
+
+const offeredReceipt: Rule = (e, ctx) => {
+  if (e.key !== 'F4') return false;
+  e.preventDefault();
+  if (ctx.view() === 'cart' && !ctx.dialogOpen()) ctx.printOfferedReceipt();
   return true;
 };
 
@@ -273,6 +282,7 @@ const rules: Rule[] = [
   customProduct,
   barcodeField,
   cashField,
+  offeredReceipt,
   cartFieldDialog,
   scanIntoField,
   textField,

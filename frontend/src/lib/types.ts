@@ -90,3 +90,23 @@ export interface ImportResult {
   unchanged: number;
   refused: { row: number; reason: string }[];
 }
+
+// The receipt printer's settings, kept in the PC's settings.json.
+export interface PrinterSettings {
+  // A system printer's name, or a device or file path ('/dev/usb/lp0', 'COM3'…); '' = none.
+  receipt_printer: string;
+  // Dots a line: 384 (58 mm), 576 (80 mm); any multiple of 8 from 128 to 832.
+  receipt_width: number;
+  print_receipts: 'off' | 'ask' | 'always';
+  // Pulse the drawer after a sale paid in cash.
+  open_drawer: boolean;
+  // The shop's name first, then address, phone, RC/NIF…; at most 8 lines.
+  receipt_header: string[];
+  // At most 4 lines ("Merci de votre visite").
+  receipt_footer: string[];
+}
+
+export interface PrintJob {
+  cut: boolean;
+  open_drawer: boolean;
+}

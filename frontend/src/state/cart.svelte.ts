@@ -6,8 +6,9 @@ import * as rules from '../lib/cart';
 import type { CartLine, ShownLine } from '../lib/cart';
 import type { Translate } from '../lib/i18n';
 import { OneAtATime } from '../lib/oneAtATime';
+import type { ReceiptItem } from '../lib/receipt';
 import { newSaleId, readCart, writeCart, type CartStore, type SavedCart } from '../lib/savedCart';
-import type { Client, Product, SaleItem } from '../lib/types';
+import type { Client, Product } from '../lib/types';
 
 const DELETE_LOCK_MS = 300;
 // The backend's answer to a sale id already recorded with other lines.
@@ -48,8 +49,9 @@ export interface CartDeps {
   // A debt sale has changed the client's balance.
   clientCharged(clientId: number): Promise<void>;
   alert(text: string): void;
-  // A sale went through: the cashier hears it, and may take it back for a while.
-  sold(sale: { saleId: string; total: number; clientId: number }): void;
+  // A sale went through: the cashier hears it, may take it back for a while, and gets
+  // its receipt. `number` is the stored sale's id.
+  sold(sale: { saleId: string; total: number; clientId: number; number: number; items: ReceiptItem[] }): void;
   // Where the open cart is kept between runs of the page.
   store: CartStore;
   // A client made from the debt sale's picker; null when it could not be made.
@@ -290,11 +292,12 @@ export class CartState {
 
   async processSale(clientId: number): Promise<void> {
     if (this.#sale.busy || this.shown.length === 0) return;
-    const items = rules.toSaleItems(this.shown);
+    const lines = this.shown;
+    const items = rules.toSaleItems(lines);
     // Written at once, not at the next effect: the window may go any moment now.
     this.#sending = true;
     this.keep();
-    const sold = await this.#send(items, clientId, this.saleId);
+    const sold = await this.#send(lines, clientId, this.saleId);
     this.#sending = false;
     if (sold === 'recorded_before') {
       this.#takeOffWhatWasSold();
@@ -336,7 +339,7 @@ export class CartState {
 
   async #sellOne(line: ShownLine): Promise<void> {
     // One line sold on its own is a sale of its own, not the cart's.
-    if ((await this.#send(rules.toSaleItems([line]), 0, newSaleId())) !== true) return;
+    if ((await this.#send([line], 0, newSaleId())) !== true) return;
     this.reduce(line.id, line.quantity);
     await this.#deps.loadCatalog();
   }
@@ -345,11 +348,17 @@ export class CartState {
   // sale sent again (its reply lost, or the kept cart offered back after a restart) a
   // repeat that the backend answers without recording it twice; 'recorded_before' when
   // that id was sold with other lines, which only a restored cart changed since can be.
-  async #send(items: SaleItem[], clientId: number, saleId: string): Promise<boolean | 'recorded_before'> {
+  async #send(
+    lines: readonly ShownLine[],
+    clientId: number,
+    saleId: string,
+  ): Promise<boolean | 'recorded_before'> {
+    const items = rules.toSaleItems(lines);
     const sold = await this.#sale.run(async () => {
       try {
-        await backend().ProcessSale(items, clientId, saleId);
-        this.#deps.sold({ saleId, total: rules.total(items), clientId });
+        const number = await backend().ProcessSale(items, clientId, saleId);
+        const receiptItems = items.map((item, i) => ({ ...item, weighable: lines[i]!.is_weighable }));
+        this.#deps.sold({ saleId, total: rules.total(items), clientId, number, items: receiptItems });
         return true;
       } catch (error) {
         const text = errorText(error);

@@ -19,6 +19,7 @@ import { DialogsState } from './dialogs.svelte';
 import { EditorState } from './editor.svelte';
 import { LastSaleState } from './lastSale.svelte';
 import { PreferencesState } from './preferences.svelte';
+import { PrintingState } from './printing.svelte';
 import { ProductImportState } from './productImport.svelte';
 import { QuickSellState } from './quickSell.svelte';
 import { ScannerState } from './scanner.svelte';
@@ -42,6 +43,7 @@ export class PageState {
   readonly stock: StockState;
   readonly productImport: ProductImportState;
   readonly dataExport: DataExportState;
+  readonly printing: PrintingState;
   readonly sounds: Sounds;
 
   view = $state<View>('cart');
@@ -54,6 +56,11 @@ export class PageState {
     this.prefs = new PreferencesState(store);
     this.sounds = new Sounds(() => this.prefs.soundsOn);
     this.clients = new ClientsState({ t: this.prefs.t, alert });
+    this.printing = new PrintingState({
+      t: this.prefs.t,
+      lang: () => this.prefs.currentLang,
+      clientName: (id) => this.clients.list.find((c) => c.id === id)?.name ?? '',
+    });
     this.lastSale = new LastSaleState({
       t: this.prefs.t,
       now: () => Date.now(),
@@ -67,9 +74,10 @@ export class PageState {
       loadCatalog: this.loadCatalog,
       clientCharged: this.clients.charged,
       alert,
-      sold: (sale) => {
+      sold: ({ saleId, total, clientId, number, items }) => {
         this.sounds.play('sold');
-        this.lastSale.record(sale);
+        this.lastSale.record({ saleId, total, clientId });
+        this.printing.sold({ number, clientId, items });
       },
       store,
       createClient: this.clients.create,
@@ -234,6 +242,7 @@ export class PageState {
       openCash: cart.openCash,
       offerUndo: this.lastSale.offer,
       finishSale: cart.finishSale,
+      printOfferedReceipt: this.printing.printOffered,
       deleteSelected: () => {
         if (cart.selectedId !== null) cart.remove(cart.selectedId);
       },
@@ -243,10 +252,12 @@ export class PageState {
     };
   }
 
-  // Start-up: the version first, then the catalogue and the clients side by side.
+  // Start-up: the version first, then the catalogue, the clients and the printer
+  // settings side by side.
   async start(): Promise<void> {
     this.version = await backend().GetVersion();
     void this.loadCatalog();
     void this.clients.load();
+    void this.printing.load();
   }
 }

@@ -1,12 +1,16 @@
+#pragma once
+
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "text/trim.hpp"
-#include "update/signature.hpp"
 
 namespace tallyforge {
-namespace {
+namespace base64_detail {
 
-int sextet_of(char c) {
+inline int sextet_of(char c) {
   if (c >= 'A' && c <= 'Z') return c - 'A';
   if (c >= 'a' && c <= 'z') return c - 'a' + 26;
   if (c >= '0' && c <= '9') return c - '0' + 52;
@@ -15,9 +19,11 @@ int sextet_of(char c) {
   return -1;
 }
 
-}  // namespace
+}  // namespace base64_detail
 
-std::optional<std::string> decode_base64(std::string_view text) {
+// Standard base64 with padding; white space around the text is ignored, anything else
+// that is not base64 gives nothing.
+inline std::optional<std::string> decode_base64(std::string_view text) {
   text = trim(text);
   if (text.empty() || text.size() % 4 != 0) return std::nullopt;
   std::size_t padding = 0;
@@ -29,7 +35,7 @@ std::optional<std::string> decode_base64(std::string_view text) {
   std::uint32_t bits = 0;
   int pending = 0;
   for (const char c : text) {
-    const int sextet = sextet_of(c);
+    const int sextet = base64_detail::sextet_of(c);
     if (sextet < 0) return std::nullopt;  // also a '=' before the end
     bits = (bits << 6) | static_cast<std::uint32_t>(sextet);
     pending += 6;

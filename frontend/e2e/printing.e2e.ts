@@ -1,0 +1,332 @@
+import { expect, test, type Page } from '@playwright/test';
+import { existsSync, readFileSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import type { RasterImage } from '../src/lib/raster';
+import type { ClientHistoryResponse, PrinterSettings, Product, Sale } from '../src/lib/types';
+import { decodeJobs, type PrinterJob } from './escpos';
+import { openPage, uniqueTag } from './store';
+import { call, makeProduct, openTill, rows, salesOf, scan } from './till';
+
+// Receipts from the page to a file standing for the printer: the bytes written are read
+// back as ESC/POS and their image compared dot for dot with the page's own drawing of
+// the same receipt, made by the page's receipt code bundled and run in the same page.
+
+const SHOP = {
+  receipt_header: ['Épicerie Nour', 'حي السلام، وهران', 'Tél. 041 00 00 00'],
+  receipt_footer: ['Merci de votre visite'],
+};
+// The moment of every sale here, so that the receipt's date is known.
+const NOW = new Date('2025-06-01T10:30:00');
+
+let receiptLib = '';
+
+test.beforeAll(async () => {
+  const { build } = await import('vite');
+  const built = await build({
+    configFile: false,
+    logLevel: 'silent',
+    build: {
+      write: false,
+      minify: false,
+      lib: {
+        entry: fileURLToPath(new URL('receipt-lib.entry.ts', import.meta.url)),
+        formats: ['iife'],
+        name: 'receiptLib',
+      },
+    },
+  });
+  const output = Array.isArray(built) ? built[0]! : built;
+  if (!('output' in output)) throw new Error('the receipt code did not bundle');
+  receiptLib = output.output[0].code;
+});
+
+function settings(printer: string, fields: Partial<PrinterSettings> = {}): PrinterSettings {
+  return {
+    receipt_printer: printer,
+    receipt_width: 576,
+    print_receipts: 'always',
+    open_drawer: false,
+    ...SHOP,
+    ...fields,
+  };
+}
+
+// The jobs in the printer's file once it holds `count` complete ones (a job is complete
+// with its cut, or with its pulse for a drawer alone).
+async function printed(path: string, count = 1): Promise<PrinterJob[]> {
+  let jobs: PrinterJob[] = [];
+  await expect
+    .poll(() => {
+      try {
+        jobs = existsSync(path) ? decodeJobs(readFileSync(path)) : [];
+      } catch {
+        jobs = [];
+      }
+      return jobs.filter((j) => j.cuts > 0 || (j.height === 0 && j.pulses > 0)).length;
+    })
+    .toBe(count);
+  return jobs;
+}
+
+type Drawn =
+  | {
+      kind: 'sale';
+      lang: string;
+      sale: { number: number; items: unknown[]; client?: unknown; copy?: boolean; date?: string };
+    }
+  | { kind: 'test'; lang: string };
+
+// The page's drawing of a receipt, as it would print it now.
+async function drawn(page: Page, what: Drawn, width: number): Promise<RasterImage> {
+  if (!(await page.evaluate(() => 'receiptLib' in window))) await page.addScriptTag({ content: receiptLib });
+  const shop = { header: SHOP.receipt_header, footer: SHOP.receipt_footer };
+  return page.evaluate(
+    async ([what, shop, width]) => {
+      // eslint-disable-next-line @typescript-eslint/no-explicit-any
+      const lib = (window as any).receiptLib;
+      const date = lib.localStamp(Date.now());
+      const receipt =
+        what.kind === 'sale'
+          ? lib.saleReceipt({ date, ...what.sale }, shop, what.lang)
+          : lib.testReceipt(width, date, shop, what.lang);
+      return lib.receiptRaster(receipt, width) as RasterImage;
+    },
+    [what, shop, width] as const,
+  );
+}
+
+// Both images are kept as PBM files (the same packed bits) when they differ, to look at.
+function expectSameImage(job: PrinterJob, image: RasterImage): void {
+  expect({ width: job.width, height: job.height }).toEqual({ width: image.width, height: image.height });
+  const printedBits = Buffer.from(job.bits);
+  const same = printedBits.toString('base64') === image.data;
+  if (!same) {
+    const pbm = (bits: Buffer) => Buffer.concat([Buffer.from(`P4\n${image.width} ${image.height}\n`), bits]);
+    writeFileSync(test.info().outputPath('printed.pbm'), pbm(printedBits));
+    writeFileSync(test.info().outputPath('drawn.pbm'), pbm(Buffer.from(image.data, 'base64')));
+  }
+  // Compared as a whole, so that a difference does not print megabytes.
+  expect(same, 'the printed image is the page’s drawing').toBe(true);
+}
+
+const itemOf = (p: Product, quantity = 1) => ({
+  product_id: p.id,
+  name: p.name,
+  quantity,
+  cost_price: p.cost_price,
+  sell_price: p.sell_price,
+  weighable: p.is_weighable,
+});
+
+async function lastSaleOf(page: Page, product: Product): Promise<Sale> {
+  const sales = await salesOf(page, product.id);
+  expect(sales).toHaveLength(1);
+  return sales[0]!;
+}
+
+// A till in `lang` whose printer writes to `file`, with receipts as `fields` say.
+async function tillPrintingTo(page: Page, file: string, lang: string, fields: Partial<PrinterSettings> = {}) {
+  await page.clock.setFixedTime(NOW);
+  await page.goto('/');
+  await call(page, 'SavePrinterSettings', settings(file, fields));
+}
+
+test('a scanned sale finished with Space prints the page’s drawing of its receipt, in Arabic', async ({
+  page,
+}) => {
+  const file = test.info().outputPath('printer.bin');
+  await tillPrintingTo(page, file, 'ar');
+  const milk = await makeProduct(page, { name: 'حليب كانديا 1 لتر', sell_price: 80 });
+  const cheese = await makeProduct(page, {
+    name: 'جبن مطبوخ البقرة الضاحكة علبة من أربع وعشرين قطعة بالحجم العائلي',
+    sell_price: 1250.5,
+  });
+  const bread = await makeProduct(page, { name: 'خبز' });
+  await openTill(page, 'ar');
+
+  await scan(page, milk.barcodes![0]!);
+  await scan(page, milk.barcodes![0]!);
+  await scan(page, cheese.barcodes![0]!);
+  await expect(rows(page)).toHaveCount(2);
+  await page.keyboard.press(' ');
+  // The till goes on at once: the cart is clear and the next scan lands.
+  await expect(rows(page)).toHaveCount(0);
+  await scan(page, bread.barcodes![0]!);
+  await expect(rows(page)).toHaveCount(1);
+
+  const [job] = await printed(file);
+  expect(job).toMatchObject({ cuts: 1, pulses: 0 });
+  const sale = await lastSaleOf(page, milk);
+  // The lines in the cart's order, the last one scanned on top.
+  const image = await drawn(
+    page,
+    { kind: 'sale', lang: 'ar', sale: { number: sale.id, items: [itemOf(cheese), itemOf(milk, 2)] } },
+    576,
+  );
+  expectSameImage(job!, image);
+});
+
+test('a cash sale in French on 58 mm paper opens the drawer with its receipt', async ({ page }) => {
+  const file = test.info().outputPath('printer.bin');
+  await tillPrintingTo(page, file, 'fr', { receipt_width: 384, open_drawer: true });
+  const cheese = await makeProduct(page, {
+    name: 'Fromage fondu La Vache qui rit, boîte de 24 portions',
+    sell_price: 640.5,
+  });
+  await openTill(page, 'fr');
+
+  await scan(page, cheese.barcodes![0]!);
+  await expect(rows(page)).toHaveCount(1);
+  await page.keyboard.press(' ');
+  await expect(rows(page)).toHaveCount(0);
+
+  const [job] = await printed(file);
+  expect(job).toMatchObject({ cuts: 1, pulses: 1, width: 384 });
+  const sale = await lastSaleOf(page, cheese);
+  expectSameImage(
+    job!,
+    await drawn(page, { kind: 'sale', lang: 'fr', sale: { number: sale.id, items: [itemOf(cheese)] } }, 384),
+  );
+});
+
+test('a debt sale prints the client and the new balance, and never opens the drawer', async ({ page }) => {
+  const file = test.info().outputPath('printer.bin');
+  await tillPrintingTo(page, file, 'en', { open_drawer: true });
+  const name = uniqueTag('Karim ');
+  const client = await call<{ id: number }>(page, 'SaveClient', name);
+  const oil = await makeProduct(page, { name: 'Sunflower oil 5 L', sell_price: 1150 });
+  await openTill(page, 'en');
+
+  await scan(page, oil.barcodes![0]!);
+  await expect(rows(page)).toHaveCount(1);
+  await page.locator('.cart-list').click({ button: 'right', position: { x: 300, y: 300 } });
+  await page.getByRole('menuitem', { name: 'Debt Sale' }).click();
+  await page.getByPlaceholder('Search').last().fill(name);
+  await page.locator('.client-picker-item', { hasText: name }).click();
+  await page.getByRole('button', { name: 'Confirm' }).click();
+  await expect(rows(page)).toHaveCount(0);
+
+  const [job] = await printed(file);
+  expect(job).toMatchObject({ cuts: 1, pulses: 0 });
+  const sale = await lastSaleOf(page, oil);
+  const { balance } = await call<ClientHistoryResponse>(page, 'GetClientHistory', client.id);
+  expect(balance).toBe(1150);
+  const image = await drawn(
+    page,
+    { kind: 'sale', lang: 'en', sale: { number: sale.id, items: [itemOf(oil)], client: { name, balance } } },
+    576,
+  );
+  expectSameImage(job!, image);
+});
+
+test('a 40-line sale reprinted from its statistics card prints in several bands', async ({ page }) => {
+  const file = test.info().outputPath('printer.bin');
+  // Receipts off after sales: a reprint prints all the same.
+  await tillPrintingTo(page, file, 'en', { print_receipts: 'off' });
+  const tag = uniqueTag('Line ');
+  const items = Array.from({ length: 40 }, (_, i) => ({
+    product_id: -1 - i,
+    name: `${tag} ${i + 1}`,
+    quantity: i + 1,
+    cost_price: 0,
+    sell_price: 10 + i,
+  }));
+  const number = await call<number>(page, 'ProcessSale', items, 0, uniqueTag('reprint'));
+  await openTill(page, 'en');
+  await page.keyboard.press('Control+4');
+  const card = page.locator('.sale-card', { hasText: `${tag} 40` });
+  await card.getByRole('button', { name: 'Print receipt' }).click();
+
+  const [job] = await printed(file);
+  expect(job!.bands).toBeGreaterThan(1);
+  expect(job).toMatchObject({ cuts: 1, pulses: 0 });
+  const stats = await call<{ sales: Sale[] }>(page, 'GetStatistics', '24h', '', '');
+  const row = stats.sales.find((s) => s.id === number)!;
+  const image = await drawn(
+    page,
+    { kind: 'sale', lang: 'en', sale: { number, date: row.date, items: row.items!, copy: true } },
+    576,
+  );
+  expectSameImage(job!, image);
+});
+
+test('asked for, a receipt waits for F4 while the till goes on scanning', async ({ page }) => {
+  const file = test.info().outputPath('printer.bin');
+  await tillPrintingTo(page, file, 'en', { print_receipts: 'ask', open_drawer: true });
+  const tea = await makeProduct(page, { name: 'Green tea', sell_price: 150 });
+  await openTill(page, 'en');
+
+  await scan(page, tea.barcodes![0]!);
+  await expect(rows(page)).toHaveCount(1);
+  await page.keyboard.press(' ');
+  await expect(page.locator('.receipt-offer-bar')).toBeVisible();
+  // The drawer opens for the cash at once, on its own.
+  const [drawer] = await printed(file);
+  expect(drawer).toMatchObject({ pulses: 1, cuts: 0, height: 0 });
+  await scan(page, tea.barcodes![0]!);
+  await expect(rows(page)).toHaveCount(1);
+  await page.keyboard.press('F4');
+  await expect(page.locator('.receipt-offer-bar')).toHaveCount(0);
+
+  const jobs = await printed(file, 2);
+  expect(jobs[1]).toMatchObject({ cuts: 1, pulses: 0 });
+  const sale = (await salesOf(page, tea.id))[0]!;
+  expectSameImage(
+    jobs[1]!,
+    await drawn(page, { kind: 'sale', lang: 'en', sale: { number: sale.id, items: [itemOf(tea)] } }, 576),
+  );
+});
+
+test('a printer that cannot be opened: the sale stands, the failure shows, Print again prints once the path is fixed', async ({
+  page,
+}) => {
+  const missing = test.info().outputPath(join('no-such-folder', 'printer.bin'));
+  const file = test.info().outputPath('printer.bin');
+  await tillPrintingTo(page, missing, 'en');
+  const rice = await makeProduct(page, { name: 'Basmati rice 1 kg', sell_price: 390 });
+  await openTill(page, 'en');
+
+  await scan(page, rice.barcodes![0]!);
+  await expect(rows(page)).toHaveCount(1);
+  await page.keyboard.press(' ');
+  await expect(rows(page)).toHaveCount(0);
+  const failure = page.locator('.print-failure-bar');
+  await expect(failure.locator('strong')).toHaveText('The receipt was not printed');
+  await expect(failure.locator('.print-failure-reason')).toContainText(missing);
+  const sale = await lastSaleOf(page, rice);
+
+  await page.keyboard.press('Control+,');
+  await page.getByLabel('Printer path').fill(file);
+  await page.locator('.printer-actions').getByRole('button', { name: 'Save' }).click();
+  await expect(page.locator('.printer-saved')).toHaveText('Saved');
+  await page.keyboard.press('Escape');
+  await failure.getByRole('button', { name: 'Print again' }).click();
+  await expect(failure).toHaveCount(0);
+
+  const [job] = await printed(file);
+  expectSameImage(
+    job!,
+    await drawn(page, { kind: 'sale', lang: 'en', sale: { number: sale.id, items: [itemOf(rice)] } }, 576),
+  );
+  expect(existsSync(missing)).toBe(false);
+});
+
+for (const lang of ['ar', 'fr']) {
+  for (const theme of ['light', 'dark']) {
+    test(`the printer settings and a failed test receipt, ${lang} ${theme}`, async ({ page }) => {
+      await page.setViewportSize({ width: 1280, height: 1000 });
+      await page.goto('/');
+      await call(page, 'SavePrinterSettings', settings('', { print_receipts: 'ask', open_drawer: true }));
+      await openPage(page, lang, theme);
+      await page.keyboard.press('Control+,');
+      const section = page.locator('.printer-settings');
+      await expect(section.getByLabel('Receipt header')).toHaveValue(SHOP.receipt_header.join('\n'));
+      await section.getByLabel('Printer path').fill(test.info().outputPath(join('missing', 'printer.bin')));
+      await section.locator('.printer-actions .btn-secondary').click();
+      await expect(page.locator('.print-failure-bar')).toBeVisible();
+      await section.screenshot({ path: test.info().outputPath(`printer-settings-${lang}-${theme}.png`) });
+      await page.screenshot({ path: test.info().outputPath(`print-failure-${lang}-${theme}.png`) });
+    });
+  }
+}

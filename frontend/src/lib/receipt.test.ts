@@ -1,0 +1,191 @@
+import { describe, expect, it } from 'vitest';
+import {
+  localStamp,
+  saleReceipt,
+  STATEMENT_ENTRIES,
+  statementReceipt,
+  type Receipt,
+  type SaleReceiptInput,
+} from './receipt';
+
+// The blocks as plain lines, the isolate marks taken off, for comparing at a glance.
+function lines(receipt: Receipt): string[] {
+  const plain = (text: string) => text.replace(/[\u2066\u2069]/g, '');
+  return receipt.blocks.map((b) => {
+    switch (b.kind) {
+      case 'title':
+        return `# ${b.text}`;
+      case 'centre':
+        return `${b.strong ? '* ' : ''}${b.text}`;
+      case 'pair':
+        return `${plain(b.start)} | ${plain(b.end)}`;
+      case 'item':
+        return `${b.name}: ${plain(b.detail)} = ${plain(b.amount)}`;
+      case 'total':
+        return `TOTAL ${b.label} | ${plain(b.amount)}`;
+      case 'rule':
+        return '---';
+    }
+  });
+}
+
+const shop = {
+  header: ['Épicerie Nour', '12 rue Didouche Mourad, Alger', ''],
+  footer: ['Merci de votre visite'],
+};
+const milk = { product_id: 1, name: 'Lait Candia 1L', quantity: 2, cost_price: 60, sell_price: 80 };
+const lentils = { product_id: 2, name: 'Lentilles', quantity: 0.75, cost_price: 300, sell_price: 420.5 };
+
+describe('saleReceipt', () => {
+  const cases: {
+    name: string;
+    sale: SaleReceiptInput;
+    lang: string;
+    shop?: typeof shop;
+    expected: string[];
+  }[] = [
+    {
+      name: 'a cash sale in English, with the shop lines',
+      sale: { number: 41, date: '2025-03-09 08:05:59', items: [milk] },
+      lang: 'en',
+      expected: [
+        '# Épicerie Nour',
+        '12 rue Didouche Mourad, Alger',
+        '---',
+        'Sale No. 41 | 09/03/2025 08:05',
+        '---',
+        'Lait Candia 1L: 2 × 80 DA = 160 DA',
+        '---',
+        'TOTAL Total | 160 DA',
+        '---',
+        'Merci de votre visite',
+      ],
+    },
+    {
+      // A weight reads with its three decimals and KG; a price with centimes keeps them;
+      // the total is rounded to the dinar like the till's total.
+      name: 'a weighed line and a whole-kilogram weight, in French, without shop lines',
+      sale: {
+        number: 7,
+        date: '2025-12-31 23:59:00',
+        items: [lentils, { ...milk, name: 'Sucre', quantity: 1, sell_price: 95, weighable: true }],
+      },
+      lang: 'fr',
+      shop: { header: [], footer: [] },
+      expected: [
+        'Vente n° 7 | 31/12/2025 23:59',
+        '---',
+        'Lentilles: 0.750 KG × 420.50 DA = 315 DA',
+        'Sucre: 1 KG × 95 DA = 95 DA',
+        '---',
+        'TOTAL Total | 410 DA',
+      ],
+    },
+    {
+      name: 'a debt sale in Arabic, with the balance after it',
+      sale: {
+        number: 1203,
+        date: '2025-06-01 17:30:00',
+        items: [milk],
+        client: { name: 'كريم', balance: 1540.1 },
+      },
+      lang: 'ar',
+      expected: [
+        '# Épicerie Nour',
+        '12 rue Didouche Mourad, Alger',
+        '---',
+        'بيع رقم 1203 | 01/06/2025 17:30',
+        '---',
+        'Lait Candia 1L: 2 × 80 DA = 160 DA',
+        '---',
+        'TOTAL الإجمالي | 160 DA',
+        'الزبون | كريم',
+        'الرصيد الجديد | 1540.10 DA',
+        '---',
+        'Merci de votre visite',
+      ],
+    },
+    {
+      name: 'a reprint of a debt sale: marked as a copy, the balance of then unknown',
+      sale: { number: 9, date: '2025-06-01 17:30:00', items: [milk], client: { name: 'Karim' }, copy: true },
+      lang: 'fr',
+      shop: { header: ['Nour'], footer: [] },
+      expected: [
+        '# Nour',
+        '---',
+        'Vente n° 9 | 01/06/2025 17:30',
+        '* Duplicata',
+        '---',
+        'Lait Candia 1L: 2 × 80 DA = 160 DA',
+        '---',
+        'TOTAL Total | 160 DA',
+        'Client | Karim',
+      ],
+    },
+  ];
+
+  it.each(cases)('$name', ({ sale, lang, expected, ...rest }) => {
+    expect(lines(saleReceipt(sale, rest.shop ?? shop, lang))).toEqual(expected);
+  });
+
+  it('writes right to left in Arabic only, and keeps amounts and dates in their own order', () => {
+    const sale = { number: 1, date: '2025-01-02 03:04:05', items: [milk] };
+    expect(saleReceipt(sale, shop, 'ar').rtl).toBe(true);
+    expect(saleReceipt(sale, shop, 'fr').rtl).toBe(false);
+    const item = saleReceipt(sale, shop, 'ar').blocks.find((b) => b.kind === 'item');
+    expect(item).toMatchObject({ detail: '\u20662 × 80 DA\u2069', amount: '\u2066160 DA\u2069' });
+  });
+});
+
+describe('statementReceipt', () => {
+  it('lists sales with their lines, returns and payments, then the balance due', () => {
+    const history = [
+      { id: 3, date: '2025-05-02 10:00:00', type: 'payment' as const, amount: 100, items: null },
+      {
+        id: 2,
+        date: '2025-05-01 09:00:00',
+        type: 'return' as const,
+        amount: 80,
+        items: [{ ...milk, quantity: 1 }],
+      },
+      { id: 1, date: '2025-04-30 18:00:00', type: 'sale' as const, amount: 160, items: [milk] },
+    ];
+    const receipt = statementReceipt({ name: 'Karim' }, history, 0.1, '2025-05-03 12:00:00', shop, 'en');
+    expect(lines(receipt)).toEqual([
+      '# Épicerie Nour',
+      '12 rue Didouche Mourad, Alger',
+      '---',
+      '* Account statement',
+      'Client | Karim',
+      ' | 03/05/2025 12:00',
+      '---',
+      'Payment 02/05/2025 10:00 | -100 DA',
+      'Returned Items 01/05/2025 09:00 | -80 DA',
+      'Lait Candia 1L: 1 × 80 DA = 80 DA',
+      'Sale 30/04/2025 18:00 | 160 DA',
+      'Lait Candia 1L: 2 × 80 DA = 160 DA',
+      '---',
+      'TOTAL Balance due | 0.10 DA',
+      '---',
+      'Merci de votre visite',
+    ]);
+  });
+});
+
+it('a long statement keeps the latest entries and says how many it leaves out', () => {
+  const history = Array.from({ length: STATEMENT_ENTRIES + 3 }, (_, i) => ({
+    id: i,
+    date: '2025-05-02 10:00:00',
+    type: 'payment' as const,
+    amount: i + 1,
+    items: null,
+  }));
+  const shown = lines(statementReceipt({ name: 'Karim' }, history, 0, '2025-05-03 12:00:00', shop, 'fr'));
+  expect(shown.filter((l) => l.startsWith('Paiement'))).toHaveLength(STATEMENT_ENTRIES);
+  expect(shown).toContain('Paiement 02/05/2025 10:00 | -100 DA');
+  expect(shown).toContain('… et 3 opérations plus anciennes');
+});
+
+it('localStamp writes the local time as the backend writes its dates', () => {
+  expect(localStamp(new Date(2025, 0, 5, 7, 3, 9).getTime())).toBe('2025-01-05 07:03:09');
+});

@@ -1,0 +1,187 @@
+// A receipt drawn the way a thermal printer prints it: black on white, exactly the
+// paper's width in dots, as long as its content. The web engine shapes Arabic and
+// orders right-to-left lines, which the printers' own fonts cannot; raster.ts then
+// reduces the drawing to one bit a dot.
+
+import { threshold, toRaster, type RasterImage } from './raster';
+import type { Receipt, ReceiptBlock } from './receipt';
+
+// At 203 dpi: 24 dots is about 3 mm, the size of a receipt's body text.
+const BODY = 24;
+const TITLE = 36;
+const TOTAL = 30;
+const LINE_HEIGHT = 1.35;
+const MARGIN = 8;
+const GAP = 16;
+// A little paper after the last line, so that the cut does not touch it.
+const TAIL = 24;
+
+type Align = 'start' | 'end' | 'center';
+
+interface Run {
+  text: string;
+  font: string;
+  align: Align;
+  y: number;
+}
+
+interface Drawing {
+  runs: Run[];
+  rules: number[];
+  height: number;
+}
+
+// The page's own typeface (Inter, and an Arabic face for Arabic letters).
+function family(): string {
+  const value = getComputedStyle(document.documentElement).getPropertyValue('--font-display').trim();
+  return value || 'sans-serif';
+}
+
+function fontOf(size: number, bold: boolean, face: string): string {
+  return `${bold ? 'bold ' : ''}${size}px ${face}`;
+}
+
+const graphemes = new Intl.Segmenter(undefined, { granularity: 'grapheme' });
+
+// Lines of at most `room` dots, broken between words; a word longer than a line is
+// broken between its letters, so that nothing is ever cut off.
+function wrap(ctx: CanvasRenderingContext2D, text: string, room: number): string[] {
+  const lines: string[] = [];
+  let line = '';
+  const fits = (t: string) => ctx.measureText(t).width <= room;
+  for (const word of text.split(/\s+/).filter((w) => w !== '')) {
+    const joined = line === '' ? word : `${line} ${word}`;
+    if (fits(joined)) {
+      line = joined;
+      continue;
+    }
+    if (line !== '') lines.push(line);
+    line = '';
+    if (fits(word)) {
+      line = word;
+      continue;
+    }
+    for (const { segment } of graphemes.segment(word)) {
+      if (line !== '' && !fits(line + segment)) {
+        lines.push(line);
+        line = '';
+      }
+      line += segment;
+    }
+  }
+  if (line !== '' || lines.length === 0) lines.push(line);
+  return lines;
+}
+
+// Places every piece of text: first measured, then drawn on a canvas of the final height.
+function layout(
+  ctx: CanvasRenderingContext2D,
+  blocks: readonly ReceiptBlock[],
+  width: number,
+  face: string,
+): Drawing {
+  const room = width - 2 * MARGIN;
+  const runs: Run[] = [];
+  const rules: number[] = [];
+  let y = MARGIN;
+
+  const put = (text: string, size: number, bold: boolean, align: Align) => {
+    const font = fontOf(size, bold, face);
+    ctx.font = font;
+    for (const line of wrap(ctx, text, room)) {
+      runs.push({ text: line, font, align, y: y + (size * LINE_HEIGHT) / 2 });
+      y += size * LINE_HEIGHT;
+    }
+  };
+  // A label and its value on one line when both fit, else the value on a line of its own.
+  const pair = (start: string, end: string, size: number, bold: boolean) => {
+    const font = fontOf(size, bold, face);
+    ctx.font = font;
+    const together = ctx.measureText(start).width + GAP + ctx.measureText(end).width <= room;
+    if (together && start !== '') {
+      const middle = y + (size * LINE_HEIGHT) / 2;
+      runs.push(
+        { text: start, font, align: 'start', y: middle },
+        { text: end, font, align: 'end', y: middle },
+      );
+      y += size * LINE_HEIGHT;
+      return;
+    }
+    if (start !== '') put(start, size, bold, 'start');
+    put(end, size, bold, 'end');
+  };
+
+  for (const block of blocks) {
+    switch (block.kind) {
+      case 'title':
+        put(block.text, TITLE, true, 'center');
+        break;
+      case 'centre':
+        put(block.text, BODY, block.strong ?? false, 'center');
+        break;
+      case 'pair':
+        pair(block.start, block.end, BODY, false);
+        break;
+      case 'item':
+        put(block.name, BODY, false, 'start');
+        pair(block.detail, block.amount, BODY, false);
+        break;
+      case 'total':
+        pair(block.label, block.amount, TOTAL, true);
+        break;
+      case 'rule':
+        y += BODY / 3;
+        rules.push(Math.round(y));
+        y += BODY / 3 + 2;
+        break;
+    }
+  }
+  return { runs, rules, height: Math.ceil(y + TAIL) };
+}
+
+function allText(blocks: readonly ReceiptBlock[]): string {
+  return blocks.map((b) => Object.values(b).join(' ')).join(' ');
+}
+
+// The receipt on a canvas `width` dots wide. The fonts are loaded first: a face still
+// loading would draw in a fallback that the next print would not use.
+export async function drawReceipt(receipt: Receipt, width: number): Promise<HTMLCanvasElement> {
+  const face = family();
+  const text = allText(receipt.blocks);
+  await Promise.all(
+    [BODY, TOTAL, TITLE].flatMap((size) =>
+      [false, true].map((bold) => document.fonts.load(fontOf(size, bold, face), text)),
+    ),
+  );
+  const canvas = document.createElement('canvas');
+  canvas.width = width;
+  const measuring = canvas.getContext('2d')!;
+  measuring.direction = receipt.rtl ? 'rtl' : 'ltr';
+  const drawing = layout(measuring, receipt.blocks, width, face);
+
+  // Setting the height clears the canvas and its settings.
+  canvas.height = drawing.height;
+  const ctx = canvas.getContext('2d')!;
+  ctx.fillStyle = '#fff';
+  ctx.fillRect(0, 0, width, drawing.height);
+  ctx.fillStyle = '#000';
+  ctx.direction = receipt.rtl ? 'rtl' : 'ltr';
+  ctx.textBaseline = 'middle';
+  const startX = receipt.rtl ? width - MARGIN : MARGIN;
+  const endX = receipt.rtl ? MARGIN : width - MARGIN;
+  for (const run of drawing.runs) {
+    ctx.font = run.font;
+    ctx.textAlign = run.align;
+    const x = run.align === 'center' ? width / 2 : run.align === 'start' ? startX : endX;
+    ctx.fillText(run.text, x, run.y);
+  }
+  for (const y of drawing.rules) ctx.fillRect(MARGIN, y, width - 2 * MARGIN, 2);
+  return canvas;
+}
+
+// The receipt as the printer takes it.
+export async function receiptRaster(receipt: Receipt, width: number): Promise<RasterImage> {
+  const canvas = await drawReceipt(receipt, width);
+  const pixels = canvas.getContext('2d')!.getImageData(0, 0, canvas.width, canvas.height);
+  return toRaster(pixels, threshold(pixels));
+}

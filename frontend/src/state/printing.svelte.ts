@@ -1,0 +1,231 @@
+// The receipt printer: its settings and the dialog's form for them, the receipt after a
+// sale (printed, offered or not) and the drawer, reprints, statements and the test
+// receipt, and the message of a print that failed. The rules are in lib/printing.
+
+import { backend, errorText } from '../lib/api';
+import type { Translate } from '../lib/i18n';
+import type { MessageKey } from '../lib/messages';
+import {
+  afterSale,
+  DEFAULT_PRINTER_SETTINGS,
+  fromForm,
+  PrintQueue,
+  toForm,
+  type PrinterForm,
+} from '../lib/printing';
+import {
+  localStamp,
+  saleReceipt,
+  statementReceipt,
+  testReceipt,
+  type Receipt,
+  type ReceiptItem,
+  type ReceiptShop,
+} from '../lib/receipt';
+import { receiptRaster } from '../lib/receiptCanvas';
+import type { Client, ClientHistoryItem, PrinterSettings, PrintJob, Sale } from '../lib/types';
+
+export interface PrintingDeps {
+  t: Translate;
+  // The page's language, which the receipt is written in.
+  lang(): string;
+  // A debt sale's client, as the clients list names them.
+  clientName(id: number): string;
+}
+
+// A sale as the cart reports it once it is committed.
+export interface SoldSale {
+  // The stored sale's id.
+  number: number;
+  clientId: number;
+  items: ReceiptItem[];
+}
+
+export interface PrintFailure {
+  message: MessageKey;
+  action: MessageKey;
+  // The backend's reason, as it came.
+  reason: string;
+  retry(): void;
+}
+
+const RECEIPT_JOB: PrintJob = { cut: true, open_drawer: false };
+
+export class PrintingState {
+  settings = $state.raw<PrinterSettings>(DEFAULT_PRINTER_SETTINGS);
+  // The system's printers, offered in the dialog's printer field.
+  printers = $state.raw<string[]>([]);
+  form = $state<PrinterForm>(toForm(DEFAULT_PRINTER_SETTINGS));
+  formError = $state('');
+  formSaved = $state(false);
+  // The last sale's receipt, offered when receipts are asked for.
+  offered = $state.raw<{ sale: SoldSale; date: string } | null>(null);
+  failure = $state.raw<PrintFailure | null>(null);
+
+  readonly #deps: PrintingDeps;
+  readonly #queue = new PrintQueue();
+
+  constructor(deps: PrintingDeps) {
+    this.#deps = deps;
+  }
+
+  load = async (): Promise<void> => {
+    try {
+      this.settings = await backend().GetPrinterSettings();
+    } catch (error) {
+      console.error('Failed to load the printer settings:', error);
+    }
+  };
+
+  // The settings dialog opens on the settings as stored, read again: it may open before
+  // the start-up load has answered, and a form of defaults saved would lose them.
+  openForm = async (): Promise<void> => {
+    this.formError = '';
+    this.formSaved = false;
+    backend()
+      .ListPrinters()
+      .then((names) => (this.printers = names ?? []))
+      .catch(() => (this.printers = []));
+    await this.load();
+    this.form = toForm(this.settings);
+  };
+
+  save = async (): Promise<boolean> => {
+    this.formError = '';
+    this.formSaved = false;
+    try {
+      this.settings = await backend().SavePrinterSettings(fromForm(this.form));
+    } catch (error) {
+      this.formError = errorText(error);
+      return false;
+    }
+    this.form = toForm(this.settings);
+    this.formSaved = true;
+    return true;
+  };
+
+  // The test receipt prints what the form says, so the form is saved first.
+  printTest = async (): Promise<void> => {
+    if (!(await this.save())) return;
+    const { receipt_width } = this.settings;
+    this.#print(
+      () => testReceipt(receipt_width, localStamp(Date.now()), this.#shop(), this.#deps.lang()),
+      RECEIPT_JOB,
+    );
+  };
+
+  // Runs after the sale is committed and never waits for the printer: the cart goes on.
+  sold = (sale: SoldSale): void => {
+    const plan = afterSale(this.settings, sale.clientId > 0);
+    const date = localStamp(Date.now());
+    this.offered = plan.receipt === 'offer' ? { sale, date } : null;
+    if (plan.receipt === 'print') this.#printSale(sale, date, plan.drawer === 'with_receipt');
+    if (plan.drawer === 'alone') this.#openDrawer();
+  };
+
+  printOffered = (): void => {
+    const offered = this.offered;
+    if (!offered) return;
+    this.offered = null;
+    this.#printSale(offered.sale, offered.date, false);
+  };
+
+  dismissOffer = (): void => {
+    this.offered = null;
+  };
+
+  // A sale of the statistics view, from its card's own data, marked as a copy.
+  reprint = (row: Sale): void => {
+    const client = row.client_id > 0 ? { name: row.client_name } : null;
+    const sale = { number: row.id, date: row.date, items: row.items ?? [], client, copy: true };
+    this.#print(() => saleReceipt(sale, this.#shop(), this.#deps.lang()), RECEIPT_JOB);
+  };
+
+  printStatement = (client: Client, history: readonly ClientHistoryItem[], balance: number): void => {
+    const date = localStamp(Date.now());
+    const entries = [...history];
+    this.#print(
+      () => statementReceipt(client, entries, balance, date, this.#shop(), this.#deps.lang()),
+      RECEIPT_JOB,
+    );
+  };
+
+  retry = (): void => {
+    const failure = this.failure;
+    this.failure = null;
+    failure?.retry();
+  };
+
+  dismissFailure = (): void => {
+    this.failure = null;
+  };
+
+  #shop(): ReceiptShop {
+    return { header: this.settings.receipt_header, footer: this.settings.receipt_footer };
+  }
+
+  #printSale(sale: SoldSale, date: string, openDrawer: boolean): void {
+    this.#print(
+      async () => {
+        const client = sale.clientId > 0 ? await this.#debtClient(sale.clientId) : null;
+        return saleReceipt(
+          { number: sale.number, date, items: sale.items, client },
+          this.#shop(),
+          this.#deps.lang(),
+        );
+      },
+      { cut: true, open_drawer: openDrawer },
+    );
+  }
+
+  // The client's balance after the sale; the receipt goes without it when it cannot be read.
+  async #debtClient(id: number): Promise<{ name: string; balance?: number }> {
+    const name = this.#deps.clientName(id);
+    try {
+      return { name, balance: (await backend().GetClientHistory(id)).balance };
+    } catch {
+      return { name };
+    }
+  }
+
+  // The receipt's content is made once; each attempt draws it at the paper width of the
+  // moment, so that "Print again" after a corrected width prints it right.
+  #print(content: () => Receipt | Promise<Receipt>, job: PrintJob): void {
+    let made: Promise<Receipt> | undefined;
+    const attempt = (): void => {
+      void this.#queue.add(async () => {
+        try {
+          made ??= Promise.resolve(content());
+          const image = await receiptRaster(await made, this.settings.receipt_width);
+          await backend().PrintImage(image, job);
+        } catch (error) {
+          this.failure = {
+            message: 'print_failed',
+            action: 'print_again',
+            reason: errorText(error),
+            retry: attempt,
+          };
+        }
+      });
+    };
+    attempt();
+  }
+
+  #openDrawer(): void {
+    const attempt = (): void => {
+      void this.#queue.add(async () => {
+        try {
+          await backend().OpenDrawer();
+        } catch (error) {
+          this.failure = {
+            message: 'drawer_failed',
+            action: 'open_again',
+            reason: errorText(error),
+            retry: attempt,
+          };
+        }
+      });
+    };
+    attempt();
+  }
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+// A receipt printer named by a path: a device the system shows as a file (/dev/usb/lp0,
+// a serial port, COM3, LPT1) or a plain file, which keeps every job as a printer's
+// stream would. One file per system: device_output_posix.cpp, device_output_win32.cpp.
+
+#include <string>
+#include <string_view>
+
+#include "printing/print_error.hpp"
+
+namespace tallyforge::printing {
+
+// COM1 to COM255 and LPT1 to LPT255, in any case: Windows' names of its ports.
+bool is_port_name(std::string_view printer);
+
+// Whether the printer's name is a path rather than a printer of the system's print
+// service: it holds a slash or a backslash, or it names a port.
+bool names_a_path(std::string_view printer);
+
+// Appends the bytes to the device or file, creating a plain file that is missing (never
+// one among the devices). Throws PrintError when it cannot be opened or written, or has
+// not taken every byte by the deadline.
+void write_to_path(const std::string& path, std::string_view bytes, const Deadline& deadline);
+
+}  // namespace tallyforge::printing

@@ -1,0 +1,56 @@
+#pragma once
+
+// The page's operations on the receipt printer. The page draws the receipt and reduces it
+// to one bit a dot; this checks it against the printer's settings, wraps it in ESC/POS
+// and sends it to the printer that settings.json names at the time of the call.
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "printing/escpos.hpp"
+#include "printing/print_error.hpp"
+#include "settings/printer_settings.hpp"
+
+namespace tallyforge::printing {
+
+// A receipt as the page sends it: the rows of a Raster, in base64.
+struct RasterImage {
+  std::int64_t width = 0;
+  std::int64_t height = 0;
+  std::string data;
+};
+
+// How long a job may take. A USB printer out of paper can stop taking bytes for ever,
+// and the bridge worker that waits on it is one of a few.
+inline constexpr std::chrono::milliseconds kPrintLimit{15000};
+
+class ReceiptPrinter {
+ public:
+  explicit ReceiptPrinter(std::filesystem::path config_dir,
+                          std::chrono::milliseconds limit = kPrintLimit)
+      : config_dir_(std::move(config_dir)), limit_(limit) {}
+
+  PrinterSettings GetPrinterSettings();
+  // Returns the settings as stored: checked, the printer's name trimmed.
+  PrinterSettings SavePrinterSettings(const PrinterSettings& settings);
+  std::vector<std::string> ListPrinters();
+  // The image must be as wide as the settings' receipt_width. Throws with the reason
+  // when nothing or only a part reached the printer within the limit.
+  void PrintImage(const RasterImage& image, const ReceiptJob& job);
+  // Only the drawer's pulse.
+  void OpenDrawer();
+
+ private:
+  void send(const std::string& printer, const std::string& bytes, const Deadline& deadline);
+
+  std::filesystem::path config_dir_;
+  std::chrono::milliseconds limit_;
+  // One job at a time: two receipts written at once would mix their bands on the paper.
+  std::timed_mutex turn_;
+};
+
+}  // namespace tallyforge::printing

@@ -1,0 +1,160 @@
+#include "settings/printer_settings.hpp"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <stdexcept>
+#include <string_view>
+#include <system_error>
+
+#include "platform/folders.hpp"
+#include "settings/settings.hpp"
+#include "settings/settings_file.hpp"
+#include "text/trim.hpp"
+
+namespace tallyforge {
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+
+constexpr std::array kPrintReceipts{"off", "ask", "always"};
+
+// The texts come from JSON, whose parser has already refused bytes that are not UTF-8.
+std::size_t characters(std::string_view text) {
+  return static_cast<std::size_t>(
+      std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
+
+bool has_control_character(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F;
+  });
+}
+
+void check_lines(const std::vector<std::string>& lines, const char* part, std::size_t most) {
+  if (lines.size() > most) {
+    throw std::invalid_argument("the receipt " + std::string(part) + " has at most " +
+                                std::to_string(most) + " lines, not " +
+                                std::to_string(lines.size()));
+  }
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string line = std::string(part) + " line " + std::to_string(i + 1);
+    if (has_control_character(lines[i])) {
+      throw std::invalid_argument(line + " holds a line break or another control character");
+    }
+    if (const std::size_t length = characters(lines[i]); length > kLineCharacters) {
+      throw std::invalid_argument(line + " has " + std::to_string(length) +
+                                  " characters; a line holds at most " +
+                                  std::to_string(kLineCharacters));
+    }
+  }
+}
+
+[[noreturn]] void wrong_kind(const fs::path& file, const char* key, const char* wanted) {
+  throw std::runtime_error(file.string() + ": " + key + " is not " + wanted);
+}
+
+void read_key(const Json& content, const fs::path& file, const char* key, std::string& out) {
+  const auto it = content.find(key);
+  if (it == content.end()) return;
+  if (!it->is_string()) wrong_kind(file, key, "a text");
+  out = it->get<std::string>();
+}
+
+void read_key(const Json& content, const fs::path& file, const char* key, std::int64_t& out) {
+  const auto it = content.find(key);
+  if (it == content.end()) return;
+  if (!it->is_number_integer()) wrong_kind(file, key, "a whole number");
+  out = it->get<std::int64_t>();
+}
+
+void read_key(const Json& content, const fs::path& file, const char* key, bool& out) {
+  const auto it = content.find(key);
+  if (it == content.end()) return;
+  if (!it->is_boolean()) wrong_kind(file, key, "true or false");
+  out = it->get<bool>();
+}
+
+void read_key(const Json& content, const fs::path& file, const char* key,
+              std::vector<std::string>& out) {
+  const auto it = content.find(key);
+  if (it == content.end()) return;
+  if (!it->is_array() ||
+      !std::all_of(it->begin(), it->end(), [](const Json& line) { return line.is_string(); })) {
+    wrong_kind(file, key, "a list of texts");
+  }
+  out = it->get<std::vector<std::string>>();
+}
+
+}  // namespace
+
+PrinterSettings checked_printer_settings(PrinterSettings settings) {
+  settings.receipt_printer = std::string(trim(settings.receipt_printer));
+  if (has_control_character(settings.receipt_printer)) {
+    throw std::invalid_argument(
+        "the receipt printer's name holds a line break or another control character");
+  }
+  if (characters(settings.receipt_printer) > kPrinterNameCharacters) {
+    throw std::invalid_argument("the receipt printer's name is longer than " +
+                                std::to_string(kPrinterNameCharacters) + " characters");
+  }
+  if (settings.receipt_width < kNarrowestReceipt || settings.receipt_width > kWidestReceipt ||
+      settings.receipt_width % 8 != 0) {
+    throw std::invalid_argument("the receipt width must be a multiple of 8 from " +
+                                std::to_string(kNarrowestReceipt) + " to " +
+                                std::to_string(kWidestReceipt) + " dots, not " +
+                                std::to_string(settings.receipt_width));
+  }
+  if (std::find(kPrintReceipts.begin(), kPrintReceipts.end(), settings.print_receipts) ==
+      kPrintReceipts.end()) {
+    throw std::invalid_argument(R"(print_receipts must be "off", "ask" or "always", not ")" +
+                                settings.print_receipts + "\"");
+  }
+  check_lines(settings.receipt_header, "header", kHeaderLines);
+  check_lines(settings.receipt_footer, "footer", kFooterLines);
+  return settings;
+}
+
+PrinterSettings read_printer_settings(const fs::path& config_dir) {
+  const fs::path file = settings_file(config_dir);
+  const Json content = read_settings_file(file);
+  PrinterSettings settings;
+  read_key(content, file, "receipt_printer", settings.receipt_printer);
+  read_key(content, file, "receipt_width", settings.receipt_width);
+  read_key(content, file, "print_receipts", settings.print_receipts);
+  read_key(content, file, "open_drawer", settings.open_drawer);
+  read_key(content, file, "receipt_header", settings.receipt_header);
+  read_key(content, file, "receipt_footer", settings.receipt_footer);
+  try {
+    return checked_printer_settings(std::move(settings));
+  } catch (const std::invalid_argument& e) {
+    throw std::runtime_error(file.string() + ": " + e.what());
+  }
+}
+
+PrinterSettings save_printer_settings(const fs::path& config_dir, const PrinterSettings& settings) {
+  const PrinterSettings stored = checked_printer_settings(settings);
+  const fs::path file = settings_file(config_dir);
+  try {
+    // The file's other keys, the passphrase first of all, are written back as they were
+    // read, under the same turn as the passphrase's first writing takes.
+    platform::update_private_file(
+        file, [&](const std::optional<std::string>& text) -> std::optional<std::string> {
+          Json content = text ? parse_settings(*text, file) : Json::object();
+          content["receipt_printer"] = stored.receipt_printer;
+          content["receipt_width"] = stored.receipt_width;
+          content["print_receipts"] = stored.print_receipts;
+          content["open_drawer"] = stored.open_drawer;
+          content["receipt_header"] = stored.receipt_header;
+          content["receipt_footer"] = stored.receipt_footer;
+          return content.dump(2) + "\n";
+        });
+  } catch (const std::system_error& e) {
+    throw std::runtime_error(std::string("the printer's settings cannot be saved: ") + e.what());
+  }
+  return stored;
+}
+
+}  // namespace tallyforge

@@ -1,0 +1,454 @@
+// Receipts sent to the printer that the settings name: a file read back as a printer
+// would read it, the failures a shop meets (no printer set, a missing or unwritable
+// folder, a printer that stops taking bytes, no print service), and the same through the
+// bridge as the page calls it.
+
+#include <gtest/gtest.h>
+
+#include "printing/receipt_printer.hpp"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "support/https_server.hpp"
+#include "support/ipp_server.hpp"
+#include "support/mounts.hpp"
+#include "support/scoped_env.hpp"
+#endif
+
+#include <fstream>
+#include <functional>
+#include <random>
+#include <thread>
+
+#include "support/app_fixture.hpp"
+#include "support/escpos_reader.hpp"
+#include "support/temp_dir.hpp"
+
+namespace tallyforge {
+namespace {
+
+namespace fs = std::filesystem;
+using printing::RasterImage;
+using printing::ReceiptJob;
+
+std::string base64(const std::vector<std::uint8_t>& bytes) {
+  static constexpr char kDigits[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  for (std::size_t i = 0; i < bytes.size(); i += 3) {
+    const std::size_t n = std::min<std::size_t>(3, bytes.size() - i);
+    std::uint32_t group = static_cast<std::uint32_t>(bytes[i]) << 16;
+    if (n > 1) group |= static_cast<std::uint32_t>(bytes[i + 1]) << 8;
+    if (n > 2) group |= bytes[i + 2];
+    for (std::size_t k = 0; k < 4; ++k) {
+      out += k <= n ? kDigits[(group >> (18 - 6 * k)) & 63] : '=';
+    }
+  }
+  return out;
+}
+
+// A receipt's bits as the page would send them: any pattern of dots.
+struct Drawing {
+  int width;
+  int height;
+  std::vector<std::uint8_t> bits;
+
+  [[nodiscard]] RasterImage image() const { return {width, height, base64(bits)}; }
+};
+
+Drawing drawing(int width, int height) {
+  Drawing d{width, height, std::vector<std::uint8_t>(((width + 7) / 8) * height)};
+  std::mt19937 random(static_cast<unsigned>(width * 7919 + height));
+  for (auto& byte : d.bits) byte = static_cast<std::uint8_t>(random());
+  return d;
+}
+
+std::string file_bytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A path as the settings hold it: UTF-8 on every system.
+std::string utf8(const fs::path& path) {
+  const std::u8string text = path.u8string();
+  return {text.begin(), text.end()};
+}
+
+// The text the page would see, or "printed".
+std::string outcome(const std::function<void()>& job) {
+  try {
+    job();
+    return "printed";
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+}
+
+class Printing : public ::testing::Test {
+ protected:
+  void use_printer(const std::string& name, std::int64_t width = 576) {
+    printer.SavePrinterSettings({.receipt_printer = name, .receipt_width = width});
+  }
+
+  testing::TempDir dir;
+  printing::ReceiptPrinter printer{dir / "config", testing::kTestPrintLimit};
+};
+
+TEST_F(Printing, AReceiptWrittenToAFileReadsBackAsTheImageWithCutAndDrawerAsAsked) {
+  struct Case {
+    const char* name;
+    int width;
+    int height;
+    ReceiptJob job;
+  };
+  const Case cases[] = {
+      {"58 mm, cash sale", 384, 300, {.cut = true, .open_drawer = true}},
+      {"80 mm, debt sale, 10 bands", 576, 1250, {.cut = true, .open_drawer = false}},
+      {"no cutter", 576, 7, {.cut = false, .open_drawer = true}},
+      {"the widest roll", 832, 40, {.cut = true, .open_drawer = false}},
+  };
+  const fs::path folder = dir / fs::path(u8"reçus");
+  fs::create_directories(folder);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = folder / (std::string(c.name) + ".bin");
+    use_printer(utf8(file), c.width);
+    const Drawing sent = drawing(c.width, c.height);
+    printer.PrintImage(sent.image(), c.job);
+    const auto printed = testing::read_escpos(file_bytes(file));
+    EXPECT_TRUE(printed.initialised);
+    EXPECT_EQ(printed.row_bytes, c.width / 8);
+    EXPECT_EQ(printed.height, c.height);
+    EXPECT_EQ(printed.bits, sent.bits);
+    EXPECT_EQ(printed.cut, c.job.cut);
+    EXPECT_EQ(printed.drawer_pulses, c.job.open_drawer ? 1 : 0);
+  }
+}
+
+TEST_F(Printing, AFileKeepsEveryJobAndTheDrawerOpensAlone) {
+  const fs::path drawer_only = dir / "drawer.bin";
+  use_printer(utf8(drawer_only));
+  printer.OpenDrawer();
+  const auto pulse = testing::read_escpos(file_bytes(drawer_only));
+  EXPECT_TRUE(pulse.initialised);
+  EXPECT_EQ(pulse.drawer_pulses, 1);
+  EXPECT_EQ(pulse.height, 0);
+  EXPECT_FALSE(pulse.cut);
+
+  // A debt sale's receipt, then a cash sale without one: both stay, in order.
+  const fs::path day = dir / "day.bin";
+  use_printer(utf8(day), 384);
+  const Drawing receipt = drawing(384, 200);
+  printer.PrintImage(receipt.image(), {.cut = true, .open_drawer = false});
+  printer.OpenDrawer();
+  const auto both = testing::read_escpos(file_bytes(day));
+  EXPECT_EQ(both.bits, receipt.bits);
+  EXPECT_TRUE(both.cut);
+  EXPECT_EQ(both.drawer_pulses, 1);
+  EXPECT_FALSE(both.drawer_before_image);
+}
+
+TEST_F(Printing, WhatCannotBePrintedIsRefusedWithItsReason) {
+  const fs::path file = dir / "receipts.bin";
+  const fs::path in_missing_folder = dir / "unplugged-stick" / "receipts.bin";
+  const std::string cannot_open_missing =
+      "the receipt printer " + utf8(in_missing_folder) + " cannot be opened: ";
+  struct Case {
+    const char* name;
+    std::string printer;
+    std::int64_t width;
+    RasterImage image;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"no printer set", "", 576, drawing(576, 10).image(), "no receipt printer is set"},
+      {"a 58 mm receipt for 80 mm paper", utf8(file), 576, drawing(384, 10).image(),
+       "the receipt is 384 dots wide, but the receipt printer's paper takes 576"},
+      {"no rows", utf8(file), 576, {576, 0, ""}, "a receipt is 1 to 16000 dots tall, not 0"},
+      {"taller than two metres",
+       utf8(file),
+       576,
+       {576, 16001, ""},
+       "a receipt is 1 to 16000 dots tall, not 16001"},
+      {"data that is not base64",
+       utf8(file),
+       576,
+       {576, 1, "not base64!"},
+       "the receipt's data is not base64"},
+      {"a row short",
+       utf8(file),
+       576,
+       {576, 2, base64(std::vector<std::uint8_t>(143))},
+       "the receipt's data holds 143 bytes, where 576 by 2 dots take 144"},
+      {"a folder that is not there", utf8(in_missing_folder), 576, drawing(576, 10).image(),
+#ifdef _WIN32
+       cannot_open_missing
+#else
+       cannot_open_missing + "No such file or directory"
+#endif
+      },
+#ifndef _WIN32
+      {"a folder as the printer", utf8(dir.path()), 576, drawing(576, 10).image(),
+       "the receipt printer " + utf8(dir.path()) + " cannot be opened: Is a directory"},
+      {"a Windows port on Linux", "COM3", 576, drawing(576, 10).image(),
+       "the receipt printer COM3 is a Windows port: on Linux, name its device, such as "
+       "/dev/ttyS0 or /dev/usb/lp0"},
+      {"a device that is not plugged in", "/dev/usb/tallyforge-lp9", 576, drawing(576, 10).image(),
+       "the receipt printer /dev/usb/tallyforge-lp9 cannot be opened: No such file or directory"},
+#endif
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    use_printer(c.printer, c.width);
+    const std::string said = outcome([&] { printer.PrintImage(c.image, {}); });
+#ifdef _WIN32
+    // Windows words its own reasons, in the system's language.
+    EXPECT_TRUE(said.starts_with(c.message)) << said;
+#else
+    EXPECT_EQ(said, c.message);
+#endif
+  }
+  EXPECT_FALSE(fs::exists(file)) << "a refused receipt reached the printer";
+  use_printer("");
+  EXPECT_EQ(outcome([&] { printer.OpenDrawer(); }), "no receipt printer is set");
+}
+
+#ifndef _WIN32
+TEST_F(Printing, AFolderThatTakesNoFilesSaysWhy) {
+  const fs::path folder = dir / "locked";
+  fs::create_directories(folder);
+  std::unique_ptr<testing::Mount> read_only;
+  std::string reason = "Permission denied";
+  if (::geteuid() == 0) {
+    // The owner of every file: only a read-only file system refuses it.
+    read_only = testing::Mount::read_only(folder);
+    if (!read_only) GTEST_SKIP() << "this process may not mount a folder read-only";
+    reason = "Read-only file system";
+  } else {
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+  }
+  use_printer(utf8(folder / "receipts.bin"));
+  EXPECT_EQ(
+      outcome([&] { printer.OpenDrawer(); }),
+      "the receipt printer " + utf8(folder / "receipts.bin") + " cannot be opened: " + reason);
+}
+
+// A FIFO stands for a printer that stops taking bytes, as a USB printer out of paper
+// does: its reader never reads, and a receipt is more than the pipe holds.
+class Fifo {
+ public:
+  explicit Fifo(fs::path path) : path_(std::move(path)) {
+    if (::mkfifo(path_.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
+  }
+  Fifo(const Fifo&) = delete;
+  Fifo& operator=(const Fifo&) = delete;
+  ~Fifo() { close_reader(); }
+  void open_reader() { reader_ = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); }
+  void close_reader() {
+    if (reader_ >= 0) ::close(std::exchange(reader_, -1));
+  }
+  // Waits for the first byte written.
+  void wait_for_writer() {
+    pollfd ready{reader_, POLLIN, 0};
+    ::poll(&ready, 1, -1);
+  }
+  [[nodiscard]] std::string path() const { return path_.string(); }
+
+ private:
+  fs::path path_;
+  int reader_ = -1;
+};
+
+TEST_F(Printing, APrinterThatStopsTakingBytesFailsTheJobAfterTheLimit) {
+  Fifo fifo(dir / "stalled-printer");
+  use_printer(fifo.path());
+  // Nothing reads at all yet: the open itself fails, it does not wait.
+  EXPECT_EQ(outcome([&] { printer.OpenDrawer(); }),
+            "the receipt printer " + fifo.path() + " cannot be opened: No such device or address");
+
+  fifo.open_reader();
+  const Drawing long_receipt = drawing(576, 2000);  // 144 KB, beyond the pipe's 64 KB
+  EXPECT_EQ(outcome([&] { printer.PrintImage(long_receipt.image(), {}); }),
+            "the printer did not take the receipt within 1 s");
+  // The printer stays stalled: the next job fails the same way, it is not held up by the
+  // one before.
+  EXPECT_EQ(outcome([&] { printer.PrintImage(long_receipt.image(), {}); }),
+            "the printer did not take the receipt within 1 s");
+}
+
+// Writing into a pipe whose reader has gone would end the program with SIGPIPE.
+TEST_F(Printing, APrinterThatGoesAwayMidReceiptFailsTheJobNotTheProgram) {
+  Fifo fifo(dir / "unplugged-printer");
+  use_printer(fifo.path());
+  fifo.open_reader();
+  std::string said;
+  std::thread job(
+      [&] { said = outcome([&] { printer.PrintImage(drawing(576, 2000).image(), {}); }); });
+  fifo.wait_for_writer();
+  fifo.close_reader();
+  job.join();
+  EXPECT_EQ(said, "the receipt printer " + fifo.path() + " stopped taking bytes: Broken pipe");
+}
+
+// libcups reads CUPS_SERVER once a thread, as a bridge worker would: each case runs on a
+// thread of its own.
+std::string on_a_new_thread(const std::function<std::string()>& call) {
+  std::string result;
+  std::thread([&] { result = call(); }).join();
+  return result;
+}
+
+TEST_F(Printing, APrinterOfThePrintServiceTakesTheReceiptAsOneRawJob) {
+  testing::IppServer cups({"Office_Laser", "Receipts", "Hung"}, "Hung");
+  testing::ScopedEnv env;
+  env.set("CUPS_SERVER", cups.address().c_str());
+  EXPECT_EQ(on_a_new_thread([&] {
+              std::string names;
+              for (const auto& name : printer.ListPrinters()) names += name + ";";
+              return names;
+            }),
+            "Hung;Office_Laser;Receipts;");
+
+  use_printer("Receipts", 384);
+  const Drawing receipt = drawing(384, 300);
+  EXPECT_EQ(on_a_new_thread([&] {
+              return outcome([&] { printer.PrintImage(receipt.image(), {.open_drawer = true}); });
+            }),
+            "printed");
+  EXPECT_EQ(on_a_new_thread([&] { return outcome([&] { printer.OpenDrawer(); }); }), "printed");
+  const auto documents = cups.documents();
+  ASSERT_EQ(documents.size(), 2U);
+  for (const auto& document : documents) {
+    EXPECT_EQ(document.printer, "Receipts");
+    EXPECT_EQ(document.format, "application/vnd.cups-raw");
+  }
+  const auto printed = testing::read_escpos(documents[0].bytes);
+  EXPECT_EQ(printed.bits, receipt.bits);
+  EXPECT_TRUE(printed.cut);
+  EXPECT_EQ(printed.drawer_pulses, 1);
+  const auto pulse = testing::read_escpos(documents[1].bytes);
+  EXPECT_EQ(pulse.drawer_pulses, 1);
+  EXPECT_EQ(pulse.height, 0);
+
+  use_printer("Kitchen");
+  EXPECT_EQ(on_a_new_thread([&] { return outcome([&] { printer.OpenDrawer(); }); }),
+            "there is no printer \"Kitchen\" among the system's printers");
+  EXPECT_EQ(cups.documents().size(), 2U);
+
+  // A scheduler that takes the receipt and never answers holds the job no longer.
+  use_printer("Hung");
+  EXPECT_EQ(on_a_new_thread(
+                [&] { return outcome([&] { printer.PrintImage(drawing(576, 20).image(), {}); }); }),
+            "the printer did not take the receipt within 1 s");
+}
+
+TEST_F(Printing, APrinterOfAPrintServiceThatIsNotRunningFailsCleanly) {
+  testing::ScopedEnv env;
+  env.set("CUPS_SERVER", ("127.0.0.1:" + std::to_string(testing::closed_port())).c_str());
+  use_printer("Tallyforge_No_Such_Queue");
+  const std::string unreachable =
+      "the print service (CUPS) is not running: the receipt printer "
+      "\"Tallyforge_No_Such_Queue\" cannot be reached";
+  EXPECT_EQ(on_a_new_thread([&] { return outcome([&] { printer.OpenDrawer(); }); }), unreachable);
+  EXPECT_EQ(on_a_new_thread(
+                [&] { return outcome([&] { printer.PrintImage(drawing(576, 20).image(), {}); }); }),
+            unreachable);
+  EXPECT_EQ(on_a_new_thread([&] { return std::to_string(printer.ListPrinters().size()); }), "0");
+}
+#endif
+
+#ifdef _WIN32
+TEST_F(Printing, APrinterTheSpoolerDoesNotKnowIsNamed) {
+  use_printer("Tallyforge No Such Printer");
+  const std::string missing =
+      "there is no printer \"Tallyforge No Such Printer\" among the system's printers";
+  EXPECT_EQ(outcome([&] { printer.PrintImage(drawing(576, 20).image(), {}); }), missing);
+  EXPECT_EQ(outcome([&] { printer.OpenDrawer(); }), missing);
+  const auto printers = printer.ListPrinters();
+  EXPECT_EQ(std::count(printers.begin(), printers.end(), "Tallyforge No Such Printer"), 0);
+}
+
+TEST_F(Printing, APortThatIsNotThereCannotBeOpened) {
+  use_printer("COM200");
+  const std::string said = outcome([&] { printer.OpenDrawer(); });
+  EXPECT_EQ(said.substr(0, 44), "the receipt printer COM200 cannot be opened:") << said;
+}
+
+// A pipe whose server never reads stands for a printer that stops taking bytes.
+TEST_F(Printing, APrinterThatStopsTakingBytesFailsTheJobAfterTheLimit) {
+  const std::wstring name =
+      L"\\\\.\\pipe\\tallyforge-stalled-" + std::to_wstring(GetCurrentProcessId());
+  const HANDLE pipe = CreateNamedPipeW(name.c_str(), PIPE_ACCESS_INBOUND,
+                                       PIPE_TYPE_BYTE | PIPE_WAIT, 1, 0, 4096, 0, nullptr);
+  ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+  use_printer(utf8(fs::path(name)));
+  EXPECT_EQ(outcome([&] { printer.PrintImage(drawing(576, 2000).image(), {}); }),
+            "the printer did not take the receipt within 1 s");
+  CloseHandle(pipe);
+}
+#endif
+
+class PrintingBridge : public testing::AppTest {};
+
+TEST_F(PrintingBridge, ThePageSavesItsSettingsPrintsAndOpensTheDrawer) {
+  EXPECT_EQ(call("GetPrinterSettings", "[]"),
+            R"({"receipt_printer":"","receipt_width":576,"print_receipts":"off",)"
+            R"("open_drawer":false,"receipt_header":[],"receipt_footer":[]})");
+
+  const fs::path file = config_dir().parent_path() / "receipts.bin";
+  Json settings = {{"receipt_printer", " " + utf8(file)},
+                   {"receipt_width", 384},
+                   {"print_receipts", "always"},
+                   {"open_drawer", true},
+                   {"receipt_header", Json::array({"Épicerie Bensaïd", "بقالة بن سعيد"})},
+                   {"receipt_footer", Json::array({"Merci de votre visite"})}};
+  const std::string stored = call("SavePrinterSettings", Json::array({settings}).dump());
+  settings["receipt_printer"] = utf8(file);
+  EXPECT_EQ(Json::parse(stored), settings);
+  EXPECT_EQ(call("GetPrinterSettings", "[]"), stored);
+
+  const Drawing receipt = drawing(384, 150);
+  const Json image = {{"width", 384}, {"height", 150}, {"data", base64(receipt.bits)}};
+  EXPECT_EQ(call("PrintImage", Json::array({image, {{"cut", true}, {"open_drawer", true}}}).dump()),
+            "null");
+  EXPECT_EQ(call("OpenDrawer", "[]"), "null");
+  const auto printed = testing::read_escpos(file_bytes(file));
+  EXPECT_EQ(printed.bits, receipt.bits);
+  EXPECT_EQ(printed.row_bytes, 48);
+  EXPECT_TRUE(printed.cut);
+  EXPECT_EQ(printed.drawer_pulses, 2);
+}
+
+TEST_F(PrintingBridge, FailuresReachThePageAsPlainText) {
+  const std::string image =
+      R"({"width":576,"height":1,"data":")" + base64(std::vector<std::uint8_t>(72)) + R"("})";
+  EXPECT_EQ(call("PrintImage", "[" + image + R"(,{"cut":true,"open_drawer":false}])"),
+            "error: no receipt printer is set");
+  EXPECT_EQ(call("SavePrinterSettings", R"([{"receipt_width":500}])"),
+            "error: the receipt width must be a multiple of 8 from 128 to 832 dots, not 500");
+  EXPECT_EQ(call("SavePrinterSettings", R"([{"receipt_width":"576"}])"),
+            "error: SavePrinterSettings: argument 1 (settings) does not fit: receipt_width: "
+            "expected an integer, got string");
+  EXPECT_EQ(call("PrintImage", "[" + image + "]"), "error: PrintImage takes 2 arguments, got 1");
+  EXPECT_EQ(call("OpenDrawer", "[1]"), "error: OpenDrawer takes 0 arguments, got 1");
+#ifndef _WIN32
+  Fifo fifo(config_dir().parent_path() / "stalled-printer");
+  fifo.open_reader();
+  ASSERT_EQ(call("SavePrinterSettings", R"([{"receipt_printer":")" + fifo.path() + R"("}])")
+                .substr(0, 19),
+            R"({"receipt_printer":)");
+  const std::string long_image =
+      R"({"width":576,"height":2000,"data":")" + base64(drawing(576, 2000).bits) + R"("})";
+  EXPECT_EQ(call("PrintImage", "[" + long_image + R"(,{"cut":true,"open_drawer":false}])"),
+            "error: the printer did not take the receipt within 1 s");
+#endif
+}
+
+}  // namespace
+}  // namespace tallyforge

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace httplib {
+class Server;
+}
+// libcups' ipp_t.
+struct _ipp_s;
+
+namespace tallyforge::testing {
+
+// A print service on 127.0.0.1 that speaks as much IPP as libcups uses for a raw job and
+// for the list of printers: it knows the printers it is given, keeps every document it
+// is sent, and answers "not found" for any other printer. CUPS_SERVER=address() points
+// libcups at it. A printer named `stalled` takes its documents and never answers, as a
+// scheduler that hangs.
+class IppServer {
+ public:
+  struct Document {
+    std::string printer;
+    std::string format;
+    std::string bytes;
+  };
+
+  explicit IppServer(std::vector<std::string> printers, std::string stalled = "");
+  ~IppServer();
+  IppServer(const IppServer&) = delete;
+  IppServer& operator=(const IppServer&) = delete;
+
+  [[nodiscard]] std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
+  [[nodiscard]] std::vector<Document> documents();
+
+ private:
+  std::string answer(const std::string& body);
+  void add_printer(_ipp_s* response, const std::string& name) const;
+
+  std::vector<std::string> printers_;
+  std::string stalled_;
+  std::unique_ptr<httplib::Server> server_;
+  int port_ = 0;
+  std::mutex mutex_;
+  std::condition_variable stopping_;
+  bool stopped_ = false;
+  std::vector<Document> documents_;
+  std::thread listener_;
+};
+
+}  // namespace tallyforge::testing

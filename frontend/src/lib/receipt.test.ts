@@ -75,8 +75,9 @@ describe('saleReceipt', () => {
       expected: [
         'Vente n° 7 | 31/12/2025 23:59',
         '---',
-        'Lentilles: 0.750 KG × 420.50 DA = 315 DA',
+        // Rung up first, printed first: the sale's lines come newest first.
         'Sucre: 1 KG × 95 DA = 95 DA',
+        'Lentilles: 0.750 KG × 420.50 DA = 315 DA',
         '---',
         'TOTAL Total | 410 DA',
       ],

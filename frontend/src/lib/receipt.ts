@@ -101,7 +101,8 @@ export function saleReceipt(sale: SaleReceiptInput, shop: ReceiptShop, lang: str
     },
   ];
   if (sale.copy) blocks.push({ kind: 'centre', text: t('receipt_copy'), strong: true });
-  blocks.push({ kind: 'rule' }, ...sale.items.map(itemBlock), { kind: 'rule' });
+  // The cart and the stored sale list the newest line first; paper reads as it was rung up.
+  blocks.push({ kind: 'rule' }, ...[...sale.items].reverse().map(itemBlock), { kind: 'rule' });
   blocks.push({ kind: 'total', label: t('total'), amount: isolated(formatAmount(roundHalfAway(total))) });
   if (sale.client) {
     blocks.push({ kind: 'pair', start: t('receipt_client'), end: sale.client.name });

@@ -39,7 +39,8 @@ int main(int argc, char** argv) {
   auto app = open_app(settings);
   backup::BackupSchedule backups(app->store(), backup::backup_plan(store_path(), settings));
   printing::ReceiptPrinter printer(platform::config_dir());
-  Bridge bridge(app_operations(*app, printer));
+  ScaleLabelSettings scale_labels(platform::config_dir());
+  Bridge bridge(app_operations(*app, printer, scale_labels));
 
   const WindowOptions options{.title = "tallyforge",
                               .width = 1024,

@@ -40,7 +40,8 @@ OperationTable app_operations(App& app) {
   return table;
 }
 
-OperationTable app_operations(App& app, printing::ReceiptPrinter& printer) {
+OperationTable app_operations(App& app, printing::ReceiptPrinter& printer,
+                              ScaleLabelSettings& scale_labels) {
   using printing::ReceiptPrinter;
   OperationTable table = app_operations(app);
   table.add(bind_operation("GetPrinterSettings", {}, printer, &ReceiptPrinter::GetPrinterSettings));
@@ -49,6 +50,10 @@ OperationTable app_operations(App& app, printing::ReceiptPrinter& printer) {
   table.add(bind_operation("ListPrinters", {}, printer, &ReceiptPrinter::ListPrinters));
   table.add(bind_operation("PrintImage", {"image", "job"}, printer, &ReceiptPrinter::PrintImage));
   table.add(bind_operation("OpenDrawer", {}, printer, &ReceiptPrinter::OpenDrawer));
+  table.add(
+      bind_operation("GetScaleLabels", {}, scale_labels, &ScaleLabelSettings::GetScaleLabels));
+  table.add(bind_operation("SaveScaleLabels", {"layouts"}, scale_labels,
+                           &ScaleLabelSettings::SaveScaleLabels));
   return table;
 }
 

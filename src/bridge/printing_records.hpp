@@ -8,6 +8,7 @@
 #include "app/records.hpp"
 #include "printing/receipt_printer.hpp"
 #include "settings/printer_settings.hpp"
+#include "settings/scale_labels.hpp"
 
 namespace tallyforge {
 
@@ -35,6 +36,13 @@ struct Fields<printing::ReceiptJob> {
   static constexpr auto list =
       std::make_tuple(Field{"cut", &printing::ReceiptJob::cut},
                       Field{"open_drawer", &printing::ReceiptJob::open_drawer});
+};
+
+template <>
+struct Fields<ScaleLayout> {
+  static constexpr auto list =
+      std::make_tuple(Field{"pattern", &ScaleLayout::pattern},
+                      Field{"price_decimals", &ScaleLayout::price_decimals});
 };
 
 }  // namespace tallyforge

@@ -17,6 +17,7 @@ import type {
   SaleItem,
   StatsSummary,
 } from './types';
+import type { ScaleLayout } from './scaleLabel';
 import type { RasterImage } from './raster';
 
 export interface Backend {
@@ -52,6 +53,9 @@ export interface Backend {
   ListPrinters(): Promise<string[]>;
   PrintImage(image: RasterImage, job: PrintJob): Promise<null>;
   OpenDrawer(): Promise<null>;
+  // The label scales' layouts, kept in the PC's settings.
+  GetScaleLabels(): Promise<ScaleLayout[]>;
+  SaveScaleLabels(layouts: ScaleLayout[]): Promise<ScaleLayout[]>;
 }
 
 // Each operation's number of arguments. The type takes the counts from the signatures
@@ -82,6 +86,8 @@ export const operationArity: { [K in keyof Backend]: Parameters<Backend[K]>['len
   ListPrinters: 0,
   PrintImage: 2,
   OpenDrawer: 0,
+  GetScaleLabels: 0,
+  SaveScaleLabels: 1,
 };
 
 declare global {

@@ -139,6 +139,12 @@ export class CartState {
     this.selectedId = product.id;
   };
 
+  // A quantity read from a scale's label, in kilograms, added to the product's line.
+  addQuantity = (product: Product, quantity: number): void => {
+    this.lines = rules.addWeight(this.lines, product, quantity, false);
+    this.selectedId = product.id;
+  };
+
   openWeightFor = (line: ShownLine): void => {
     const product = this.index.get(line.id) ?? productOfLine(line);
     this.weightDialog = {

@@ -6,6 +6,7 @@ import { menuActions, menuEntries, menuPosition, type MenuAction, type MenuTarge
 import type { KeyContext } from '../lib/keys';
 import type { CartStore } from '../lib/savedCart';
 import { unitsOfCode } from '../lib/packs';
+import { quantityForPrice, readScaleLabel } from '../lib/scaleLabel';
 import type { Clock } from '../lib/scanBuffer';
 import { Sounds } from '../lib/sounds';
 import type { Product } from '../lib/types';
@@ -20,6 +21,7 @@ import { EditorState } from './editor.svelte';
 import { LastSaleState } from './lastSale.svelte';
 import { PreferencesState } from './preferences.svelte';
 import { PrintingState } from './printing.svelte';
+import { ScaleLabelsState } from './scaleLabels.svelte';
 import { ProductImportState } from './productImport.svelte';
 import { QuickSellState } from './quickSell.svelte';
 import { ScannerState } from './scanner.svelte';
@@ -44,6 +46,7 @@ export class PageState {
   readonly productImport: ProductImportState;
   readonly dataExport: DataExportState;
   readonly printing: PrintingState;
+  readonly scaleLabels = new ScaleLabelsState();
   readonly sounds: Sounds;
 
   view = $state<View>('cart');
@@ -151,13 +154,38 @@ export class PageState {
     try {
       product = await backend().GetProductByBarcode(code);
     } catch {
-      this.scanner.unknown(code);
+      await this.lookUpScaleLabel(code);
       return;
     }
     if (!product?.id) return;
     this.scanner.found();
     if (this.view === 'stock') this.handleOpenEdit(product);
     else this.cart.add(product, unitsOfCode(product, code));
+  };
+
+  // A code no product has may be a label scale's: the product is found by its base
+  // code, and the label's weight or price becomes the line's quantity.
+  lookUpScaleLabel = async (code: string): Promise<void> => {
+    const label = readScaleLabel(code, this.scaleLabels.layouts);
+    if (!label) {
+      this.scanner.unknown(code);
+      return;
+    }
+    let product: Product;
+    try {
+      product = await backend().GetProductByBarcode(label.baseCode);
+    } catch {
+      this.scanner.unknown(label.baseCode);
+      return;
+    }
+    this.scanner.found();
+    if (this.view === 'stock') {
+      this.handleOpenEdit(product);
+      return;
+    }
+    const quantity =
+      label.kind === 'weight' ? label.value : quantityForPrice(label.value, product.sell_price);
+    this.cart.addQuantity(product, quantity);
   };
 
   // A whole code from the scanner, or typed by hand: refused with the reason, or looked up.
@@ -252,12 +280,13 @@ export class PageState {
     };
   }
 
-  // Start-up: the version first, then the catalogue, the clients and the printer
-  // settings side by side.
+  // Start-up: the version first, then the catalogue, the clients, the printer settings
+  // and the scale label layouts side by side.
   async start(): Promise<void> {
     this.version = await backend().GetVersion();
     void this.loadCatalog();
     void this.clients.load();
     void this.printing.load();
+    void this.scaleLabels.load();
   }
 }

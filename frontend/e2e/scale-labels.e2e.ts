@@ -1,0 +1,79 @@
+import { expect, test, type Page } from '@playwright/test';
+import { call, makeProduct, openTill, rows, salesOf, scan } from './till';
+
+// An EAN-13 with its check digit: weights 1 and 3 from the left.
+function ean(first12: string): string {
+  const sum = [...first12].reduce((s, d, i) => s + Number(d) * (i % 2 === 0 ? 1 : 3), 0);
+  return first12 + String((10 - (sum % 10)) % 10);
+}
+
+// Five article digits of this run, so that a retry makes products of its own.
+const article = () => String(Date.now() % 100000).padStart(5, '0');
+
+async function saveLayouts(page: Page, text: string): Promise<void> {
+  await page.keyboard.press('Control+,');
+  const field = page.getByRole('textbox', { name: 'Scale label layouts' });
+  await field.fill(text);
+  await field.locator('xpath=ancestor::section').getByRole('button', { name: 'Save' }).click();
+}
+
+test('scale labels: a weight and a price label sell their product; exact codes come first', async ({
+  page,
+}) => {
+  await openTill(page);
+  const item = article();
+  const olives = await makeProduct(page, {
+    name: 'Olives vertes',
+    cost_price: 700,
+    sell_price: 1200,
+    is_weighable: true,
+    barcodes: [ean(`21${item}00000`)],
+  });
+  const cheese = await makeProduct(page, {
+    name: 'Fromage rouge',
+    cost_price: 600,
+    sell_price: 980,
+    is_weighable: true,
+    barcodes: [ean(`22${item}00000`)],
+  });
+  // A code that fits a layout but that a product carries as it is stays that product.
+  const exact = await makeProduct(page, { name: 'Exact', barcodes: [ean(`21${item}01000`)] });
+  await openTill(page);
+
+  try {
+    await saveLayouts(page, '21IIIIIWWWWWC\n22IIIIIPPPPP\n');
+    await expect(page.getByRole('alert')).toHaveText('Line 2: a layout has 13 characters');
+    await saveLayouts(page, '21IIIIIWWWWWC\n22IIIIIPPPPPC 2');
+    await expect(page.getByRole('status')).toHaveText('Scale label layouts saved.');
+    await page.keyboard.press('Escape');
+
+    // 1.250 kg of olives; 123.45 DA of cheese at 980 DA/kg.
+    await scan(page, ean(`21${item}01250`));
+    await expect(rows(page).first()).toContainText('Olives vertes');
+    await expect(rows(page).locator('.qty-display-btn')).toHaveText('1.250 KG');
+    await scan(page, ean(`22${item}12345`));
+    await expect(rows(page)).toHaveCount(2);
+    await expect(rows(page).first()).toContainText('Fromage rouge');
+    await scan(page, ean(`21${item}01000`));
+    await expect(rows(page)).toHaveCount(3);
+    await expect(rows(page).first()).toContainText('Exact');
+
+    // A label whose article no product has: the product to make is its base code.
+    const other = String((Number(item) + 1) % 100000).padStart(5, '0');
+    await scan(page, ean(`21${other}00500`));
+    await expect(page.locator('.modal-content', { hasText: 'Product Not Found' })).toContainText(
+      ean(`21${other}00000`),
+    );
+    await page.keyboard.press('Escape');
+
+    await page.keyboard.press('Space');
+    await expect(rows(page)).toHaveCount(0);
+    const [sale] = await salesOf(page, cheese.id);
+    const line = sale!.items!.find((i) => i.product_id === cheese.id)!;
+    expect(Math.round(line.quantity * line.sell_price * 100)).toBe(12345);
+    expect(sale!.items!.find((i) => i.product_id === olives.id)!.quantity).toBe(1.25);
+    expect(sale!.items!.find((i) => i.product_id === exact.id)!.quantity).toBe(1);
+  } finally {
+    await call(page, 'SaveScaleLabels', []);
+  }
+});

@@ -1,0 +1,119 @@
+#include "settings/scale_labels.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+#include <stdexcept>
+#include <system_error>
+
+#include "platform/folders.hpp"
+#include "settings/settings.hpp"
+#include "settings/settings_file.hpp"
+
+namespace tallyforge {
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+
+constexpr const char* kKey = "scale_labels";
+
+// Why the layout cannot be read from any label, or nothing.
+std::optional<std::string> layout_fault(const ScaleLayout& layout) {
+  const std::string& p = layout.pattern;
+  if (p.size() != 13) return "has " + std::to_string(p.size()) + " characters, not 13";
+  if (p.find_first_not_of("0123456789IWPSC") != std::string::npos) {
+    return "may hold only digits and the letters I, W, P, S and C";
+  }
+  if (p.find('C') != 12) return "must end with its check digit C, and have no other C";
+  const auto first = p.find_first_of("WP");
+  if (first == std::string::npos) return "has no weight W or price P";
+  const auto last = p.find_last_of("WP");
+  const std::string value = p.substr(first, last - first + 1);
+  if (value.find_first_not_of(value[0]) != std::string::npos) {
+    return "must hold its weight or its price in one run of W or of P";
+  }
+  const auto checks = std::count(p.begin(), p.end(), 'S');
+  if (checks > 1 ||
+      (checks == 1 && (p.find('S') + 1 != first || value.size() < 4 || value.size() > 5))) {
+    return "may have one price check digit S, just before a price of 4 or 5 digits";
+  }
+  if (layout.price_decimals < 0 || layout.price_decimals > 3) {
+    return "has " + std::to_string(layout.price_decimals) + " decimals; a price has 0 to 3";
+  }
+  return std::nullopt;
+}
+
+ScaleLayout read_item(const Json& item, const fs::path& file) {
+  if (item.is_string()) return {item.get<std::string>(), 0};
+  if (item.is_object()) {
+    const auto pattern = item.find("pattern");
+    const auto decimals = item.find("price_decimals");
+    if (pattern != item.end() && pattern->is_string() &&
+        (decimals == item.end() || decimals->is_number_integer())) {
+      return {pattern->get<std::string>(),
+              decimals == item.end() ? 0 : decimals->get<std::int64_t>()};
+    }
+  }
+  throw std::runtime_error(file.string() + R"(: an item of scale_labels is neither a pattern )"
+                                           R"(nor {"pattern": …, "price_decimals": …})");
+}
+
+}  // namespace
+
+std::vector<ScaleLayout> checked_scale_layouts(std::vector<ScaleLayout> layouts) {
+  if (layouts.size() > kScaleLayouts) {
+    throw std::invalid_argument("at most " + std::to_string(kScaleLayouts) +
+                                " scale label layouts, not " + std::to_string(layouts.size()));
+  }
+  for (auto& layout : layouts) {
+    std::transform(layout.pattern.begin(), layout.pattern.end(), layout.pattern.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    if (const auto fault = layout_fault(layout)) {
+      throw std::invalid_argument("the scale label layout " + layout.pattern + " " + *fault);
+    }
+  }
+  return layouts;
+}
+
+std::vector<ScaleLayout> read_scale_layouts(const fs::path& config_dir) {
+  const fs::path file = settings_file(config_dir);
+  const Json content = read_settings_file(file);
+  const auto it = content.find(kKey);
+  if (it == content.end()) return {};
+  if (!it->is_array()) throw std::runtime_error(file.string() + ": scale_labels is not a list");
+  std::vector<ScaleLayout> layouts;
+  for (const auto& item : *it) layouts.push_back(read_item(item, file));
+  try {
+    return checked_scale_layouts(std::move(layouts));
+  } catch (const std::invalid_argument& e) {
+    throw std::runtime_error(file.string() + ": " + e.what());
+  }
+}
+
+std::vector<ScaleLayout> save_scale_layouts(const fs::path& config_dir,
+                                            const std::vector<ScaleLayout>& layouts) {
+  const std::vector<ScaleLayout> stored = checked_scale_layouts(layouts);
+  const fs::path file = settings_file(config_dir);
+  Json list = Json::array();
+  for (const auto& layout : stored) {
+    if (layout.price_decimals == 0) {
+      list.push_back(layout.pattern);
+    } else {
+      list.push_back({{"pattern", layout.pattern}, {"price_decimals", layout.price_decimals}});
+    }
+  }
+  try {
+    platform::update_private_file(
+        file, [&](const std::optional<std::string>& text) -> std::optional<std::string> {
+          Json content = text ? parse_settings(*text, file) : Json::object();
+          content[kKey] = list;
+          return content.dump(2) + "\n";
+        });
+  } catch (const std::system_error& e) {
+    throw std::runtime_error(std::string("the scale label layouts cannot be saved: ") + e.what());
+  }
+  return stored;
+}
+
+}  // namespace tallyforge

@@ -16,6 +16,7 @@ import { buildRows, fileRowOf, matchHeaders, type BuiltRows, type Mapping } from
 import type { Sheet } from '../lib/importRead';
 import { reasonText } from '../lib/importReasons';
 import type { MessageKey } from '../lib/messages';
+import ProductFileWorker from '../lib/productFile.worker.ts?worker';
 import { kindOf, type FileReading, type ReadMessage, type ReadRequest } from '../lib/productFile';
 import type { ImportField, ImportOptions, ImportResult } from '../lib/types';
 
@@ -158,7 +159,7 @@ export class ProductImportState {
     this.step = 'reading';
     this.progress = 0;
     const reading = await new Promise<FileReading | null>((resolve) => {
-      const worker = new Worker(new URL('../lib/productFile.worker.ts', import.meta.url), { type: 'module' });
+      const worker = new ProductFileWorker();
       const finish = (answer: FileReading | null) => {
         worker.terminate();
         this.#stop = null;

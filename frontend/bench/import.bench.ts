@@ -186,7 +186,6 @@ test(`import of ${ROWS} rows, as a workbook and as a CSV`, async ({ page }) => {
   await page.addScriptTag({ path: library('papaparse/papaparse.min.js') });
   await page.addScriptTag({ path: library('read-excel-file/bundle/read-excel-file.min.js') });
 
-  const figures: string[] = [];
   for (const [set, format] of [
     [1, 'xlsx'],
     [2, 'csv'],
@@ -239,11 +238,13 @@ test(`import of ${ROWS} rows, as a workbook and as a CSV`, async ({ page }) => {
     await dialog(page).getByRole('button', { name: 'Close' }).last().click();
 
     const floor = median(parse) + insert;
-    figures.push(
-      `${format}: parse by the library alone ${stats(parse)}; ImportProducts alone ${insert.toFixed(0)} ms`,
-      `${format}: file chosen -> preview shown ${preview.toFixed(0)} ms (${(preview / median(parse)).toFixed(2)}x the parse)`,
-      `${format}: Import -> catalogue reloaded ${confirm.toFixed(0)} ms (${(confirm / insert).toFixed(2)}x the insert)`,
-      `${format}: whole import ${(preview + confirm).toFixed(0)} ms = ${((preview + confirm) / floor).toFixed(2)}x the floors (target 2x)`,
+    console.log(
+      [
+        `${format}: parse by the library alone ${stats(parse)}; ImportProducts alone ${insert.toFixed(0)} ms`,
+        `${format}: file chosen -> preview shown ${preview.toFixed(0)} ms (${(preview / median(parse)).toFixed(2)}x the parse)`,
+        `${format}: Import -> catalogue reloaded ${confirm.toFixed(0)} ms (${(confirm / insert).toFixed(2)}x the insert)`,
+        `${format}: whole import ${(preview + confirm).toFixed(0)} ms = ${((preview + confirm) / floor).toFixed(2)}x the floors (target 2x)`,
+      ].join('\n'),
     );
   }
 
@@ -254,6 +255,8 @@ test(`import of ${ROWS} rows, as a workbook and as a CSV`, async ({ page }) => {
     .filter((row) => row[5] === 'non')
     .map((row) => String(row[0]));
   await toTill(page);
+  // The last import's catalogue settled in the page before the first scan.
+  await page.waitForTimeout(2000);
   await watchScans(page);
   const cdp = await page.context().newCDPSession(page);
   let scanned = 0;
@@ -311,7 +314,6 @@ test(`import of ${ROWS} rows, as a workbook and as a CSV`, async ({ page }) => {
 
   console.log(
     [
-      ...figures,
       `scan Enter -> painted line, no import:             ${stats(during(['none']))}`,
       `scan Enter -> painted line, while the file is read:   ${stats(during(['reading']))}`,
       `GetProductByBarcode alone: ${stats(alone.lookups)}; ProcessSale alone: ${stats(alone.sales)}`,

@@ -101,6 +101,18 @@ TEST_F(DevServer, RequestsOfAmbiguousLengthAreRefusedAndNothingHiddenRuns) {
   EXPECT_NE(clients.find("\r\n\r\n{\"ok\":true,\"value\":[]}"), std::string::npos) << clients;
 }
 
+// Compressing costs more than it saves to a browser on the same machine: a catalogue of
+// tens of thousands of products took seconds at brotli's best.
+TEST_F(DevServer, RepliesGoOutUncompressedWhateverTheClientAccepts) {
+  for (const std::string accepted : {"br", "gzip, deflate, br", "gzip"}) {
+    const std::string reply =
+        exchange("POST /bridge/GetClients HTTP/1.1\r\n" + head() + "Accept-Encoding: " + accepted +
+                 "\r\nContent-Length: 2\r\n\r\n[]");
+    EXPECT_EQ(reply.find("Content-Encoding"), std::string::npos) << reply;
+    EXPECT_NE(reply.find("\r\n\r\n{\"ok\":true,\"value\":[]}"), std::string::npos) << reply;
+  }
+}
+
 TEST_F(DevServer, HeadHasNoBodyAndAQueryIsNoPartOfTheName) {
   const std::string head_reply = exchange("HEAD / HTTP/1.1\r\n" + head() + "\r\n");
   EXPECT_EQ(head_reply.rfind("HTTP/1.1 200 ", 0), 0U) << head_reply;

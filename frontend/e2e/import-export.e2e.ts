@@ -3,7 +3,9 @@ import { randomBytes } from 'node:crypto';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import writeXlsxFile from 'write-excel-file/node';
-import type { Client, Product } from '../src/lib/types';
+import { translate } from '../src/lib/i18n';
+import { isKnownReason } from '../src/lib/importReasons';
+import type { Client, ImportResult, Product } from '../src/lib/types';
 import { bridge, openPage, saveProduct, screenshots, uniqueCode, uniqueTag } from './store';
 
 // Text in Windows-1256, as an Arabic Windows' Excel saves a CSV: each character's byte
@@ -111,10 +113,10 @@ test('import: a CSV in Windows-1256 through the picker, its preview, the dry run
   await expect(count(page, 'refused')).toHaveText('2');
   // Numbered as in the file: the header is row 1 and the blank line row 5.
   await expect(dialog(page).locator('.import-refused-row')).toHaveText(['Row 6', 'Row 7']);
-  await expect(dialog(page).locator('.import-refused-reason').nth(0)).toHaveText(
-    `barcode ${file.ean13} repeats row 2`,
-  );
-  await expect(dialog(page).locator('.import-refused-reason').nth(1)).toContainText("'abc' is not an amount");
+  await expect(dialog(page).locator('.import-refused-reason')).toHaveText([
+    `Barcode ${file.ean13} is already on row 2.`,
+    'Cost Price: “abc” is not an amount.',
+  ]);
   // Nothing is written by the check.
   expect((await catalogue(page)).filter((p) => p.name.includes(tag))).toHaveLength(0);
 
@@ -175,6 +177,30 @@ test('import: a workbook written by the test, numbers as its cells hold them', a
     [[codes[0]], 12.75, 20, 7, false],
     [[codes[1]], 0.1, 0.3, 2.5, true],
   ]);
+});
+
+// Every sentence the backend refuses a row with is one the page translates: a reason
+// reworded on either side fails here.
+test('import: each refusal reason of the backend is known to the page', async ({ request }) => {
+  const repeated = uniqueCode();
+  const rows = [
+    { barcode: '12AB', name: 'x' },
+    { barcode: '96385075', name: 'x' },
+    { barcode: '12345', name: 'x' },
+    { name: 'x', cost_price: 'abc' },
+    { name: 'x', sell_price: '-1' },
+    { name: 'x', stock_qty: '9'.repeat(20) },
+    { name: 'x', is_weighable: 'maybe' },
+    { barcode: repeated, name: 'x' },
+    { barcode: repeated, name: 'y' },
+    { barcode: uniqueCode() },
+  ];
+  const result = await bridge<ImportResult>(request, 'ImportProducts', rows, {
+    dry_run: true,
+    existing: 'update',
+  });
+  expect(result.refused.map((r) => r.row)).toEqual([1, 2, 3, 4, 5, 6, 7, 9, 10]);
+  expect(result.refused.filter((r) => !isKnownReason(r.reason))).toEqual([]);
 });
 
 test('import: a file of another kind is refused in one line, nothing sent', async ({ page }) => {
@@ -309,6 +335,9 @@ for (const lang of ['fr', 'ar'] as const) {
       await page.screenshot({ path: join(screenshots, `import-mapping-${lang}-${theme}.png`) });
       await dialog(page).locator('.btn-modal-confirm').click();
       await expect(count(page, 'refused')).toHaveText('2');
+      await expect(dialog(page).locator('.import-refused-reason').first()).toHaveText(
+        translate(lang, 'import_reason_repeated', { code: file.ean13, row: 2 }),
+      );
       await page.screenshot({ path: join(screenshots, `import-dry-run-${lang}-${theme}.png`) });
     });
   }

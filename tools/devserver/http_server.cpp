@@ -7,6 +7,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <semaphore>
 #include <system_error>
@@ -171,9 +172,18 @@ void HttpServer::serve(const Handler& handler) {
   const auto answer = [this, &handler](const httplib::Request& request, httplib::Response& response,
                                        std::string body) {
     const CallTurn turn(impl_->calls);
-    const Response reply = handler(to_request(request, std::move(body)));
+    Response reply = handler(to_request(request, std::move(body)));
     response.status = reply.status;
-    response.set_content(reply.body, reply.content_type.c_str());
+    // The body goes out as it is. cpp-httplib compresses a body set whole for any client
+    // that accepts br, at brotli's slowest quality: 24 s for a catalogue of 30,000
+    // products, to a browser on the same machine. A body from a provider of known length
+    // it writes unchanged.
+    auto sent = std::make_shared<const std::string>(std::move(reply.body));
+    response.set_content_provider(
+        sent->size(), reply.content_type,
+        [sent](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+          return sink.write(sent->data() + offset, length);
+        });
   };
   const auto without_body = [answer](const httplib::Request& request, httplib::Response& response) {
     answer(request, response, {});

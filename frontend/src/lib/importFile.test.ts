@@ -69,12 +69,12 @@ describe('a workbook unpacked', () => {
     ]);
   });
 
-  it('passes under the limit, counting only the parts that are read', async () => {
-    expect(await checkUnpackedSize(zip, 400_000)).toBeNull();
-    expect((await checkUnpackedSize(zip, 200_000))?.key).toBe('import_refused_unpacked');
+  it('passes under the limit, counting only the parts that are read', () => {
+    expect(checkUnpackedSize(zip, 400_000)).toBeNull();
+    expect(checkUnpackedSize(zip, 200_000)?.key).toBe('import_refused_unpacked');
   });
 
-  it('stops inflating a part that unpacks past the size it declares', async () => {
+  it('stops inflating a part that unpacks past the size it declares', () => {
     const lying = zipSync({ 'xl/worksheets/sheet1.xml': new Uint8Array(2_000_000) });
     // The declared size of the part, in the central directory, made small.
     const entries = zipEntries(lying)!;
@@ -83,10 +83,10 @@ describe('a workbook unpacked', () => {
     const central = view.getUint32(end + 16, true);
     view.setUint32(central + 24, 1000, true);
     expect(entries[0].size).toBe(2_000_000);
-    expect((await checkUnpackedSize(lying, 10_000))?.key).toBe('import_refused_unpacked');
+    expect(checkUnpackedSize(lying, 10_000)?.key).toBe('import_refused_unpacked');
   });
 
-  it('refuses what is no zip', async () => {
-    expect((await checkUnpackedSize(new Uint8Array(100)))?.key).toBe('import_refused_unreadable');
+  it('refuses what is no zip', () => {
+    expect(checkUnpackedSize(new Uint8Array(100))?.key).toBe('import_refused_unreadable');
   });
 });

@@ -89,11 +89,11 @@ export function zipEntries(bytes: Uint8Array): ZipEntry[] | null {
 // The declared sizes first, then each read part inflated for real, a small piece at a
 // time, counting what comes out: a part that unpacks past what it declared, or a total
 // past the limit, stops the inflating there. Null when the workbook passes.
-export async function checkUnpackedSize(
+export function checkUnpackedSize(
   bytes: Uint8Array,
   limit = MOST_UNPACKED_BYTES,
   progress: (done: number) => void = () => {},
-): Promise<Refusal | null> {
+): Refusal | null {
   const entries = zipEntries(bytes)?.filter((entry) => isReadPart(entry.name));
   if (!entries) return unreadableRefusal;
   const declared = entries.reduce((sum, entry) => sum + entry.size, 0);
@@ -125,10 +125,7 @@ export async function checkUnpackedSize(
       for (let at = 0; at < data.length && !over; at += PIECE) {
         inflate.push(data.subarray(at, at + PIECE), at + PIECE >= data.length);
         read += Math.min(PIECE, data.length - at);
-        if ((at / PIECE) % 64 === 63) {
-          progress(read / compressed);
-          await new Promise((resolve) => setTimeout(resolve, 0));
-        }
+        if ((at / PIECE) % 64 === 63) progress(read / compressed);
       }
     } catch {
       return unreadableRefusal;

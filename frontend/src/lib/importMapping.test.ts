@@ -1,12 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import {
-  buildRows,
-  fileReason,
-  fileRowOf,
-  matchHeaders,
-  normaliseHeader,
-  type Mapping,
-} from './importMapping';
+import { buildRows, fileRowOf, matchHeaders, normaliseHeader, type Mapping } from './importMapping';
 
 describe('header matching', () => {
   it.each([
@@ -78,11 +71,4 @@ describe('rows built from the mapping', () => {
     expect(built.fileRows).toEqual([2, 5, 6]);
     expect([1, 2, 3].map((row) => fileRowOf(row, built.fileRows))).toEqual([2, 5, 6]);
   });
-
-  it.each([
-    ['barcode 2900000000017 repeats row 2', 'barcode 2900000000017 repeats row 5'],
-    ["cost price: 'abc' is not an amount", "cost price: 'abc' is not an amount"],
-  ])('names rows of the file in %j', (reason, expected) =>
-    expect(fileReason(reason, [2, 5, 6])).toBe(expected),
-  );
 });

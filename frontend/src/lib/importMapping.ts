@@ -153,12 +153,3 @@ export function buildRows(records: readonly (readonly string[])[], mapping: Mapp
 export function fileRowOf(sent: number, fileRows: readonly number[]): number {
   return fileRows[sent - 1] ?? sent;
 }
-
-// The backend names the first row of a repeated barcode by its number among the rows
-// sent; the person reads the file's.
-export function fileReason(reason: string, fileRows: readonly number[]): string {
-  return reason.replace(
-    /repeats row (\d+)$/,
-    (_, sent: string) => `repeats row ${fileRowOf(Number(sent), fileRows)}`,
-  );
-}

@@ -1,6 +1,6 @@
 // A product file read into records: rows of cells, each cell the text the file shows.
-// CSV through papaparse, a piece at a time with a pause between pieces so that the till
-// keeps answering; XLSX through read-excel-file.
+// CSV through papaparse, a piece at a time so that the progress bar moves; XLSX through
+// read-excel-file. The page reads in a worker (productFile.ts).
 
 import Papa from 'papaparse';
 import readXlsxFile from 'read-excel-file/browser';
@@ -37,11 +37,9 @@ export function readCsv(text: string, progress: (done: number) => void = () => {
       delimiter: guessSeparator(text),
       skipEmptyLines: false,
       chunkSize: PIECE,
-      chunk: (results: Papa.ParseResult<string[]>, parser: Papa.Parser) => {
+      chunk: (results: Papa.ParseResult<string[]>) => {
         for (const row of results.data) records.push(row);
         progress(Math.min(1, (results.meta.cursor ?? 0) / Math.max(1, text.length)));
-        parser.pause();
-        setTimeout(() => parser.resume(), 0);
       },
       complete: () => {
         // The line break that ends the last line is no row of its own.

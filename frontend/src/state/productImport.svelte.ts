@@ -1,31 +1,23 @@
 // Bringing products in from a file: read it, match its columns, check it with a dry run,
-// then write it in one call. The rules are in lib/importFile, lib/importRead and
-// lib/importMapping; this module keeps the steps.
+// then write it in one call. The rules are in lib/productFile (read in a worker, so that
+// the till keeps answering), lib/importMapping and lib/importReasons; this module keeps
+// the steps.
 
 import { backend, errorText } from '../lib/api';
 import type { Translate } from '../lib/i18n';
 import {
-  checkUnpackedSize,
-  decodeText,
-  fileKind,
-  guessEncoding,
   rowsRefusal,
-  sizeRefusal,
   unreadableRefusal,
   type Encoding,
   type FileKind,
   type Refusal,
 } from '../lib/importFile';
-import {
-  buildRows,
-  fileReason,
-  fileRowOf,
-  matchHeaders,
-  type BuiltRows,
-  type Mapping,
-} from '../lib/importMapping';
-import { readCsv, readXlsx, type Sheet } from '../lib/importRead';
+import { buildRows, fileRowOf, matchHeaders, type BuiltRows, type Mapping } from '../lib/importMapping';
+import type { Sheet } from '../lib/importRead';
+import { reasonText } from '../lib/importReasons';
 import type { MessageKey } from '../lib/messages';
+import ProductFileWorker from '../lib/productFile.worker.ts?worker';
+import { kindOf, type FileReading, type ReadMessage, type ReadRequest } from '../lib/productFile';
 import type { ImportField, ImportOptions, ImportResult } from '../lib/types';
 
 export const PREVIEW_ROWS = 8;
@@ -57,11 +49,11 @@ export class ProductImportState {
   readonly header = $derived(this.records[0] ?? []);
   readonly preview = $derived(this.records.slice(1, 1 + PREVIEW_ROWS));
   readonly built = $derived<BuiltRows>(buildRows(this.records, this.mapping));
-  // The refused rows with their numbers in the file.
+  // The refused rows with their numbers in the file, each reason in the page's language.
   readonly refused = $derived(
     (this.result?.refused ?? []).map((r) => ({
       row: fileRowOf(r.row, this.built.fileRows),
-      reason: fileReason(r.reason, this.built.fileRows),
+      reason: reasonText(r.reason, this.built.fileRows, this.#deps.t),
     })),
   );
 
@@ -76,7 +68,9 @@ export class ProductImportState {
       : [],
   );
 
-  #bytes = new Uint8Array();
+  #file: File | null = null;
+  // Ends the reading under way, if any.
+  #stop: (() => void) | null = null;
   readonly #deps: ImportDeps;
 
   constructor(deps: ImportDeps) {
@@ -87,35 +81,17 @@ export class ProductImportState {
   pick = async (file: File): Promise<void> => {
     this.refusal = '';
     this.failure = '';
-    const head = new Uint8Array(await file.slice(0, 4).arrayBuffer());
-    const kind = fileKind(file.name, head);
+    const kind = await kindOf(file);
     if (typeof kind !== 'string') return this.#refuse(kind);
-    const tooBig = sizeRefusal(file.size);
-    if (tooBig) return this.#refuse(tooBig);
+    this.#file = file;
     this.fileName = file.name;
-    this.kind = kind;
-    this.step = 'reading';
-    this.progress = 0;
-    this.#bytes = new Uint8Array(await file.arrayBuffer());
-    if (kind === 'xlsx') {
-      const unpacked = await checkUnpackedSize(this.#bytes, undefined, (done) => (this.progress = done / 2));
-      if (unpacked) return this.#refuse(unpacked);
-      try {
-        this.#show(await readXlsx(this.#bytes));
-      } catch {
-        this.#refuse(unreadableRefusal);
-      }
-      return;
-    }
-    this.encoding = guessEncoding(this.#bytes);
-    await this.#readCsv();
+    await this.#read(null);
   };
 
   // A wrong guess of the encoding shows in the preview; another one reads the file again.
   setEncoding = async (encoding: Encoding): Promise<void> => {
     this.encoding = encoding;
-    this.step = 'reading';
-    await this.#readCsv();
+    await this.#read(encoding);
   };
 
   setSheet = (index: number): void => {
@@ -168,26 +144,48 @@ export class ProductImportState {
   };
 
   close = (): void => {
+    this.#stopReading();
     this.step = 'closed';
     this.sheets = [];
     this.result = null;
-    this.#bytes = new Uint8Array();
+    this.#file = null;
   };
 
-  async #readCsv(): Promise<void> {
+  // The file read in a worker of its own; closing the import, or reading again, ends it.
+  async #read(encoding: Encoding | null): Promise<void> {
+    const file = this.#file;
+    if (!file) return;
+    this.#stopReading();
+    this.step = 'reading';
     this.progress = 0;
-    const records = await readCsv(decodeText(this.#bytes, this.encoding), (done) => (this.progress = done));
-    this.#show([{ name: this.fileName, records }]);
-  }
-
-  // The columns are matched again on every reading: another encoding reads the headers
-  // anew.
-  #show(sheets: Sheet[]): void {
-    const tooMany = rowsRefusal(Math.max(...sheets.map((s) => s.records.length - 1)));
-    if (tooMany) return this.#refuse(tooMany);
-    this.sheets = sheets;
+    const reading = await new Promise<FileReading | null>((resolve) => {
+      const worker = new ProductFileWorker();
+      const finish = (answer: FileReading | null) => {
+        worker.terminate();
+        this.#stop = null;
+        resolve(answer);
+      };
+      this.#stop = () => finish(null);
+      worker.onmessage = ({ data }: MessageEvent<ReadMessage>) => {
+        if ('progress' in data) this.progress = data.progress;
+        else finish(data.reading);
+      };
+      worker.onerror = () => finish({ refusal: unreadableRefusal });
+      worker.postMessage({ file, encoding } satisfies ReadRequest);
+    });
+    if (!reading) return;
+    if ('refusal' in reading) return this.#refuse(reading.refusal);
+    this.kind = reading.kind;
+    this.encoding = reading.encoding;
+    // The columns are matched again on every reading: another encoding reads the
+    // headers anew.
+    this.sheets = reading.sheets;
     this.setSheet(0);
     this.step = 'mapping';
+  }
+
+  #stopReading(): void {
+    this.#stop?.();
   }
 
   // A refused file closes the import; a refusal at the check keeps the mapping open.

@@ -1,0 +1,52 @@
+import { describe, expect, it } from 'vitest';
+import { translate, type Translate } from './i18n';
+import { isKnownReason, reasonText } from './importReasons';
+
+const inLanguage =
+  (lang: string): Translate =>
+  (key, params) =>
+    translate(lang, key, params);
+
+// Rows 1 to 3 sent are rows 2, 5 and 6 of the file.
+const fileRows = [2, 5, 6];
+
+describe('refusal reasons', () => {
+  it.each([
+    ['barcode 2900000000017 repeats row 2', 'en', 'Barcode 2900000000017 is already on row 5.'],
+    ["cost price: 'abc' is not an amount", 'en', 'Cost Price: “abc” is not an amount.'],
+    ["sell price: '12,5,x' is not an amount", 'fr', 'Prix de Vente : « 12,5,x » n’est pas un montant.'],
+    ["stock: '' is not an amount", 'ar', 'الكمية: «» ليس مبلغًا.'],
+    // The cell's text is kept whole: quotes, line breaks, and what looks like a placeholder.
+    ["stock: 'it's\n{field}' is not an amount", 'en', "Stock: “it's\n{field}” is not an amount."],
+    ['cost price cannot be negative', 'fr', "Prix d'Achat : ne peut pas être négatif."],
+    ['sell price is too large', 'en', 'Sell Price is too large.'],
+    ["weighable: 'peut-être' is neither yes nor no", 'fr', 'Au poids : « peut-être » n’est ni oui ni non.'],
+    ["barcode '12AB' is not all digits", 'ar', 'الباركود «12AB» يحتوي على غير الأرقام.'],
+    [
+      "barcode '96385075' has 8 digits but a wrong check digit",
+      'en',
+      'Barcode 96385075: the last digit (the check digit) does not match.',
+    ],
+    [
+      "a barcode has 8, 12 or 13 digits; '12345' has 5",
+      'fr',
+      'Un code-barres a 8, 12 ou 13 chiffres ; 12345 en a 5.',
+    ],
+    ['a name is required', 'ar', 'المنتج الجديد يحتاج إلى اسم.'],
+    // A row past the ones sent keeps its own number.
+    ['barcode 2900000000017 repeats row 9', 'en', 'Barcode 2900000000017 is already on row 9.'],
+  ])('%j in %s', (reason, lang, text) => {
+    expect(isKnownReason(reason)).toBe(true);
+    expect(reasonText(reason, fileRows, inLanguage(lang))).toBe(text);
+  });
+
+  it.each([
+    'database is locked',
+    // Close to a known sentence but not one: a field the rules do not have, a tail added.
+    "price: 'abc' is not an amount",
+    'a name is required for this row',
+  ])('shows %j as it came', (reason) => {
+    expect(isKnownReason(reason)).toBe(false);
+    expect(reasonText(reason, fileRows, inLanguage('fr'))).toBe(reason);
+  });
+});

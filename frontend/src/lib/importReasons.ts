@@ -1,0 +1,68 @@
+// Why the backend refused a row, in the page's language. ImportProducts gives its reasons
+// as fixed English sentences (src/app/import_products.cpp, src/import/cell_rules.cpp);
+// each one known here becomes a message with the cell's text or the code kept as they
+// came, and the row it names numbered as in the file. Any other text shows as it came.
+
+import type { Params, Translate } from './i18n';
+import { fileRowOf } from './importMapping';
+import type { MessageKey } from './messages';
+
+const fieldKeys: Record<string, MessageKey> = {
+  'cost price': 'cost_price',
+  'sell price': 'sell_price',
+  stock: 'import_field_stock',
+};
+const FIELD = '(cost price|sell price|stock)';
+
+// The params of each message in the order they are filled in: a cell's own text last, so
+// that nothing in it is taken for a placeholder.
+type Fill = (groups: string[], t: Translate, fileRows: readonly number[]) => Params;
+
+const reasons: [RegExp, MessageKey, Fill][] = [
+  [
+    /^barcode (\d+) repeats row (\d+)$/,
+    'import_reason_repeated',
+    ([code, row], _t, fileRows) => ({ code, row: fileRowOf(Number(row), fileRows) }),
+  ],
+  [
+    new RegExp(`^${FIELD}: '([\\s\\S]*)' is not an amount$`),
+    'import_reason_not_amount',
+    ([field, text], t) => ({ field: t(fieldKeys[field]), text }),
+  ],
+  [
+    new RegExp(`^${FIELD} cannot be negative$`),
+    'import_reason_negative',
+    ([field], t) => ({ field: t(fieldKeys[field]) }),
+  ],
+  [
+    new RegExp(`^${FIELD} is too large$`),
+    'import_reason_too_large',
+    ([field], t) => ({ field: t(fieldKeys[field]) }),
+  ],
+  [/^weighable: '([\s\S]*)' is neither yes nor no$/, 'import_reason_not_flag', ([text]) => ({ text })],
+  [/^barcode '([\s\S]*)' is not all digits$/, 'import_reason_barcode_not_digits', ([text]) => ({ text })],
+  [
+    /^barcode '(\d+)' has 8 digits but a wrong check digit$/,
+    'import_reason_barcode_check',
+    ([code]) => ({ code }),
+  ],
+  [
+    /^a barcode has 8, 12 or 13 digits; '(\d*)' has (\d+)$/,
+    'import_reason_barcode_length',
+    ([code, count]) => ({ code, count }),
+  ],
+  [/^a name is required$/, 'import_reason_name_required', () => ({})],
+];
+
+// Whether the backend's text is one of the sentences above.
+export function isKnownReason(reason: string): boolean {
+  return reasons.some(([pattern]) => pattern.test(reason));
+}
+
+export function reasonText(reason: string, fileRows: readonly number[], t: Translate): string {
+  for (const [pattern, key, fill] of reasons) {
+    const match = pattern.exec(reason);
+    if (match) return t(key, fill(match.slice(1), t, fileRows));
+  }
+  return reason;
+}

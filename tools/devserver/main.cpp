@@ -53,7 +53,8 @@ int main(int argc, char** argv) {
   Settings settings = load_settings(platform::config_dir());
   auto app = open_app(settings);
   printing::ReceiptPrinter printer(platform::config_dir());
-  Bridge bridge(app_operations(*app, printer));
+  ScaleLabelSettings scale_labels(platform::config_dir());
+  Bridge bridge(app_operations(*app, printer, scale_labels));
   try {
     devserver::HttpServer server(static_cast<std::uint16_t>(port));
     config.port = server.port();

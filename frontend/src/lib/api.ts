@@ -10,11 +10,14 @@ import type {
   ImportOptions,
   ImportResult,
   ImportRow,
+  PrinterSettings,
+  PrintJob,
   Product,
   ProductInput,
   SaleItem,
   StatsSummary,
 } from './types';
+import type { RasterImage } from './raster';
 
 export interface Backend {
   GetVersion(): Promise<string>;
@@ -43,6 +46,11 @@ export interface Backend {
   UpdateClientName(id: number, name: string): Promise<null>;
   AddPayment(clientId: number, amount: number): Promise<null>;
   GetClientHistory(clientId: number): Promise<ClientHistoryResponse>;
+  GetPrinterSettings(): Promise<PrinterSettings>;
+  SavePrinterSettings(settings: PrinterSettings): Promise<PrinterSettings>;
+  ListPrinters(): Promise<string[]>;
+  PrintImage(image: RasterImage, job: PrintJob): Promise<null>;
+  OpenDrawer(): Promise<null>;
 }
 
 // Each operation's number of arguments. The type takes the counts from the signatures
@@ -68,6 +76,11 @@ export const operationArity: { [K in keyof Backend]: Parameters<Backend[K]>['len
   UpdateClientName: 2,
   AddPayment: 2,
   GetClientHistory: 1,
+  GetPrinterSettings: 0,
+  SavePrinterSettings: 1,
+  ListPrinters: 0,
+  PrintImage: 2,
+  OpenDrawer: 0,
 };
 
 declare global {

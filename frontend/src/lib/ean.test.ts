@@ -121,7 +121,7 @@ describe('barRuns', () => {
       { from: 5, width: 3 },
       { from: 9, width: 1 },
     ]);
-    // An EAN-13 always has 30 bars: two per digit and the guards' seven.
+    // An EAN-13 always has 30 bars: two per digit and two per guard.
     expect(barRuns(symbolOf('5449000000996').modules)).toHaveLength(30);
   });
 });

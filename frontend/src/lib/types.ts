@@ -82,3 +82,19 @@ export interface ImportResult {
   unchanged: number;
   refused: { row: number; reason: string }[];
 }
+
+export interface PrinterSettings {
+  // a system printer's name, or a device or file path; '' = none
+  receipt_printer: string;
+  // dots a line: 384 (58 mm), 576 (80 mm); any multiple of 8 from 128 to 832
+  receipt_width: number;
+  print_receipts: 'off' | 'ask' | 'always';
+  open_drawer: boolean;
+  receipt_header: string[];
+  receipt_footer: string[];
+}
+
+export interface PrintJob {
+  cut: boolean;
+  open_drawer: boolean;
+}

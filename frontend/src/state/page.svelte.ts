@@ -16,6 +16,7 @@ import { ContextMenuState } from './contextMenu.svelte';
 import { DataExportState } from './dataExport.svelte';
 import { DialogsState } from './dialogs.svelte';
 import { EditorState } from './editor.svelte';
+import { LabelsState } from './labels.svelte';
 import { LastSaleState } from './lastSale.svelte';
 import { PreferencesState } from './preferences.svelte';
 import { ProductImportState } from './productImport.svelte';
@@ -41,6 +42,7 @@ export class PageState {
   readonly stock: StockState;
   readonly productImport: ProductImportState;
   readonly dataExport: DataExportState;
+  readonly labels: LabelsState;
   readonly sounds: Sounds;
 
   view = $state<View>('cart');
@@ -102,6 +104,7 @@ export class PageState {
       products,
       sales: () => this.statistics.rows,
     });
+    this.labels = new LabelsState({ t: this.prefs.t });
   }
 
   get t() {
@@ -134,6 +137,14 @@ export class PageState {
   handleOpenEdit = (product: Product): void => this.editor.handleOpenEdit(product);
 
   startNewProduct = (barcode?: string): void => this.editor.startNewProduct(barcode);
+
+  // Labels for the product open in the editor: as stored, since unsaved changes are not
+  // what the shelf will carry.
+  printEditorLabels = (): void => {
+    const id = this.editor.editForm?.id ?? 0;
+    const product = this.catalog.products.find((p) => p.id === id);
+    if (product) this.labels.open([product]);
+  };
 
   // A complete code from the scanner: the product goes into the cart, or into the
   // editor when the inventory is shown at the moment the answer comes.

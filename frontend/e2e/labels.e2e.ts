@@ -222,13 +222,18 @@ for (const lang of ['ar', 'fr']) {
       await dialog(page).locator('[data-field="copies"]').fill('5');
       await expect(dialog(page).locator('.label-cell')).toHaveCount(5);
       await page.screenshot({ path: join(screenshots, `labels-dialog-${lang}-${theme}.png`) });
-      await dialog(page).locator('input[name="labels-kind"][value="shelf"]').check();
-      await dialog(page)
-        .locator('.label-sheet')
-        .first()
-        .screenshot({
-          path: join(screenshots, `labels-shelf-sheet-${lang}-${theme}.png`),
-        });
+      // The sheets as they print, whatever the page's theme.
+      for (const kind of ['barcode', 'shelf']) {
+        await dialog(page).locator(`input[name="labels-kind"][value="${kind}"]`).check();
+        await page.emulateMedia({ media: 'print' });
+        await page
+          .locator('.print-sheets .label-sheet')
+          .first()
+          .screenshot({
+            path: join(screenshots, `labels-${kind}-sheet-${lang}-${theme}.png`),
+          });
+        await page.emulateMedia({ media: 'screen' });
+      }
     });
   }
 }

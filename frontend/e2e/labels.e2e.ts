@@ -78,6 +78,7 @@ test('from the editor: the labels of an in-store code and of a GS1 code scan bac
   await page.locator('#editor-name').fill(`${name} changed`);
   await expect(page.locator('.editor-actions').getByRole('button', { name: 'Print labels' })).toBeDisabled();
   await page.locator('#editor-name').fill(name);
+  await page.screenshot({ path: join(screenshots, 'labels-editor.png') });
   await page.locator('.editor-actions').getByRole('button', { name: 'Print labels' }).click();
   await expect(dialog(page)).toBeVisible();
   await expect(dialog(page).locator('.labels-summary')).toHaveText('1 labels on 1 sheet(s)');

@@ -221,6 +221,7 @@ const en = {
   labels_preview: 'Preview',
   labels_summary: '{labels} labels on {sheets} sheet(s)',
   labels_nothing: 'No label to print.',
+  labels_more_sheets: 'and {count} more sheet(s), not shown',
   labels_refused_none: '{name}: no barcode, so no barcode label.',
   labels_refused_not_digits: '{name}: {code} is not made of digits only and cannot be drawn as a barcode.',
   labels_refused_length:
@@ -449,6 +450,7 @@ const fr: Record<MessageKey, string> = {
   labels_preview: 'Aperçu',
   labels_summary: '{labels} étiquettes sur {sheets} planche(s)',
   labels_nothing: 'Aucune étiquette à imprimer.',
+  labels_more_sheets: 'et {count} planche(s) de plus, non affichée(s)',
   labels_refused_none: '{name} : pas de code-barres, donc pas d’étiquette code-barres.',
   labels_refused_not_digits:
     '{name} : {code} ne contient pas que des chiffres et ne peut pas être dessiné en code-barres.',
@@ -674,6 +676,7 @@ const ar: Record<Exclude<MessageKey, ArabicGap>, string> = {
   labels_preview: 'معاينة',
   labels_summary: '{labels} ملصق على {sheets} ورقة',
   labels_nothing: 'لا يوجد ملصق للطباعة.',
+  labels_more_sheets: 'و{count} ورقة أخرى لا تظهر هنا',
   labels_refused_none: '{name}: لا يوجد باركود، فلا ملصق باركود.',
   labels_refused_not_digits: '{name}: الرمز {code} ليس أرقامًا فقط، فلا يمكن رسمه باركودًا.',
   labels_refused_length:

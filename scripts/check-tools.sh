@@ -24,6 +24,7 @@ tools=(
   "xauth xauth"
   "xdotool xdotool"
   "/usr/bin/chromium chromium"
+  "zbarimg zbar-tools"
   "wine wine"
   "wineserver wine"
   "rsvg-convert librsvg2-bin"

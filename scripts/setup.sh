@@ -23,6 +23,8 @@ test_packages=(
   clang-format clang-tidy
   libcpp-httplib-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth xdotool chromium
+  # Reads back the barcodes that the page draws on its labels.
+  zbar-tools
   # The Windows build: the MinGW-w64 cross-compiler, libgcrypt for it, and Wine to test it.
   g++-mingw-w64-x86-64-posix libgcrypt-mingw-w64-dev wine wine64
   # The Windows installer: windres for the icon and version resource, icotool for the

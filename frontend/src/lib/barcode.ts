@@ -7,11 +7,15 @@
 export type BarcodeFault = 'not_digits' | 'length' | 'check_digit';
 export type BarcodeReading = { code: string; fault?: undefined } | { code?: undefined; fault: BarcodeFault };
 
-// The GS1 check: from the right, the digits before the check digit weigh 3, 1, 3, ...
-export function hasRightCheckDigit(code: string): boolean {
+// The GS1 check digit of the digits before it: from the right they weigh 3, 1, 3, ...
+export function checkDigit(body: string): number {
   let sum = 0;
-  for (let i = code.length - 2, weight = 3; i >= 0; i--, weight = 4 - weight) sum += Number(code[i]) * weight;
-  return (10 - (sum % 10)) % 10 === Number(code[code.length - 1]);
+  for (let i = body.length - 1, weight = 3; i >= 0; i--, weight = 4 - weight) sum += Number(body[i]) * weight;
+  return (10 - (sum % 10)) % 10;
+}
+
+export function hasRightCheckDigit(code: string): boolean {
+  return checkDigit(code.slice(0, -1)) === Number(code[code.length - 1]);
 }
 
 export function readBarcode(text: string): BarcodeReading {

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { readBarcode } from './barcode';
+import { hasRightCheckDigit, readBarcode } from './barcode';
 import {
   formOf,
   hasChanges,
@@ -96,12 +96,13 @@ describe('barcodes', () => {
   });
 
   it.each([
-    [1765000000000, '2065000000000'],
-    [1765432109876, '2065432109876'],
-    [42, '2000000000042'],
-  ])('makes an in-store code from the clock %d', (now, code) => {
+    [1765000000000, '2050000000003'],
+    [1765432109876, '2054321098763'],
+    [42, '2000000000428'],
+  ])('makes an in-store code with its check digit from the clock %d', (now, code) => {
     expect(inStoreCode(now)).toBe(code);
     expect(readBarcode(inStoreCode(now))).toEqual({ code });
+    expect(hasRightCheckDigit(code)).toBe(true);
   });
 });
 

@@ -1,6 +1,7 @@
 // The product editor's rules, free of the page: what counts as a change, the profit
 // figures, the barcode list and the in-store codes.
 
+import { checkDigit } from './barcode';
 import { roundHalfAway } from './format';
 import type { Product, ProductInput } from './types';
 
@@ -101,10 +102,11 @@ export function withoutBarcode(list: readonly string[], code: string): string[] 
   return list.filter((entry) => entry !== code);
 }
 
-// An in-store code for goods without a printed one: "20", then the last 11 digits of
-// the clock in milliseconds.
+// An in-store code for goods without a printed one: "20", the last 10 digits of the
+// clock in milliseconds and the check digit, without which no scanner reads its label.
 export function inStoreCode(nowMs: number): string {
-  return '20' + String(Math.floor(nowMs) % 1e11).padStart(11, '0');
+  const body = '20' + String(Math.floor(nowMs) % 1e10).padStart(10, '0');
+  return body + checkDigit(body);
 }
 
 // The record sent to SaveProduct: the name exactly as typed, cleared numbers as 0, and

@@ -1,5 +1,14 @@
 import { describe, expect, it } from 'vitest';
-import { clickHeader, indexCatalog, initialSort, shownProducts, type SortOrder } from './inventory';
+import {
+  clickHeader,
+  extendTo,
+  indexCatalog,
+  initialSort,
+  noSelection,
+  shownProducts,
+  toggleRow,
+  type SortOrder,
+} from './inventory';
 import type { Product } from './types';
 
 function product(id: number, name: string, fields: Partial<Product> = {}): Product {
@@ -106,5 +115,37 @@ describe('inventory sort', () => {
       column: 'name',
       direction: 'asc',
     });
+  });
+});
+
+describe('inventory selection', () => {
+  const shown = [10, 20, 30, 40, 50];
+  const ids = (selection: { ids: ReadonlySet<number> }) => [...selection.ids];
+
+  it('Ctrl+click adds and takes out one row, keeping the order of picking', () => {
+    let selection = toggleRow(noSelection, 30);
+    selection = toggleRow(selection, 10);
+    selection = toggleRow(selection, 50);
+    expect(ids(selection)).toEqual([30, 10, 50]);
+    selection = toggleRow(selection, 10);
+    expect(ids(selection)).toEqual([30, 50]);
+    expect(selection.anchor).toBe(10);
+    expect(ids(noSelection)).toEqual([]);
+  });
+
+  it.each([
+    ['downwards', 20, 40, [20, 30, 40]],
+    ['upwards', 40, 10, [40, 30, 20, 10]],
+    ['onto itself', 30, 30, [30]],
+  ])('Shift+click extends %s from the last row clicked', (_, anchor, id, expected) => {
+    expect(ids(extendTo(toggleRow(noSelection, anchor), shown, id))).toEqual(expected);
+  });
+
+  it('Shift+click keeps rows picked before and, without a shown anchor, picks one row', () => {
+    const picked = toggleRow(toggleRow(noSelection, 50), 10);
+    expect(ids(extendTo(picked, shown, 20))).toEqual([50, 10, 20]);
+    // The anchor was filtered out of the table by a search.
+    expect(ids(extendTo(toggleRow(noSelection, 99), shown, 20))).toEqual([99, 20]);
+    expect(ids(extendTo(noSelection, shown, 40))).toEqual([40]);
   });
 });

@@ -75,3 +75,30 @@ export function clickHeader(order: SortOrder, column: SortColumn): SortOrder {
   if (order.column !== column) return { column, direction: 'asc' };
   return { column, direction: order.direction === 'asc' ? 'desc' : 'asc' };
 }
+
+// The rows picked for labels: Ctrl+click adds or takes out one row, Shift+click adds the
+// rows from the last one clicked to this one, as the table shows them. A plain click
+// still opens the product. The set keeps the order rows were picked in.
+export interface Selection {
+  ids: ReadonlySet<number>;
+  anchor: number | null;
+}
+
+export const noSelection: Selection = { ids: new Set(), anchor: null };
+
+export function toggleRow(selection: Selection, id: number): Selection {
+  const ids = new Set(selection.ids);
+  if (ids.has(id)) ids.delete(id);
+  else ids.add(id);
+  return { ids, anchor: id };
+}
+
+export function extendTo(selection: Selection, shownIds: readonly number[], id: number): Selection {
+  const from = selection.anchor === null ? -1 : shownIds.indexOf(selection.anchor);
+  const to = shownIds.indexOf(id);
+  if (from < 0 || to < 0) return toggleRow(selection, id);
+  const ids = new Set(selection.ids);
+  const step = from <= to ? 1 : -1;
+  for (let i = from; i !== to + step; i += step) ids.add(shownIds[i]!);
+  return { ids, anchor: id };
+}

@@ -18,6 +18,7 @@ import { ContextMenuState } from './contextMenu.svelte';
 import { DataExportState } from './dataExport.svelte';
 import { DialogsState } from './dialogs.svelte';
 import { EditorState } from './editor.svelte';
+import { LabelsState } from './labels.svelte';
 import { LastSaleState } from './lastSale.svelte';
 import { PreferencesState } from './preferences.svelte';
 import { PrintingState } from './printing.svelte';
@@ -47,6 +48,7 @@ export class PageState {
   readonly dataExport: DataExportState;
   readonly printing: PrintingState;
   readonly scaleLabels = new ScaleLabelsState();
+  readonly labels: LabelsState;
   readonly sounds: Sounds;
 
   view = $state<View>('cart');
@@ -114,6 +116,7 @@ export class PageState {
       products,
       sales: () => this.statistics.rows,
     });
+    this.labels = new LabelsState({ t: this.prefs.t });
   }
 
   get t() {
@@ -146,6 +149,14 @@ export class PageState {
   handleOpenEdit = (product: Product): void => this.editor.handleOpenEdit(product);
 
   startNewProduct = (barcode?: string): void => this.editor.startNewProduct(barcode);
+
+  // Labels for the product open in the editor: as stored, since unsaved changes are not
+  // what the shelf will carry.
+  printEditorLabels = (): void => {
+    const id = this.editor.editForm?.id ?? 0;
+    const product = this.catalog.products.find((p) => p.id === id);
+    if (product) this.labels.open([product]);
+  };
 
   // A complete code from the scanner: the product goes into the cart, or into the
   // editor when the inventory is shown at the moment the answer comes.

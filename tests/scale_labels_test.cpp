@@ -60,7 +60,7 @@ TEST_F(ScaleLabels, LayoutsNoLabelCanFitAreRefusedAndNothingIsWritten) {
               std::string("error: the scale label layout ") + c.pattern + " " + c.reason);
   }
   EXPECT_FALSE(std::filesystem::exists(config_dir() / "settings.json"));
-  const Json nine(9, "21IIIIIWWWWWC");
+  const Json nine(9, {{"pattern", "21IIIIIWWWWWC"}, {"price_decimals", 0}});
   EXPECT_EQ(call("SaveScaleLabels", Json::array({nine}).dump()),
             "error: at most 8 scale label layouts, not 9");
 }

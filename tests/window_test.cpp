@@ -4,17 +4,20 @@
 // end the process with status 0, after a closing backup. The window carries the desktop
 // id and the icon of that name. Runs under Xvfb.
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "desktop_id.hpp"
 #include "settings/settings.hpp"
 #include "startup/startup.hpp"
 #include "support/desktop.hpp"
+#include "support/escpos_reader.hpp"
 #include "support/process.hpp"
 #include "support/temp_dir.hpp"
 #include "version.hpp"
@@ -32,6 +35,10 @@ struct RunningWindow {
   Window window = 0;
 
   RunningWindow() : program({TALLYFORGE_EXE}, env(dir), dir.path(), dir.path()) {}
+  // With files put in the sandboxed home before the program starts.
+  explicit RunningWindow(const std::function<void(const std::filesystem::path&)>& prepare)
+      : program((prepare(dir.path()), std::vector<std::string>{TALLYFORGE_EXE}), env(dir),
+                dir.path(), dir.path()) {}
 
   static std::map<std::string, std::string> env(const testing::TempDir& dir) {
     auto env = testing::isolated_env(dir.path());
@@ -164,6 +171,92 @@ TEST(Window, AnExportIsSavedWhereTheUserChooses) {
   EXPECT_EQ(head, "PK");  // a zip, as an XLSX file is
   run.desktop.ask_to_close(run.window);
   EXPECT_EQ(run.program.wait(30s), 0) << run.program.err();
+}
+
+// Writes what a printer would print, one black pixel a dot, for a person to look at.
+void save_printout(const testing::Printout& printout, const std::filesystem::path& file) {
+  const int width = printout.row_bytes * 8;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, printout.height);
+  auto* pixels = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  for (int y = 0; y < printout.height; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(pixels + static_cast<std::ptrdiff_t>(y) * stride);
+    for (int x = 0; x < width; ++x) {
+      const auto byte = printout.bits[static_cast<std::size_t>(y * printout.row_bytes + x / 8)];
+      row[x] = (byte & (0x80 >> (x % 8))) != 0 ? 0x000000 : 0xFFFFFF;
+    }
+  }
+  cairo_surface_mark_dirty(surface);
+  std::filesystem::create_directories(file.parent_path());
+  cairo_surface_write_to_png(surface, file.c_str());
+  cairo_surface_destroy(surface);
+}
+
+// Scans the shipped vinegar and finishes the sale with Space, as the sale test does.
+void sell_the_vinegar(RunningWindow& run) {
+  std::this_thread::sleep_for(3s);
+  ASSERT_EQ(testing::xdotool("windowfocus --sync " + std::to_string(run.window)), 0);
+  ASSERT_EQ(testing::xdotool("key --delay 10 6 1 3 5 1 6 9 2 5 5 5 2 8 Return"), 0);
+  std::this_thread::sleep_for(1s);
+  ASSERT_EQ(testing::xdotool("key space"), 0);
+}
+
+std::string file_bytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The receipt printer is a file: the sale's receipt lands there as the page drew it, at
+// the paper's width, cut, without a drawer pulse (none was asked for). A printer that
+// cannot be opened leaves the sale recorded and says so on screen.
+TEST(Window, ASaleFinishedWithSpacePrintsItsReceipt) {
+  const auto printer_settings = [](const std::filesystem::path& printer) {
+    return [printer](const std::filesystem::path& home) {
+      std::filesystem::create_directories(home / "config/tallyforge");
+      std::ofstream(home / "config/tallyforge/settings.json")
+          << R"({"receipt_printer": ")" << (home / printer).string()
+          << R"(", "receipt_width": 576, "print_receipts": "always",)"
+          << R"( "receipt_header": ["بقالة النور", "Épicerie En-Nour"]})";
+    };
+  };
+  {
+    RunningWindow run(printer_settings("receipts.bin"));
+    ASSERT_NO_FATAL_FAILURE(run.wait_until_loaded());
+    ASSERT_NO_FATAL_FAILURE(sell_the_vinegar(run));
+    const auto receipts = run.dir / "receipts.bin";
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (std::chrono::steady_clock::now() < deadline &&
+           (!std::filesystem::exists(receipts) || std::filesystem::file_size(receipts) == 0)) {
+      std::this_thread::sleep_for(200ms);
+    }
+    // The job is written whole before the file is looked at again.
+    std::this_thread::sleep_for(1s);
+    const testing::Printout printout = testing::read_escpos(file_bytes(receipts));
+    EXPECT_EQ(printout.row_bytes, 72);
+    EXPECT_GT(printout.height, 200);
+    EXPECT_TRUE(printout.cut);
+    EXPECT_EQ(printout.drawer_pulses, 0);
+    EXPECT_GT(std::count_if(printout.bits.begin(), printout.bits.end(),
+                            [](std::uint8_t b) { return b != 0; }),
+              500);
+    save_printout(printout, TALLYFORGE_SCREENSHOTS "/receipt-window.png");
+    run.desktop.ask_to_close(run.window);
+    EXPECT_EQ(run.program.wait(30s), 0) << run.program.err();
+  }
+  {
+    RunningWindow run(printer_settings("no-such-folder/receipts.bin"));
+    ASSERT_NO_FATAL_FAILURE(run.wait_until_loaded());
+    ASSERT_NO_FATAL_FAILURE(sell_the_vinegar(run));
+    std::this_thread::sleep_for(4s);
+    run.desktop.save_screenshot(run.window, TALLYFORGE_SCREENSHOTS "/receipt-failed.png");
+    run.desktop.ask_to_close(run.window);
+    EXPECT_EQ(run.program.wait(30s), 0) << run.program.err();
+    Settings settings = load_settings(run.dir / "config/tallyforge");
+    App app(open_store(run.dir / "data/tallyforge/Database.db", settings,
+                       run.dir / "config/tallyforge"));
+    EXPECT_EQ(app.GetStatistics("24h", "", "").Sales.size(), 1U);
+    EXPECT_FALSE(std::filesystem::exists(run.dir / "no-such-folder"));
+  }
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 import { describe, expect, it } from 'vitest';
+import { runPieces } from './receiptCanvas';
 import {
   localStamp,
   saleReceipt,
@@ -189,4 +190,28 @@ it('a long statement keeps the latest entries and says how many it leaves out', 
 
 it('localStamp writes the local time as the backend writes its dates', () => {
   expect(localStamp(new Date(2025, 0, 5, 7, 3, 9).getTime())).toBe('2025-01-05 07:03:09');
+});
+
+describe('runPieces', () => {
+  it.each([
+    ['Total', [{ text: 'Total', ltr: false }]],
+    ['\u206665 DA\u2069', [{ text: '65 DA', ltr: true }]],
+    [
+      '\u20661\u2069 × \u206665 DA\u2069',
+      [
+        { text: '1', ltr: true },
+        { text: ' × ', ltr: false },
+        { text: '65 DA', ltr: true },
+      ],
+    ],
+    [
+      'بيع رقم \u20661\u2069',
+      [
+        { text: 'بيع رقم ', ltr: false },
+        { text: '1', ltr: true },
+      ],
+    ],
+  ])('splits %j at its isolated pieces', (text, pieces) => {
+    expect(runPieces(text)).toEqual(pieces);
+  });
 });

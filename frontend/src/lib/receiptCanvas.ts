@@ -165,18 +165,45 @@ export async function drawReceipt(receipt: Receipt, width: number): Promise<HTML
   ctx.fillStyle = '#fff';
   ctx.fillRect(0, 0, width, drawing.height);
   ctx.fillStyle = '#000';
-  ctx.direction = receipt.rtl ? 'rtl' : 'ltr';
   ctx.textBaseline = 'middle';
-  const startX = receipt.rtl ? width - MARGIN : MARGIN;
-  const endX = receipt.rtl ? MARGIN : width - MARGIN;
+  ctx.textAlign = 'left';
   for (const run of drawing.runs) {
     ctx.font = run.font;
-    ctx.textAlign = run.align;
-    const x = run.align === 'center' ? width / 2 : run.align === 'start' ? startX : endX;
-    ctx.fillText(run.text, x, run.y);
+    drawRun(ctx, run, width, receipt.rtl);
   }
   for (const y of drawing.rules) ctx.fillRect(MARGIN, y, width - 2 * MARGIN, 2);
   return canvas;
+}
+
+// A run's pieces in reading order: the left-to-right pieces the receipt isolates (amounts,
+// dates) and the text between them.
+export function runPieces(text: string): { text: string; ltr: boolean }[] {
+  const pieces: { text: string; ltr: boolean }[] = [];
+  for (const part of text.split(/(\u2066[^\u2066\u2069]*\u2069)/u)) {
+    if (part === '') continue;
+    const ltr = part.startsWith('\u2066');
+    pieces.push({ text: ltr ? part.slice(1, -1) : part, ltr });
+  }
+  return pieces;
+}
+
+// Draws the pieces side by side in visual order, each in its own direction. Some engines'
+// canvases (WebKitGTK's) ignore the isolate marks and would print "DA 65" for "65 DA" in
+// an Arabic line, so the isolation is done here rather than left to the engine.
+function drawRun(ctx: CanvasRenderingContext2D, run: Run, width: number, rtl: boolean): void {
+  const pieces = runPieces(run.text).map((piece) => {
+    ctx.direction = piece.ltr || !rtl ? 'ltr' : 'rtl';
+    return { ...piece, width: ctx.measureText(piece.text).width };
+  });
+  const total = pieces.reduce((sum, piece) => sum + piece.width, 0);
+  const towardsLeft = (run.align === 'start') !== rtl;
+  let x = run.align === 'center' ? (width - total) / 2 : towardsLeft ? MARGIN : width - MARGIN - total;
+  for (const piece of rtl ? pieces.reverse() : pieces) {
+    ctx.direction = piece.ltr || !rtl ? 'ltr' : 'rtl';
+    ctx.textAlign = piece.ltr || !rtl ? 'left' : 'right';
+    ctx.fillText(piece.text, piece.ltr || !rtl ? x : x + piece.width, run.y);
+    x += piece.width;
+  }
 }
 
 // The receipt as the printer takes it.

@@ -62,8 +62,8 @@ struct Drawing {
   [[nodiscard]] RasterImage image() const { return {width, height, base64(bits)}; }
 };
 
-// An image as the page could send it, whatever it holds. (Made by a function: GCC's
-// optimiser takes a string built in place in a table for one it cannot see set.)
+// An image as the page could send it, whatever it holds. Made here rather than in braces
+// in a table: GCC 12's optimiser warns that a string built in place there may be unset.
 RasterImage raster(std::int64_t width, std::int64_t height, std::string data) {
   return {width, height, std::move(data)};
 }

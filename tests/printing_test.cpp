@@ -62,6 +62,12 @@ struct Drawing {
   [[nodiscard]] RasterImage image() const { return {width, height, base64(bits)}; }
 };
 
+// An image as the page could send it, whatever it holds. Made here rather than in braces
+// in a table: GCC 12's optimiser warns that a string built in place there may be unset.
+RasterImage raster(std::int64_t width, std::int64_t height, std::string data) {
+  return {width, height, std::move(data)};
+}
+
 Drawing drawing(int width, int height) {
   Drawing d{width, height, std::vector<std::uint8_t>(((width + 7) / 8) * height)};
   std::mt19937 random(static_cast<unsigned>(width * 7919 + height));
@@ -113,7 +119,7 @@ TEST_F(Printing, AReceiptWrittenToAFileReadsBackAsTheImageWithCutAndDrawerAsAske
       {"no cutter", 576, 7, {.cut = false, .open_drawer = true}},
       {"the widest roll", 832, 40, {.cut = true, .open_drawer = false}},
   };
-  const fs::path folder = dir / fs::path(u8"reçus");
+  const fs::path folder = dir.path() / fs::path(u8"reçus");
   fs::create_directories(folder);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -170,21 +176,12 @@ TEST_F(Printing, WhatCannotBePrintedIsRefusedWithItsReason) {
       {"no printer set", "", 576, drawing(576, 10).image(), "no receipt printer is set"},
       {"a 58 mm receipt for 80 mm paper", utf8(file), 576, drawing(384, 10).image(),
        "the receipt is 384 dots wide, but the receipt printer's paper takes 576"},
-      {"no rows", utf8(file), 576, {576, 0, ""}, "a receipt is 1 to 16000 dots tall, not 0"},
-      {"taller than two metres",
-       utf8(file),
-       576,
-       {576, 16001, ""},
+      {"no rows", utf8(file), 576, raster(576, 0, ""), "a receipt is 1 to 16000 dots tall, not 0"},
+      {"taller than two metres", utf8(file), 576, raster(576, 16001, ""),
        "a receipt is 1 to 16000 dots tall, not 16001"},
-      {"data that is not base64",
-       utf8(file),
-       576,
-       {576, 1, "not base64!"},
+      {"data that is not base64", utf8(file), 576, raster(576, 1, "not base64!"),
        "the receipt's data is not base64"},
-      {"a row short",
-       utf8(file),
-       576,
-       {576, 2, base64(std::vector<std::uint8_t>(143))},
+      {"a row short", utf8(file), 576, raster(576, 2, base64(std::vector<std::uint8_t>(143))),
        "the receipt's data holds 143 bytes, where 576 by 2 dots take 144"},
       {"a folder that is not there", utf8(in_missing_folder), 576, drawing(576, 10).image(),
 #ifdef _WIN32

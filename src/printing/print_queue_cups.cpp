@@ -83,7 +83,7 @@ void write_to_queue(const std::string& name, std::string_view bytes, const Deadl
                             nullptr, 1) != HTTP_STATUS_CONTINUE) {
     refused(name, deadline);
   }
-  constexpr std::size_t kChunk = 64 * 1024;
+  constexpr std::size_t kChunk = 1U << 16;
   for (std::size_t at = 0; at < bytes.size(); at += kChunk) {
     const std::string_view chunk = bytes.substr(at, kChunk);
     if (cupsWriteRequestData(http.get(), chunk.data(), chunk.size()) != HTTP_STATUS_CONTINUE) {
@@ -106,6 +106,7 @@ std::vector<std::string> system_printers(const Deadline& deadline) {
   const int count = cupsGetDests2(http.get(), &raw);
   const std::unique_ptr<cups_dest_t, FreeDests> dests(raw, FreeDests{count});
   std::vector<std::string> names;
+  names.reserve(static_cast<std::size_t>(count));
   // A printer's instances (the same queue with other options) share its name.
   for (int i = 0; i < count; ++i) names.emplace_back(dests.get()[i].name);
   std::sort(names.begin(), names.end());

@@ -32,7 +32,8 @@ void ReceiptPrinter::PrintImage(const RasterImage& image, const ReceiptJob& job)
   Raster raster{static_cast<int>(image.width), static_cast<int>(image.height), {}};
   const auto bits = decode_base64(image.data);
   if (!bits) throw PrintError("the receipt's data is not base64");
-  const auto expected = static_cast<std::size_t>(raster.row_bytes() * raster.height);
+  const auto expected =
+      static_cast<std::size_t>(raster.row_bytes()) * static_cast<std::size_t>(raster.height);
   if (bits->size() != expected) {
     throw PrintError("the receipt's data holds " + std::to_string(bits->size()) + " bytes, where " +
                      std::to_string(raster.width) + " by " + std::to_string(raster.height) +

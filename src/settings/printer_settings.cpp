@@ -135,7 +135,7 @@ PrinterSettings read_printer_settings(const fs::path& config_dir) {
 }
 
 PrinterSettings save_printer_settings(const fs::path& config_dir, const PrinterSettings& settings) {
-  const PrinterSettings stored = checked_printer_settings(settings);
+  PrinterSettings stored = checked_printer_settings(settings);
   const fs::path file = settings_file(config_dir);
   try {
     // The file's other keys, the passphrase first of all, are written back as they were

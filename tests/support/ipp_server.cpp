@@ -4,7 +4,6 @@
 #include <httplib.h>
 
 #include <algorithm>
-#include <cstring>
 #include <stdexcept>
 
 namespace tallyforge::testing {
@@ -23,7 +22,7 @@ struct Reader {
 ssize_t read_from(void* context, ipp_uchar_t* buffer, size_t bytes) {
   auto& in = *static_cast<Reader*>(context);
   const std::size_t n = std::min(bytes, in.text.size() - in.at);
-  std::memcpy(buffer, in.text.data() + in.at, n);
+  std::copy_n(in.text.data() + in.at, n, buffer);
   in.at += n;
   return static_cast<ssize_t>(n);
 }

@@ -1,3 +1,3 @@
 // The page's own receipt code, bundled for a test to run in the page it checks.
 export { localStamp, saleReceipt, statementReceipt, testReceipt } from '../src/lib/receipt';
-export { receiptRaster } from '../src/lib/receiptCanvas';
+export { drawReceipt, receiptRaster } from '../src/lib/receiptCanvas';

@@ -36,6 +36,11 @@ describe('raster', () => {
     expect(ones / (64 * 64)).toBeLessThan(0.6);
   });
 
+  it.each([0, 1, 2, 3, 4, 5])('encodes %d bytes to the same base64 as btoa', (length) => {
+    const bytes = Uint8Array.from({ length }, (_, i) => 250 - i * 61);
+    expect(toBase64(bytes)).toBe(btoa(String.fromCharCode(...bytes)));
+  });
+
   it('encodes large images to base64 without overflowing the stack', () => {
     const bytes = new Uint8Array(200_000).map((_, i) => i & 0xff);
     const back = Uint8Array.from(atob(toBase64(bytes)), (c) => c.charCodeAt(0));

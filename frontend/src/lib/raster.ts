@@ -40,7 +40,16 @@ function pack(width: number, height: number, black: (x: number, y: number) => bo
 
 export function threshold(pixels: Pixels, level = TEXT_THRESHOLD): Uint8Array {
   const { width, height, data } = pixels;
-  return pack(width, height, (x, y) => luminance(data, (y * width + x) * 4) < level);
+  const rowBytes = Math.ceil(width / 8);
+  const bits = new Uint8Array(rowBytes * height);
+  // One pass in memory order, without a call a dot: a receipt is half a million dots.
+  for (let y = 0, i = 0; y < height; y++) {
+    const row = y * rowBytes;
+    for (let x = 0; x < width; x++, i += 4) {
+      if (luminance(data, i) < level) bits[row + (x >> 3)]! |= 0x80 >> (x & 7);
+    }
+  }
+  return bits;
 }
 
 // Floyd–Steinberg error diffusion, for photographs and logos with shades.
@@ -67,13 +76,32 @@ export function dither(pixels: Pixels): Uint8Array {
   return pack(width, height, (x, y) => out[y * width + x] === 1);
 }
 
+const BASE64 = Uint8Array.from('ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/', (c) =>
+  c.charCodeAt(0),
+);
+const PAD = 61; // '='
+
+// Encoded by hand into bytes: a receipt is some 100 KB, which btoa over a string built
+// from char codes takes tens of milliseconds to turn around.
 export function toBase64(bytes: Uint8Array): string {
-  let text = '';
-  // In slices: String.fromCharCode takes its arguments on the stack.
-  for (let i = 0; i < bytes.length; i += 0x8000) {
-    text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+  const out = new Uint8Array(Math.ceil(bytes.length / 3) * 4);
+  let o = 0;
+  let i = 0;
+  for (; i + 2 < bytes.length; i += 3) {
+    const n = (bytes[i]! << 16) | (bytes[i + 1]! << 8) | bytes[i + 2]!;
+    out[o++] = BASE64[n >> 18]!;
+    out[o++] = BASE64[(n >> 12) & 63]!;
+    out[o++] = BASE64[(n >> 6) & 63]!;
+    out[o++] = BASE64[n & 63]!;
   }
-  return btoa(text);
+  if (i < bytes.length) {
+    const n = (bytes[i]! << 16) | ((bytes[i + 1] ?? 0) << 8);
+    out[o] = BASE64[n >> 18]!;
+    out[o + 1] = BASE64[(n >> 12) & 63]!;
+    out[o + 2] = i + 1 < bytes.length ? BASE64[(n >> 6) & 63]! : PAD;
+    out[o + 3] = PAD;
+  }
+  return new TextDecoder().decode(out);
 }
 
 export function toRaster(pixels: Pixels, bits: Uint8Array = threshold(pixels)): RasterImage {

@@ -70,6 +70,8 @@ bench: test-build
 		TALLYFORGE_E2E_OUTPUT=$(abspath $(BUILD))/bench-results npx playwright test --config bench/management.config.ts
 	cd frontend && TALLYFORGE_DEVSERVER_BIN=$(abspath $(BUILD))/tallyforge-devserver \
 		TALLYFORGE_E2E_OUTPUT=$(abspath $(BUILD))/bench-results npx playwright test --config bench/import.config.ts
+	cd frontend && TALLYFORGE_DEVSERVER_BIN=$(abspath $(BUILD))/tallyforge-devserver \
+		TALLYFORGE_E2E_OUTPUT=$(abspath $(BUILD))/bench-results npx playwright test --config bench/printing.config.ts
 
 clean:
 	rm -rf $(BUILD) $(WINDOWS_BUILD) $(DEB_BUILD) frontend/dist

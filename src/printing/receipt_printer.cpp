@@ -52,8 +52,22 @@ void ReceiptPrinter::OpenDrawer() {
 
 void ReceiptPrinter::send(const std::string& printer, const std::string& bytes,
                           const Deadline& deadline) {
-  std::unique_lock turn(turn_, std::defer_lock);
-  if (!turn.try_lock_until(deadline.at())) deadline.expire();
+  {
+    std::unique_lock lock(turn_mutex_);
+    if (!turn_free_.wait_until(lock, deadline.at(), [this] { return !busy_; })) deadline.expire();
+    busy_ = true;
+  }
+  // The turn passes on however the job ends.
+  struct Release {
+    ReceiptPrinter& printer;
+    ~Release() {
+      {
+        const std::lock_guard lock(printer.turn_mutex_);
+        printer.busy_ = false;
+      }
+      printer.turn_free_.notify_one();
+    }
+  } release{*this};
   if (names_a_path(printer)) {
     write_to_path(printer, bytes, deadline);
   } else {

@@ -5,6 +5,7 @@
 // and sends it to the printer that settings.json names at the time of the call.
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
@@ -50,7 +51,10 @@ class ReceiptPrinter {
   std::filesystem::path config_dir_;
   std::chrono::milliseconds limit_;
   // One job at a time: two receipts written at once would mix their bands on the paper.
-  std::timed_mutex turn_;
+  // (A flag under a mutex, not a timed mutex: ThreadSanitizer cannot follow the latter.)
+  std::mutex turn_mutex_;
+  std::condition_variable turn_free_;
+  bool busy_ = false;
 };
 
 }  // namespace tallyforge::printing

@@ -85,8 +85,10 @@ TEST(Window, LoadsThePageCrossesTheBridgeAndClosesWithStatusZero) {
 TEST(Window, ZoomedSettingsDialog) {
   RunningWindow run;
   ASSERT_NO_FATAL_FAILURE(run.wait_until_loaded());
-  // A click on the empty till gives the page the keyboard.
-  ASSERT_EQ(testing::xdotool("mousemove --sync 500 400 click 1"), 0);
+  // A click on the empty till gives the page the keyboard. It is made where the dialog
+  // has no text field: a field under the pointer took the focus, and its blinking caret
+  // keeps the window from ever holding still.
+  ASSERT_EQ(testing::xdotool("mousemove --sync 150 650 click 1"), 0);
   auto before = run.desktop.pixels(run.window);
   ASSERT_EQ(testing::xdotool("key ctrl+comma"), 0);
   ASSERT_TRUE(run.desktop.wait_for_change(run.window, before, 60s));

@@ -53,7 +53,7 @@ for (const lang of languages) {
   test(`the shortcuts list fits at 1366 × 768, one line a row, ${lang}`, async ({ page }) => {
     await startIn(page, lang);
     await openSettings(page);
-    await page.locator('.settings-modal .btn-secondary').click();
+    await page.locator('.settings-modal .btn-secondary.full-width').click();
     const fit = await page.locator('.shortcuts-list').evaluate((list) => {
       const rows = [...list.querySelectorAll('tr')].map((r) => r.getBoundingClientRect().height);
       return {
@@ -64,10 +64,10 @@ for (const lang of languages) {
       };
     });
     expect(fit.overflow, lang).toBe(0);
-    expect(fit.rows).toBe(15);
+    expect(fit.rows).toBe(16);
     // Rows differ by sub-pixel rounding at most; a wrapped meaning adds a whole line.
     expect(fit.tallest - fit.shortest, lang).toBeLessThan(1);
-    expect(await hitAtCentre(page, '.shortcuts-table tr'), lang).toEqual(Array(15).fill(true));
+    expect(await hitAtCentre(page, '.shortcuts-table tr'), lang).toEqual(Array(16).fill(true));
   });
 }
 
@@ -116,7 +116,7 @@ async function fontsOf(page: Page, selector: string): Promise<string[]> {
 test('Arabic uses the Arabic interface font, Latin Inter, keys JetBrains Mono', async ({ page }) => {
   await startIn(page, 'ar');
   await openSettings(page);
-  await page.locator('.settings-modal .btn-secondary').click();
+  await page.locator('.settings-modal .btn-secondary.full-width').click();
   // A face may carry its weight in its name (JetBrains Mono SemiBold).
   expect(await fontsOf(page, '.settings-modal .modal-title')).toEqual([
     expect.stringMatching(/^Noto Sans Arabic UI/),

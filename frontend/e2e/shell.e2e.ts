@@ -78,9 +78,9 @@ test('a click outside the language list closes it', async ({ page }) => {
 test('Escape closes the topmost dialog only', async ({ page }) => {
   await page.goto('/');
   await page.keyboard.press('Control+Comma');
-  await page.locator('.settings-modal .btn-secondary').click();
+  await page.locator('.settings-modal .btn-secondary.full-width').click();
   await expect(page.locator('.modal-overlay')).toHaveCount(2);
-  await expect(page.locator('.shortcuts-table tr')).toHaveCount(15);
+  await expect(page.locator('.shortcuts-table tr')).toHaveCount(16);
   await page.keyboard.press('Escape');
   await expect(page.locator('.shortcuts-overlay')).toHaveCount(0);
   await expect(page.locator('.settings-modal')).toBeVisible();

@@ -1,5 +1,5 @@
-import { test } from '@playwright/test';
-import { fileURLToPath } from 'node:url';
+import { test, type Page } from '@playwright/test';
+import { bundleReceiptLib } from '../e2e/receiptLib';
 import { digitKey, makeProduct, openTill, pressKeys } from '../e2e/till';
 
 // A 20-line sale at 576 dots: from the sale committed (ProcessSale's answer) to the
@@ -12,25 +12,22 @@ const LINES = 20;
 
 const median = (values: number[]) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)]!;
 
-async function receiptLib(): Promise<string> {
-  const { build } = await import('vite');
-  const built = await build({
-    configFile: false,
-    logLevel: 'silent',
-    build: {
-      write: false,
-      minify: false,
-      lib: {
-        entry: fileURLToPath(new URL('../e2e/receipt-lib.entry.ts', import.meta.url)),
-        formats: ['iife'],
-        name: 'receiptLib',
-      },
-    },
+// Each scan's Enter and the frame that shows its line, kept in window.scans; set up again
+// after each page load.
+const watchScans = (page: Page) =>
+  page.evaluate(() => {
+    const w = window as unknown as { scans: { enter: number; paint: number }[] };
+    w.scans = [];
+    window.addEventListener(
+      'keydown',
+      (e) => e.key === 'Enter' && w.scans.push({ enter: e.timeStamp, paint: 0 }),
+      true,
+    );
+    new MutationObserver(() => {
+      const last = w.scans[w.scans.length - 1];
+      if (last && !last.paint) requestAnimationFrame(() => (last.paint = performance.now()));
+    }).observe(document.querySelector('.cart-list')!, { childList: true });
   });
-  const output = Array.isArray(built) ? built[0]! : built;
-  if (!('output' in output)) throw new Error('the receipt code did not bundle');
-  return output.output[0].code;
-}
 
 test(`receipts of ${LINES} lines at 576 dots`, async ({ page }) => {
   await openTill(page);
@@ -57,16 +54,12 @@ test(`receipts of ${LINES} lines at 576 dots`, async ({ page }) => {
     );
   await save('always');
   await openTill(page);
-  await page.addScriptTag({ content: await receiptLib() });
+  await page.addScriptTag({ content: await bundleReceiptLib() });
 
-  // Every bridge call's answer, by operation; and each scan's Enter and painted line.
+  // Every bridge call's answer and start, by operation.
   await page.evaluate(() => {
-    const w = window as unknown as {
-      answers: Record<string, number[]>;
-      scans: { enter: number; paint: number }[];
-    };
+    const w = window as unknown as { answers: Record<string, number[]> };
     w.answers = {};
-    w.scans = [];
     new PerformanceObserver((list) => {
       for (const entry of list.getEntries()) {
         const name = entry.name.split('/').pop()!;
@@ -74,16 +67,8 @@ test(`receipts of ${LINES} lines at 576 dots`, async ({ page }) => {
         (w.answers[`${name} sent`] ??= []).push(entry.startTime);
       }
     }).observe({ type: 'resource' });
-    window.addEventListener(
-      'keydown',
-      (e) => e.key === 'Enter' && w.scans.push({ enter: e.timeStamp, paint: 0 }),
-      true,
-    );
-    new MutationObserver(() => {
-      const last = w.scans[w.scans.length - 1];
-      if (last && !last.paint) requestAnimationFrame(() => (last.paint = performance.now()));
-    }).observe(document.querySelector('.cart-list')!, { childList: true });
   });
+  await watchScans(page);
 
   const scan = async (code: string, lines: number) => {
     await pressKeys(
@@ -158,19 +143,7 @@ test(`receipts of ${LINES} lines at 576 dots`, async ({ page }) => {
 
   await save('off');
   await openTill(page);
-  await page.evaluate(() => {
-    const w = window as unknown as { scans: { enter: number; paint: number }[] };
-    w.scans = [];
-    window.addEventListener(
-      'keydown',
-      (e) => e.key === 'Enter' && w.scans.push({ enter: e.timeStamp, paint: 0 }),
-      true,
-    );
-    new MutationObserver(() => {
-      const last = w.scans[w.scans.length - 1];
-      if (last && !last.paint) requestAnimationFrame(() => (last.paint = performance.now()));
-    }).observe(document.querySelector('.cart-list')!, { childList: true });
-  });
+  await watchScans(page);
   const withoutPrinting: number[] = [];
   for (let s = 0; s < SALES; s++) withoutPrinting.push(await sale());
   const scansOff = await firstScan(withoutPrinting);

@@ -1,10 +1,10 @@
 import { expect, test, type Page } from '@playwright/test';
 import { existsSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { fileURLToPath } from 'node:url';
 import type { RasterImage } from '../src/lib/raster';
 import type { ClientHistoryResponse, PrinterSettings, Product, Sale } from '../src/lib/types';
 import { decodeJobs, type PrinterJob } from './escpos';
+import { bundleReceiptLib } from './receiptLib';
 import { openPage, uniqueTag } from './store';
 import { call, makeProduct, openTill, rows, salesOf, scan } from './till';
 
@@ -22,23 +22,7 @@ const NOW = new Date('2025-06-01T10:30:00');
 let receiptLib = '';
 
 test.beforeAll(async () => {
-  const { build } = await import('vite');
-  const built = await build({
-    configFile: false,
-    logLevel: 'silent',
-    build: {
-      write: false,
-      minify: false,
-      lib: {
-        entry: fileURLToPath(new URL('receipt-lib.entry.ts', import.meta.url)),
-        formats: ['iife'],
-        name: 'receiptLib',
-      },
-    },
-  });
-  const output = Array.isArray(built) ? built[0]! : built;
-  if (!('output' in output)) throw new Error('the receipt code did not bundle');
-  receiptLib = output.output[0].code;
+  receiptLib = await bundleReceiptLib();
 });
 
 function settings(printer: string, fields: Partial<PrinterSettings> = {}): PrinterSettings {

@@ -168,6 +168,7 @@ test('Space held down and a double click on the total record one sale; scanning 
   const first = await makeProduct(page);
   const second = await makeProduct(page);
   await scan(page, first.barcodes![0]);
+  await expect(rows(page)).toHaveCount(1);
   // Hold every sale call until the test lets it go.
   let release!: () => void;
   const held = new Promise<void>((r) => (release = r));

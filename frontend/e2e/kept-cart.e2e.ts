@@ -72,6 +72,7 @@ test('a restored cart sold before the window closed, then changed: its lines com
   const added = await makeProduct(page, { sell_price: 35 });
   await openTill(page);
   await scan(page, first.barcodes![0]);
+  await expect(rows(page)).toHaveCount(1);
   // The first sale reaches the store but its answer never reaches the page.
   let calls = 0;
   await page.route('**/bridge/ProcessSale', async (route) => {

@@ -1,4 +1,5 @@
 import { expect, test, type Page } from '@playwright/test';
+import { untilStill } from './store';
 
 // What the user sees where it is drawn: lists that are cut off, rows that wrap, a
 // missing blur or a wrong font pass a click test but not these.
@@ -17,6 +18,7 @@ async function startIn(page: Page, lang: string, size = laptop) {
 async function openSettings(page: Page) {
   await page.keyboard.press('Control+Comma');
   await expect(page.locator('.settings-modal')).toBeVisible();
+  await untilStill(page.locator('.settings-modal'));
 }
 
 // Whether each element is what a click at its centre would hit.

@@ -1,11 +1,12 @@
 import { expect, test, type Page } from '@playwright/test';
 import { join } from 'node:path';
-import { openPage, screenshots } from './store';
+import { openPage, screenshots, untilStill } from './store';
 
 async function openSettings(page: Page) {
   await page.getByRole('button', { name: 'Expand application menu sidebar' }).click();
   await page.getByRole('button', { name: 'Open settings' }).click();
   await expect(page.locator('.settings-modal')).toBeVisible();
+  await untilStill(page.locator('.settings-modal'));
 }
 
 const stored = (page: Page, key: string) => page.evaluate((k) => localStorage.getItem(k), key);
@@ -65,11 +66,36 @@ test('an unknown stored language reads English and an unknown theme becomes ligh
   expect(await stored(page, 'lang')).toBe('ar');
 });
 
-test('a click outside the language list closes it', async ({ page }) => {
+test('the language list follows its button, and closes when the button scrolls away or on a click outside', async ({
+  page,
+}) => {
   await page.goto('/');
   await openSettings(page);
-  await page.locator('.btn-lang-dropdown').click();
-  await expect(page.locator('.lang-dropdown-menu')).toBeVisible();
+  const button = page.locator('.btn-lang-dropdown');
+  const menu = page.locator('.lang-dropdown-menu');
+  const scroller = page.locator('.settings-scroll');
+  await button.click();
+  await expect(menu).toBeVisible();
+  // Scrolled to lie 40 px below the top of the settings, wherever the click left it.
+  await scroller.evaluate((el) => {
+    const button = el.querySelector('.btn-lang-dropdown')!.getBoundingClientRect();
+    el.scrollTop += button.top - el.getBoundingClientRect().top - 40;
+  });
+  await expect
+    .poll(() =>
+      page.evaluate(() => {
+        const list = document.querySelector('.lang-dropdown-menu')?.getBoundingClientRect();
+        const button = document.querySelector('.btn-lang-dropdown')!.getBoundingClientRect();
+        return list && Math.round(list.top - button.bottom);
+      }),
+    )
+    .toBe(4);
+  await scroller.evaluate((el) => el.scrollTo(0, el.scrollHeight));
+  await expect(menu).toHaveCount(0);
+
+  await scroller.evaluate((el) => el.scrollTo(0, 0));
+  await button.click();
+  await expect(menu).toBeVisible();
   await page.locator('.settings-option-label').first().click();
   await expect(page.locator('.lang-dropdown-menu')).toHaveCount(0);
   await expect(page.locator('.settings-modal')).toBeVisible();

@@ -1,4 +1,4 @@
-import type { APIRequestContext, Page } from '@playwright/test';
+import type { APIRequestContext, Locator, Page } from '@playwright/test';
 import { join } from 'node:path';
 
 // Helpers for browser tests that set up and read back the store through the
@@ -72,4 +72,14 @@ export async function openPage(page: Page, lang = 'en', theme = 'light'): Promis
     [lang, theme],
   );
   await page.goto('/');
+}
+
+// Waits for an element and what it holds to end their entrance animations. A click
+// Playwright finds moving is retried after scrolling the element to the edge of its
+// list, which scrolls what the user never scrolled.
+export async function untilStill(element: Locator): Promise<void> {
+  // A cancelled animation (a theme change restarting a transition) ends it too.
+  await element.evaluate((el) =>
+    Promise.all(el.getAnimations({ subtree: true }).map((a) => a.finished.catch(() => undefined))),
+  );
 }

@@ -2,7 +2,7 @@ import { expect, test, type Page } from '@playwright/test';
 import { spawnSync } from 'node:child_process';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { bridge, openPage, saveProduct, screenshots, uniqueCode, uniqueTag } from './store';
+import { bridge, openPage, saveProduct, screenshots, uniqueCode, uniqueTag, untilStill } from './store';
 
 // Labels drawn by the page, read back by a real barcode reader (zbarimg), and the sheets
 // as the print stylesheet lays them out on A4.
@@ -29,6 +29,8 @@ function readBarcodeImage(file: string): string {
 async function scanLabel(page: Page, code: string): Promise<string> {
   mkdirSync(screenshots, { recursive: true });
   const file = join(screenshots, `label-${code}.png`);
+  // Bars caught part-way through the dialog's entrance land between pixels, blurred.
+  await untilStill(page.locator('.labels-dialog'));
   await page
     .locator(`.labels-preview .barcode-label[data-code="${code}"]`)
     .first()

@@ -56,6 +56,8 @@ class App {
   // Statistics (statistics.cpp).
   StatsSummary GetStatistics(const std::string& period, const std::string& start_date,
                              const std::string& end_date);
+  // The close of a day of the PC's local calendar ("YYYY-MM-DD"; empty for today).
+  DayClose GetDayClose(const std::string& day);
 
   // Clients and their debts (clients.cpp).
   std::vector<Client> GetClients();

@@ -1,6 +1,7 @@
 #include "app/local_date.hpp"
 
 #include <array>
+#include <ctime>
 
 #include "platform/clock.hpp"
 
@@ -112,6 +113,32 @@ std::optional<std::int64_t> utc_seconds(std::string_view text) {
                          static_cast<unsigned>(parts[2])) *
              kDay +
          parts[3] * 3600 + parts[4] * 60 + parts[5];
+}
+
+namespace {
+
+// The instant at which the local clock reads `local`: the offset is taken at a first
+// guess, then again at the instant it gives, which settles it unless the clock changes
+// right there (the instant is then the change's).
+std::int64_t utc_of_local(std::int64_t local) {
+  std::int64_t utc = local - (local_seconds(local) - local);
+  utc = local - (local_seconds(utc) - utc);
+  return utc;
+}
+
+}  // namespace
+
+std::optional<UtcRange> utc_range_of_local_day(std::string_view day) {
+  if (day.size() != 10) return std::nullopt;
+  const auto midnight = utc_seconds(std::string(day) + " 00:00:00");
+  // A date the calendar does not have (31 April) comes back as another one.
+  if (!midnight || format(civil_from_seconds(*midnight)).substr(0, 10) != day) return std::nullopt;
+  return UtcRange{format(civil_from_seconds(utc_of_local(*midnight))),
+                  format(civil_from_seconds(utc_of_local(*midnight + kDay)))};
+}
+
+std::string local_today() {
+  return format(civil_from_seconds(local_seconds(std::time(nullptr)))).substr(0, 10);
 }
 
 std::optional<std::int64_t> LocalDates::hour_offset(std::int64_t hour) {

@@ -27,4 +27,18 @@ class LocalDates {
 // text of any other form.
 std::optional<std::int64_t> utc_seconds(std::string_view text);
 
+// A day of the PC's local calendar as stored timestamps see it: from the UTC reading of
+// its first second up to, not including, that of the next day's.
+struct UtcRange {
+  std::string From;
+  std::string Until;
+};
+
+// The range of a local day written "YYYY-MM-DD"; nothing for text of any other form or a
+// date the calendar does not have.
+std::optional<UtcRange> utc_range_of_local_day(std::string_view day);
+
+// The PC's local date today, "YYYY-MM-DD".
+std::string local_today();
+
 }  // namespace tallyforge

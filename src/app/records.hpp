@@ -85,6 +85,25 @@ struct StatsSummary {
   std::vector<Sale> Sales;
 };
 
+// What a day brought in and what the drawer should hold at its close. Revenue and profit
+// are the statistics' own figures for the day (returns and damages taken off, valued as
+// the statistics value them); the rest splits them by how the money moved.
+struct DayClose {
+  std::string Day;  // the PC's local date, YYYY-MM-DD
+  std::int64_t SalesCount = 0;
+  double Revenue = 0;
+  double Profit = 0;
+  double CashSales = 0;     // sales not on credit
+  double DebtSales = 0;     // sales on credit
+  double DebtPayments = 0;  // paid in by clients towards their debts
+  std::int64_t ReturnsCount = 0;
+  double ReturnsValue = 0;
+  double ReturnsPaidBack = 0;  // handed back in cash: returns not taken off a client's debt
+  std::int64_t DamagesCount = 0;
+  double DamagesCost = 0;
+  double Drawer = 0;  // cash sales + debt payments - returns paid back
+};
+
 // One row of a product file as read from its cells: each value is the cell's text, and
 // the import reads amounts, flags and codes from it by one set of rules.
 struct ImportRow {
@@ -221,6 +240,20 @@ struct Fields<StatsSummary> {
                                                Field{"total_revenue", &StatsSummary::TotalRevenue},
                                                Field{"total_profit", &StatsSummary::TotalProfit},
                                                Field{"sales", &StatsSummary::Sales});
+};
+
+template <>
+struct Fields<DayClose> {
+  static constexpr auto list = std::make_tuple(
+      Field{"day", &DayClose::Day}, Field{"sales_count", &DayClose::SalesCount},
+      Field{"revenue", &DayClose::Revenue}, Field{"profit", &DayClose::Profit},
+      Field{"cash_sales", &DayClose::CashSales}, Field{"debt_sales", &DayClose::DebtSales},
+      Field{"debt_payments", &DayClose::DebtPayments},
+      Field{"returns_count", &DayClose::ReturnsCount},
+      Field{"returns_value", &DayClose::ReturnsValue},
+      Field{"returns_paid_back", &DayClose::ReturnsPaidBack},
+      Field{"damages_count", &DayClose::DamagesCount},
+      Field{"damages_cost", &DayClose::DamagesCost}, Field{"drawer", &DayClose::Drawer});
 };
 
 template <typename Record>

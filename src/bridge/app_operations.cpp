@@ -31,6 +31,7 @@ OperationTable app_operations(App& app) {
 
   table.add(bind_operation("GetStatistics", {"period", "start date", "end date"}, app,
                            &App::GetStatistics));
+  table.add(bind_operation("GetDayClose", {"day"}, app, &App::GetDayClose));
 
   table.add(bind_operation("GetClients", {}, app, &App::GetClients));
   table.add(bind_operation("SaveClient", {"name"}, app, &App::SaveClient));

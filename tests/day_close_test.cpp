@@ -1,0 +1,203 @@
+#include <random>
+
+#include "support/app_fixture.hpp"
+#include "support/time_zone.hpp"
+
+namespace tallyforge {
+namespace {
+
+class DayCloseTest : public testing::AppTest {
+ protected:
+  // Dates a table's row as stored: UTC text.
+  void date_row(const char* table, const char* column, std::int64_t id, const std::string& utc) {
+    auto c = app().store().connect();
+    auto s = c->prepare(std::string("UPDATE ") + table + " SET " + column + " = ? WHERE id = ?");
+    s.bind(utc, id);
+    s.run();
+  }
+
+  std::int64_t last_id(const char* table) {
+    return static_cast<std::int64_t>(number(std::string("SELECT MAX(id) FROM ") + table));
+  }
+};
+
+TEST_F(DayCloseTest, SplitsTheDayByHowTheMoneyMoved) {
+  testing::TimeZone algiers("Africa/Algiers");  // UTC+1 all year
+  app().SaveProduct(product("Milk", {"6130000000002"}, 60, 80));
+  const Client karim = app().SaveClient("Karim");
+
+  // In the day: a cash sale at half past midnight local time, a debt sale undone, a
+  // payment, a return of goods alone and a damage.
+  app().ProcessSale({{1, "Milk", 2, 60, 80}}, 0);
+  date_row("sales", "sale_date", last_id("sales"), "2026-06-09 23:30:00");
+  app().ProcessSale({{1, "Milk", 1, 60, 80}}, karim.ID, "debt-sale");
+  app().UndoSale("debt-sale", "wrong client");
+  date_row("sales", "sale_date", last_id("sales"), "2026-06-10 12:00:00");
+  date_row("returns", "return_date", last_id("returns"), "2026-06-10 12:05:00");
+  app().AddPayment(karim.ID, 50);
+  date_row("payments", "payment_date", last_id("payments"), "2026-06-10 10:00:00");
+  app().ProcessReturn(1, 1, "");
+  date_row("returns", "return_date", last_id("returns"), "2026-06-10 11:00:00");
+  app().RecordDamage(1, 1, "broken");
+  date_row("damages", "damage_date", last_id("damages"), "2026-06-10 22:59:59");
+  // Out of it: one second before its first local second, and its end.
+  app().ProcessSale({{1, "Milk", 5, 60, 80}}, 0);
+  date_row("sales", "sale_date", last_id("sales"), "2026-06-09 22:59:59");
+  app().ProcessSale({{1, "Milk", 7, 60, 80}}, 0);
+  date_row("sales", "sale_date", last_id("sales"), "2026-06-10 23:00:00");
+
+  const DayClose close = app().GetDayClose("2026-06-10");
+  EXPECT_EQ(close.Day, "2026-06-10");
+  EXPECT_EQ(close.SalesCount, 2);
+  EXPECT_EQ(close.Revenue, 240 - 80 - 80);
+  EXPECT_EQ(close.Profit, 60 - 20 - 20 - 60);
+  EXPECT_EQ(close.CashSales, 160);
+  EXPECT_EQ(close.DebtSales, 80);
+  EXPECT_EQ(close.DebtPayments, 50);
+  EXPECT_EQ(close.ReturnsCount, 2);
+  EXPECT_EQ(close.ReturnsValue, 160);
+  EXPECT_EQ(close.ReturnsPaidBack, 80);  // the undone debt sale came off Karim's debt
+  EXPECT_EQ(close.DamagesCount, 1);
+  EXPECT_EQ(close.DamagesCost, 60);
+  EXPECT_EQ(close.Drawer, 160 + 50 - 80);
+
+  EXPECT_EQ(call("GetDayClose", R"(["2026-06-11"])"),
+            R"({"day":"2026-06-11","sales_count":1,"revenue":560,"profit":140,"cash_sales":560,)"
+            R"("debt_sales":0,"debt_payments":0,"returns_count":0,"returns_value":0,)"
+            R"("returns_paid_back":0,"damages_count":0,"damages_cost":0,"drawer":560})");
+}
+
+TEST_F(DayCloseTest, TodayByDefaultAndOnlyRealDates) {
+  app().SaveProduct(product("Milk", {"6130000000002"}, 60, 80));
+  app().ProcessSale({{1, "Milk", 1, 60, 80}}, 0);
+  const DayClose today = app().GetDayClose("");
+  EXPECT_EQ(today.Day, text("SELECT date('now', 'localtime')"));
+  EXPECT_EQ(today.SalesCount, 1);
+  EXPECT_EQ(today.Drawer, 80);
+  for (const char* bad : {"2026-02-29", "10/06/2026", "2026-06-10'--"}) {
+    EXPECT_EQ(call("GetDayClose", std::string("[\"") + bad + "\"]"),
+              std::string("error: invalid day '") + bad + "': expected YYYY-MM-DD");
+  }
+}
+
+// Random days of sales, debts, payments, returns, undone sales and damages around
+// midnight, then new prices and a deleted product: every close equals the sums of the
+// rows the store's own 'localtime' puts in that day.
+TEST_F(DayCloseTest, EqualsTheSumsOfTheDaysRowsAfterRandomHistories) {
+  testing::TimeZone zone("UTC");
+  std::mt19937 random(20261215);
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  for (int p = 1; p <= 4; ++p) {
+    app().SaveProduct(
+        product("P" + std::to_string(p), {"61300000000" + std::to_string(10 + p)}, 40 + p, 70 + p));
+  }
+  const Client client = app().SaveClient("Karim");
+  // Instants from 2026-03-28 20:00 to 2026-03-30 04:00 UTC: Paris's clock change inside.
+  auto instant = [&] {
+    const std::int64_t second = 1774728000 + pick(32 * 3600);
+    return text("SELECT datetime(" + std::to_string(second) + ", 'unixepoch')");
+  };
+  for (int i = 0; i < 150; ++i) {
+    const std::int64_t product_id = 1 + pick(4);
+    const double quantity = 1 + pick(3) + (pick(2) == 0 ? 0.25 : 0);
+    switch (pick(5)) {
+      case 0:
+      case 1: {
+        const std::string id = "sale-" + std::to_string(i);
+        app().ProcessSale({{product_id, "x", quantity, 40, 75.5}, {-1, "Custom", 1, 0, 20}},
+                          pick(2) == 0 ? client.ID : 0, id);
+        if (pick(6) == 0) {
+          app().UndoSale(id, "");
+          date_row("returns", "return_date", last_id("returns"), instant());
+        }
+        date_row("sales", "sale_date", last_id("sales"), instant());
+        break;
+      }
+      case 2:
+        app().ProcessReturn(product_id, quantity, "");
+        date_row("returns", "return_date", last_id("returns"), instant());
+        break;
+      case 3:
+        app().RecordDamage(product_id, quantity, "");
+        date_row("damages", "damage_date", last_id("damages"), instant());
+        break;
+      default:
+        app().AddPayment(client.ID, 10 + pick(90));
+        date_row("payments", "payment_date", last_id("payments"), instant());
+    }
+  }
+  Product changed = app().GetProductByBarcode("6130000000011");
+  changed.SellPrice = 99.5;
+  changed.CostPrice = 51;
+  app().SaveProduct(changed);
+  app().DeleteProduct(4);
+
+  for (const char* zone_name : {"Europe/Paris", "Africa/Algiers", "UTC"}) {
+    testing::TimeZone::set(zone_name);
+    for (const char* day : {"2026-03-28", "2026-03-29", "2026-03-30"}) {
+      const std::string in_day = "date(%, 'localtime') = '" + std::string(day) + "'";
+      auto where = [&](const char* column) {
+        std::string w = in_day;
+        w.replace(w.find('%'), 1, column);
+        return w;
+      };
+      const double sales = number("SELECT COUNT(*) FROM sales WHERE " + where("sale_date"));
+      const double sold =
+          number("SELECT TOTAL(total_price) FROM sales WHERE " + where("sale_date"));
+      const double cash = number(
+          "SELECT TOTAL(total_price) FROM sales WHERE client_id IS NULL AND " + where("sale_date"));
+      const double margin =
+          number("SELECT TOTAL(total_profit) FROM sales WHERE " + where("sale_date"));
+      const double paid =
+          number("SELECT TOTAL(amount) FROM payments WHERE " + where("payment_date"));
+      const double goods_back = number(
+          "SELECT TOTAL(r.quantity * p.sell_price) FROM returns r JOIN products p ON "
+          "p.id = r.product_id WHERE r.sale_id IS NULL AND " +
+          where("r.return_date"));
+      const double goods_margin = number(
+          "SELECT TOTAL(r.quantity * (p.sell_price - p.cost_price)) FROM returns r JOIN products p "
+          "ON p.id = r.product_id WHERE r.sale_id IS NULL AND " +
+          where("r.return_date"));
+      const double undone = number(
+          "SELECT TOTAL(quantity * sell_price) FROM returns WHERE "
+          "sale_id IS NOT NULL AND " +
+          where("return_date"));
+      const double undone_cash = number(
+          "SELECT TOTAL(r.quantity * r.sell_price) FROM returns r JOIN sales s ON s.id = r.sale_id "
+          "WHERE s.client_id IS NULL AND " +
+          where("r.return_date"));
+      const double undone_margin = number(
+          "SELECT TOTAL(quantity * (sell_price - cost_price)) FROM returns WHERE sale_id IS NOT "
+          "NULL "
+          "AND product_id > 0 AND " +
+          where("return_date"));
+      const double lost = number(
+          "SELECT TOTAL(d.quantity * p.cost_price) FROM damages d JOIN products p ON "
+          "p.id = d.product_id WHERE " +
+          where("d.damage_date"));
+
+      const DayClose close = app().GetDayClose(day);
+      const std::string at = std::string(zone_name) + " " + day;
+      EXPECT_EQ(close.SalesCount, static_cast<std::int64_t>(sales)) << at;
+      EXPECT_NEAR(close.Revenue, sold - goods_back - undone, 1e-6) << at;
+      EXPECT_NEAR(close.Profit, margin - goods_margin - undone_margin - lost, 1e-6) << at;
+      EXPECT_NEAR(close.CashSales, cash, 1e-6) << at;
+      EXPECT_NEAR(close.DebtSales, sold - cash, 1e-6) << at;
+      EXPECT_NEAR(close.DebtPayments, paid, 1e-6) << at;
+      EXPECT_NEAR(close.ReturnsValue, goods_back + undone, 1e-6) << at;
+      EXPECT_NEAR(close.DamagesCost, lost, 1e-6) << at;
+      EXPECT_NEAR(close.Drawer, cash + paid - goods_back - undone_cash, 1e-6) << at;
+    }
+  }
+
+  // In UTC a day is also the statistics' custom period of that day.
+  testing::TimeZone::set("UTC");
+  const StatsSummary stats = app().GetStatistics("custom", "2026-03-29", "2026-03-29");
+  const DayClose close = app().GetDayClose("2026-03-29");
+  EXPECT_NEAR(close.Revenue, stats.TotalRevenue, 1e-6);
+  EXPECT_NEAR(close.Profit, stats.TotalProfit, 1e-6);
+  EXPECT_EQ(close.SalesCount, stats.TotalSales);
+}
+
+}  // namespace
+}  // namespace tallyforge

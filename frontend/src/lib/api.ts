@@ -7,6 +7,7 @@
 import type {
   Client,
   ClientHistoryResponse,
+  DayClose,
   ImportOptions,
   ImportResult,
   ImportRow,
@@ -43,6 +44,8 @@ export interface Backend {
   RecordDamage(productId: number, quantity: number, reason: string): Promise<null>;
   SellProduct(productId: number, quantity: number): Promise<null>;
   GetStatistics(period: string, startDate: string, endDate: string): Promise<StatsSummary>;
+  // A day of the PC's calendar, YYYY-MM-DD; empty for today.
+  GetDayClose(day: string): Promise<DayClose>;
   GetClients(): Promise<Client[]>;
   SaveClient(name: string): Promise<Client>;
   UpdateClientName(id: number, name: string): Promise<null>;
@@ -76,6 +79,7 @@ export const operationArity: { [K in keyof Backend]: Parameters<Backend[K]>['len
   RecordDamage: 3,
   SellProduct: 2,
   GetStatistics: 3,
+  GetDayClose: 1,
   GetClients: 0,
   SaveClient: 1,
   UpdateClientName: 2,

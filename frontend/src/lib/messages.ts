@@ -299,6 +299,18 @@ const en = {
   labels_selected: '{count} selected',
   labels_clear_selection: 'Clear selection',
   labels_save_first: 'Save the product to print its labels.',
+  day_close: 'Day close',
+  day_close_day: 'Day',
+  day_close_sales: 'Sales',
+  day_close_cash_sales: 'Cash sales',
+  day_close_debt_sales: 'Sales on credit',
+  day_close_debt_payments: 'Debt payments received',
+  day_close_returns: 'Returns ({count})',
+  day_close_paid_back: 'Returns paid back in cash',
+  day_close_damages: 'Damages at cost ({count})',
+  day_close_drawer: 'Cash in the drawer',
+  day_close_drawer_hint: 'Cash sales + debt payments − returns paid back',
+  day_close_print_page: 'Print page',
 };
 
 const fr: Record<MessageKey, string> = {
@@ -594,6 +606,18 @@ const fr: Record<MessageKey, string> = {
   labels_selected: '{count} choisi(s)',
   labels_clear_selection: 'Tout désélectionner',
   labels_save_first: 'Enregistrez le produit pour imprimer ses étiquettes.',
+  day_close: 'Clôture de la journée',
+  day_close_day: 'Jour',
+  day_close_sales: 'Ventes',
+  day_close_cash_sales: 'Ventes au comptant',
+  day_close_debt_sales: 'Ventes à crédit',
+  day_close_debt_payments: 'Remboursements de dettes reçus',
+  day_close_returns: 'Retours ({count})',
+  day_close_paid_back: 'Retours remboursés en espèces',
+  day_close_damages: 'Pertes au prix d’achat ({count})',
+  day_close_drawer: 'Espèces en caisse',
+  day_close_drawer_hint: 'Ventes au comptant + remboursements de dettes − retours remboursés',
+  day_close_print_page: 'Imprimer la page',
 };
 
 const ar: Record<Exclude<MessageKey, ArabicGap>, string> = {
@@ -877,6 +901,18 @@ const ar: Record<Exclude<MessageKey, ArabicGap>, string> = {
   labels_selected: 'تم اختيار {count}',
   labels_clear_selection: 'إلغاء الاختيار',
   labels_save_first: 'احفظ المنتج لطباعة ملصقاته.',
+  day_close: 'إغلاق اليوم',
+  day_close_day: 'اليوم',
+  day_close_sales: 'المبيعات',
+  day_close_cash_sales: 'المبيعات نقدًا',
+  day_close_debt_sales: 'المبيعات بالدين',
+  day_close_debt_payments: 'تسديدات الديون المستلمة',
+  day_close_returns: 'المرتجعات ({count})',
+  day_close_paid_back: 'المرتجعات المردودة نقدًا',
+  day_close_damages: 'التالف بسعر التكلفة ({count})',
+  day_close_drawer: 'النقد في الدرج',
+  day_close_drawer_hint: 'المبيعات نقدًا + تسديدات الديون − المرتجعات المردودة',
+  day_close_print_page: 'طباعة الصفحة',
 };
 
 export const messages: Record<Lang, Partial<Record<MessageKey, string>>> = { en, fr, ar };

@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { runPieces } from './receiptCanvas';
 import {
+  dayCloseReceipt,
   localStamp,
   saleReceipt,
   STATEMENT_ENTRIES,
@@ -171,6 +172,64 @@ describe('statementReceipt', () => {
       '---',
       'Merci de votre visite',
     ]);
+  });
+});
+
+describe('dayCloseReceipt', () => {
+  const close = {
+    day: '2026-06-10',
+    sales_count: 12,
+    revenue: 4210.5,
+    profit: 980.25,
+    cash_sales: 3900,
+    debt_sales: 470.5,
+    debt_payments: 300,
+    returns_count: 2,
+    returns_value: 160,
+    returns_paid_back: 80,
+    damages_count: 1,
+    damages_cost: 60,
+    drawer: 4120,
+  };
+
+  it('lists the day’s figures, centimes kept where there are some, then the drawer', () => {
+    expect(lines(dayCloseReceipt(close, '2026-06-10 21:05:00', shop, 'en'))).toEqual([
+      '# Épicerie Nour',
+      '12 rue Didouche Mourad, Alger',
+      '---',
+      '* Day close',
+      'Day | 10/06/2026',
+      ' | 10/06/2026 21:05',
+      '---',
+      'Sales | 12',
+      'Revenue | 4210.50 DA',
+      'Profit | 980.25 DA',
+      'Cash sales | 3900 DA',
+      'Sales on credit | 470.50 DA',
+      'Debt payments received | 300 DA',
+      'Returns (2) | 160 DA',
+      'Returns paid back in cash | 80 DA',
+      'Damages at cost (1) | 60 DA',
+      '---',
+      'TOTAL Cash in the drawer | 4120 DA',
+      '---',
+      'Merci de votre visite',
+    ]);
+  });
+
+  it('writes Arabic right to left with each amount in its own isolate', () => {
+    const receipt = dayCloseReceipt(close, '2026-06-10 21:05:00', shop, 'ar');
+    expect(receipt.rtl).toBe(true);
+    expect(receipt.blocks).toContainEqual({
+      kind: 'total',
+      label: 'النقد في الدرج',
+      amount: '\u20664120 DA\u2069',
+    });
+    expect(receipt.blocks).toContainEqual({
+      kind: 'pair',
+      start: 'المرتجعات (2)',
+      end: '\u2066160 DA\u2069',
+    });
   });
 });
 

@@ -4,8 +4,9 @@
 import { formatAmount, formatMoney, formatQuantity, isolated, roundHalfAway } from './format';
 import { translate } from './i18n';
 import type { TextKey } from './messages';
+import { dayCloseLines, dayText } from './dayClose';
 import { cardDate } from './statistics';
-import type { ClientHistoryItem, SaleItem } from './types';
+import type { ClientHistoryItem, DayClose, SaleItem } from './types';
 
 export type ReceiptBlock =
   // The shop's name: centred, larger.
@@ -163,6 +164,32 @@ export function statementReceipt(
     { kind: 'total', label: t('receipt_balance_due'), amount: isolated(formatMoney(balance)) },
   );
   blocks.push(...footer(shop));
+  return { rtl: lang === 'ar', blocks };
+}
+
+// A day's close: its figures, then the cash the drawer should hold. `date` is when it
+// was printed, so that a close printed before the day ended says so.
+export function dayCloseReceipt(close: DayClose, date: string, shop: ReceiptShop, lang: string): Receipt {
+  const t = texts(lang);
+  const blocks: ReceiptBlock[] = [
+    ...header(shop),
+    { kind: 'centre', text: t('day_close'), strong: true },
+    { kind: 'pair', start: t('day_close_day'), end: isolated(dayText(close.day)) },
+    { kind: 'pair', start: '', end: isolated(cardDate(date)) },
+    { kind: 'rule' },
+  ];
+  for (const line of dayCloseLines(close)) {
+    blocks.push({
+      kind: 'pair',
+      start: t(line.label, { count: line.count ?? 0 }),
+      end: isolated(line.value),
+    });
+  }
+  blocks.push(
+    { kind: 'rule' },
+    { kind: 'total', label: t('day_close_drawer'), amount: isolated(formatMoney(close.drawer)) },
+    ...footer(shop),
+  );
   return { rtl: lang === 'ar', blocks };
 }
 

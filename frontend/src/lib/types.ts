@@ -61,6 +61,24 @@ export interface ClientHistoryResponse {
   balance: number;
 }
 
+// A day's close: the statistics' revenue and profit for the day, split by how the money
+// moved, and the cash the drawer should hold (cash sales + debt payments - returns paid back).
+export interface DayClose {
+  day: string;
+  sales_count: number;
+  revenue: number;
+  profit: number;
+  cash_sales: number;
+  debt_sales: number;
+  debt_payments: number;
+  returns_count: number;
+  returns_value: number;
+  returns_paid_back: number;
+  damages_count: number;
+  damages_cost: number;
+  drawer: number;
+}
+
 export interface StatsSummary {
   total_sales: number;
   total_revenue: number;

@@ -16,6 +16,7 @@ import { CatalogState } from './catalog.svelte';
 import { ClientsState } from './clients.svelte';
 import { ContextMenuState } from './contextMenu.svelte';
 import { DataExportState } from './dataExport.svelte';
+import { DayCloseState } from './dayClose.svelte';
 import { DialogsState } from './dialogs.svelte';
 import { EditorState } from './editor.svelte';
 import { LabelsState } from './labels.svelte';
@@ -36,6 +37,7 @@ export class PageState {
   readonly catalog = new CatalogState();
   readonly clients: ClientsState;
   readonly statistics = new StatisticsState();
+  readonly dayClose = new DayCloseState();
   readonly dialogs = new DialogsState();
   readonly editor: EditorState;
   readonly cart: CartState;

@@ -1,6 +1,6 @@
 // The receipt printer: its settings and the dialog's form for them, the receipt after a
-// sale (printed, offered or not) and the drawer, reprints, statements and the test
-// receipt, and the message of a print that failed. The rules are in lib/printing.
+// sale (printed, offered or not) and the drawer, reprints, statements, day closes and
+// the test receipt, and the message of a print that failed. The rules are in lib/printing.
 
 import { backend, errorText } from '../lib/api';
 import type { Translate } from '../lib/i18n';
@@ -14,6 +14,7 @@ import {
   type PrinterForm,
 } from '../lib/printing';
 import {
+  dayCloseReceipt,
   localStamp,
   saleReceipt,
   statementReceipt,
@@ -23,7 +24,7 @@ import {
   type ReceiptShop,
 } from '../lib/receipt';
 import { receiptRaster } from '../lib/receiptCanvas';
-import type { Client, ClientHistoryItem, PrinterSettings, PrintJob, Sale } from '../lib/types';
+import type { Client, ClientHistoryItem, DayClose, PrinterSettings, PrintJob, Sale } from '../lib/types';
 
 export interface PrintingDeps {
   t: Translate;
@@ -148,6 +149,11 @@ export class PrintingState {
       () => statementReceipt(client, entries, balance, date, this.#shop(), this.#deps.lang()),
       RECEIPT_JOB,
     );
+  };
+
+  dayClose = (close: DayClose): void => {
+    const date = localStamp(Date.now());
+    this.#print(() => dayCloseReceipt(close, date, this.#shop(), this.#deps.lang()), RECEIPT_JOB);
   };
 
   retry = (): void => {

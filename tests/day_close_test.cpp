@@ -1,6 +1,5 @@
-#include <random>
-
 #include "support/app_fixture.hpp"
+#include "support/random_history.hpp"
 #include "support/time_zone.hpp"
 
 namespace tallyforge {
@@ -8,17 +7,10 @@ namespace {
 
 class DayCloseTest : public testing::AppTest {
  protected:
-  // Dates a table's row as stored: UTC text.
   void date_row(const char* table, const char* column, std::int64_t id, const std::string& utc) {
-    auto c = app().store().connect();
-    auto s = c->prepare(std::string("UPDATE ") + table + " SET " + column + " = ? WHERE id = ?");
-    s.bind(utc, id);
-    s.run();
+    testing::date_row(app(), table, column, id, utc);
   }
-
-  std::int64_t last_id(const char* table) {
-    return static_cast<std::int64_t>(number(std::string("SELECT MAX(id) FROM ") + table));
-  }
+  std::int64_t last_id(const char* table) { return testing::last_id(app(), table); }
 };
 
 TEST_F(DayCloseTest, SplitsTheDayByHowTheMoneyMoved) {
@@ -85,47 +77,8 @@ TEST_F(DayCloseTest, TodayByDefaultAndOnlyRealDates) {
 // rows the store's own 'localtime' puts in that day.
 TEST_F(DayCloseTest, EqualsTheSumsOfTheDaysRowsAfterRandomHistories) {
   testing::TimeZone zone("UTC");
-  std::mt19937 random(20261215);
-  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-  for (int p = 1; p <= 4; ++p) {
-    app().SaveProduct(
-        product("P" + std::to_string(p), {"61300000000" + std::to_string(10 + p)}, 40 + p, 70 + p));
-  }
-  const Client client = app().SaveClient("Karim");
   // Instants from 2026-03-28 20:00 to 2026-03-30 04:00 UTC: Paris's clock change inside.
-  auto instant = [&] {
-    const std::int64_t second = 1774728000 + pick(32 * 3600);
-    return text("SELECT datetime(" + std::to_string(second) + ", 'unixepoch')");
-  };
-  for (int i = 0; i < 150; ++i) {
-    const std::int64_t product_id = 1 + pick(4);
-    const double quantity = 1 + pick(3) + (pick(2) == 0 ? 0.25 : 0);
-    switch (pick(5)) {
-      case 0:
-      case 1: {
-        const std::string id = "sale-" + std::to_string(i);
-        app().ProcessSale({{product_id, "x", quantity, 40, 75.5}, {-1, "Custom", 1, 0, 20}},
-                          pick(2) == 0 ? client.ID : 0, id);
-        if (pick(6) == 0) {
-          app().UndoSale(id, "");
-          date_row("returns", "return_date", last_id("returns"), instant());
-        }
-        date_row("sales", "sale_date", last_id("sales"), instant());
-        break;
-      }
-      case 2:
-        app().ProcessReturn(product_id, quantity, "");
-        date_row("returns", "return_date", last_id("returns"), instant());
-        break;
-      case 3:
-        app().RecordDamage(product_id, quantity, "");
-        date_row("damages", "damage_date", last_id("damages"), instant());
-        break;
-      default:
-        app().AddPayment(client.ID, 10 + pick(90));
-        date_row("payments", "payment_date", last_id("payments"), instant());
-    }
-  }
+  testing::make_random_history(app(), 1774728000, 32 * 3600);
   Product changed = app().GetProductByBarcode("6130000000011");
   changed.SellPrice = 99.5;
   changed.CostPrice = 51;

@@ -137,6 +137,8 @@ std::optional<UtcRange> utc_range_of_local_day(std::string_view day) {
                   format(civil_from_seconds(utc_of_local(*midnight + kDay)))};
 }
 
+std::string calendar_stamp(std::int64_t seconds) { return format(civil_from_seconds(seconds)); }
+
 std::string local_today() {
   return format(civil_from_seconds(local_seconds(std::time(nullptr)))).substr(0, 10);
 }

@@ -41,4 +41,8 @@ std::optional<UtcRange> utc_range_of_local_day(std::string_view day);
 // The PC's local date today, "YYYY-MM-DD".
 std::string local_today();
 
+// "YYYY-MM-DD HH:MM:SS" of seconds since 1970-01-01 00:00:00 on the calendar alone (no
+// zone): the inverse of utc_seconds, for stepping through calendar days.
+std::string calendar_stamp(std::int64_t seconds);
+
 }  // namespace tallyforge

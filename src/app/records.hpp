@@ -104,6 +104,25 @@ struct DayClose {
   double Drawer = 0;  // cash sales + debt payments - returns paid back
 };
 
+// A period's takings over time, in the PC's local time: one point per hour for the last
+// 24 hours, per day for up to 92 days, per month beyond, empty ones included. Revenue and
+// profit are the statistics' (returns and damages taken off), so that the points add up
+// to the period's totals; returns and damages are also given on their own.
+struct ChartPoint {
+  std::string Start;  // "YYYY-MM-DD HH:00", "YYYY-MM-DD" or "YYYY-MM"
+  double Sales = 0;   // what was sold, before returns
+  double Credit = 0;  // of which on credit
+  double Revenue = 0;
+  double Profit = 0;
+  double Returns = 0;
+  double Damages = 0;  // at cost
+};
+
+struct SalesChart {
+  std::string Bucket;  // "hour", "day" or "month"
+  std::vector<ChartPoint> Points;
+};
+
 // One row of a product file as read from its cells: each value is the cell's text, and
 // the import reads amounts, flags and codes from it by one set of rules.
 struct ImportRow {
@@ -254,6 +273,21 @@ struct Fields<DayClose> {
       Field{"returns_paid_back", &DayClose::ReturnsPaidBack},
       Field{"damages_count", &DayClose::DamagesCount},
       Field{"damages_cost", &DayClose::DamagesCost}, Field{"drawer", &DayClose::Drawer});
+};
+
+template <>
+struct Fields<ChartPoint> {
+  static constexpr auto list =
+      std::make_tuple(Field{"start", &ChartPoint::Start}, Field{"sales", &ChartPoint::Sales},
+                      Field{"credit", &ChartPoint::Credit}, Field{"revenue", &ChartPoint::Revenue},
+                      Field{"profit", &ChartPoint::Profit}, Field{"returns", &ChartPoint::Returns},
+                      Field{"damages", &ChartPoint::Damages});
+};
+
+template <>
+struct Fields<SalesChart> {
+  static constexpr auto list =
+      std::make_tuple(Field{"bucket", &SalesChart::Bucket}, Field{"points", &SalesChart::Points});
 };
 
 template <typename Record>

@@ -1,53 +1,16 @@
 // Statistics of a period: sales, damages and returns merged, newest first.
 
-#include <array>
 #include <string_view>
 
 #include "app/app.hpp"
 #include "app/local_date.hpp"
+#include "app/period.hpp"
 #include "app/sale_lines.hpp"
 #include "app/undone_sales.hpp"
 #include "store/transaction.hpp"
 
 namespace tallyforge {
 namespace {
-
-// The periods and how far back each reaches: fixed statement text chosen by the key,
-// never built from the arguments. The custom period's dates are values, and they are bound.
-struct Period {
-  std::string_view key;
-  const char* since;  // nullptr for the custom period
-};
-
-constexpr std::array kPeriods{
-    Period{"1m", "datetime('now', '-1 month')"},
-    Period{"7d", "datetime('now', '-7 days')"},
-    Period{"custom", nullptr},
-    Period{"24h", "datetime('now', '-1 day')"},
-};
-
-const Period& period_for(const std::string& key) {
-  for (const auto& p : kPeriods) {
-    if (p.key == key) return p;
-  }
-  return kPeriods.back();  // any other key is the last 24 hours
-}
-
-// The condition that a row's date column falls in the period.
-std::string date_condition(const Period& period, std::string_view column) {
-  const std::string c(column);
-  if (period.since == nullptr) return c + " >= ? AND " + c + " <= ?";
-  return c + " >= " + period.since;
-}
-
-struct Bounds {
-  bool custom = false;
-  std::string from;
-  std::string to;
-  void bind_to(Statement& s) const {
-    if (custom) s.bind(from, to);
-  }
-};
 
 // A damage or a return row: one line describing the product at its current prices.
 Sale stock_event_row(const Statement& s, std::int64_t id, LocalDates& local_date) {
@@ -75,7 +38,7 @@ constexpr const char* kStockEventColumns =
 StatsSummary App::GetStatistics(const std::string& period, const std::string& start_date,
                                 const std::string& end_date) {
   const Period& where = period_for(period);
-  const Bounds bounds{where.since == nullptr, start_date, end_date + " 23:59:59"};
+  const Bounds bounds = bounds_for(where, start_date, end_date);
 
   auto c = db_->connect();
   // One snapshot: a sale and its lines, damages and returns all from the same moment.

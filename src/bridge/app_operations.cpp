@@ -31,6 +31,8 @@ OperationTable app_operations(App& app) {
 
   table.add(bind_operation("GetStatistics", {"period", "start date", "end date"}, app,
                            &App::GetStatistics));
+  table.add(bind_operation("GetSalesChart", {"period", "start date", "end date"}, app,
+                           &App::GetSalesChart));
   table.add(bind_operation("GetDayClose", {"day"}, app, &App::GetDayClose));
 
   table.add(bind_operation("GetClients", {}, app, &App::GetClients));

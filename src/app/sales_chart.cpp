@@ -1,0 +1,156 @@
+// A period's takings over time: sales, returns and damages summed per local hour, day or
+// month. Only dates and amounts are read, never the lines, so a long period stays quick.
+
+#include <map>
+
+#include "app/app.hpp"
+#include "app/local_date.hpp"
+#include "app/operation_error.hpp"
+#include "app/period.hpp"
+#include "store/transaction.hpp"
+
+namespace tallyforge {
+namespace {
+
+constexpr std::int64_t kHour = 3600;
+constexpr std::int64_t kDay = 86400;
+// Longer periods are drawn by the month: a bar a day would be too thin to read.
+constexpr std::int64_t kMostDays = 92;
+
+enum class Bucket { Hour, Day, Month };
+
+// The point a local time ("YYYY-MM-DD HH:MM:SS") falls in.
+std::string bucket_of(Bucket bucket, const std::string& local) {
+  switch (bucket) {
+    case Bucket::Hour:
+      return local.substr(0, 13) + ":00";
+    case Bucket::Day:
+      return local.substr(0, 10);
+    case Bucket::Month:
+      return local.substr(0, 7);
+  }
+  return local;
+}
+
+// Every point from the local time `first` to `last`, so that a quiet hour or day shows
+// as an empty one rather than not at all.
+void add_empty_points(std::map<std::string, ChartPoint>& points, Bucket bucket,
+                      std::int64_t first_utc, std::int64_t last_utc, LocalDates& local_date) {
+  const std::string last = bucket_of(bucket, local_date(calendar_stamp(last_utc)));
+  if (bucket == Bucket::Hour) {
+    for (std::int64_t at = first_utc; at <= last_utc + kHour; at += kHour) {
+      const std::string key = bucket_of(bucket, local_date(calendar_stamp(at)));
+      if (key > last) break;
+      points.try_emplace(key);
+    }
+    return;
+  }
+  // Days and months step through the calendar of the local dates themselves.
+  const std::string first_day = local_date(calendar_stamp(first_utc)).substr(0, 10);
+  for (std::int64_t day = *utc_seconds(first_day + " 00:00:00");; day += kDay) {
+    const std::string key = bucket_of(bucket, calendar_stamp(day));
+    if (key > last) break;
+    points.try_emplace(key);
+  }
+}
+
+}  // namespace
+
+SalesChart App::GetSalesChart(const std::string& period, const std::string& start_date,
+                              const std::string& end_date) {
+  const Period& where = period_for(period);
+  const Bounds bounds = bounds_for(where, start_date, end_date);
+
+  auto c = db_->connect();
+  Transaction snapshot(*c, Transaction::Kind::Deferred);
+
+  // The period's first and last instants as stored (UTC), for its empty points.
+  std::int64_t first = 0;
+  std::int64_t last = 0;
+  if (bounds.custom) {
+    const auto from = utc_seconds(bounds.from + " 00:00:00");
+    const auto to = utc_seconds(bounds.to);
+    if (!from || !to) {
+      throw OperationError("invalid dates '" + start_date + "' to '" + end_date +
+                           "': expected YYYY-MM-DD");
+    }
+    first = *from;
+    last = *to;
+  } else {
+    auto span = c->prepare(std::string("SELECT unixepoch(") + where.since + "), unixepoch('now')");
+    span.step();
+    first = span.int64(0);
+    last = span.int64(1);
+  }
+
+  SalesChart chart;
+  Bucket bucket = Bucket::Day;
+  if (where.key == "24h") {
+    bucket = Bucket::Hour;
+    chart.Bucket = "hour";
+  } else if ((last - first) / kDay > kMostDays) {
+    bucket = Bucket::Month;
+    chart.Bucket = "month";
+  } else {
+    chart.Bucket = "day";
+  }
+
+  LocalDates local_date;
+  std::map<std::string, ChartPoint> points;
+  if (last >= first) add_empty_points(points, bucket, first, last, local_date);
+  auto point = [&](const std::string& utc) -> ChartPoint& {
+    return points[bucket_of(bucket, local_date(utc))];
+  };
+
+  auto sales = c->prepare(
+      "SELECT sale_date, total_price, total_profit, client_id IS NOT NULL FROM sales WHERE " +
+      date_condition(where, "sale_date"));
+  bounds.bind_to(sales);
+  while (sales.step()) {
+    ChartPoint& p = point(sales.text(0));
+    p.Sales += sales.real(1);
+    if (sales.int64(3) != 0) p.Credit += sales.real(1);
+    p.Revenue += sales.real(1);
+    p.Profit += sales.real(2);
+  }
+
+  // Returns of goods alone at the product's current prices; the lines of an undone sale
+  // at the prices they were sold for, a custom line taking back no profit.
+  auto returns = c->prepare(
+      "SELECT r.return_date, r.quantity * p.sell_price, (p.sell_price - p.cost_price) * "
+      "r.quantity FROM returns r JOIN products p ON r.product_id = p.id WHERE r.sale_id IS "
+      "NULL AND " +
+      date_condition(where, "r.return_date") +
+      " UNION ALL SELECT return_date, quantity * sell_price, CASE WHEN product_id > 0 THEN "
+      "(sell_price - cost_price) * quantity ELSE 0 END FROM returns WHERE sale_id IS NOT NULL "
+      "AND " +
+      date_condition(where, "return_date"));
+  if (bounds.custom) returns.bind(bounds.from, bounds.to, bounds.from, bounds.to);
+  while (returns.step()) {
+    ChartPoint& p = point(returns.text(0));
+    p.Returns += returns.real(1);
+    p.Revenue -= returns.real(1);
+    p.Profit -= returns.real(2);
+  }
+
+  auto damages = c->prepare(
+      "SELECT d.damage_date, d.quantity * p.cost_price FROM damages d JOIN products p ON "
+      "d.product_id = p.id WHERE " +
+      date_condition(where, "d.damage_date"));
+  bounds.bind_to(damages);
+  while (damages.step()) {
+    ChartPoint& p = point(damages.text(0));
+    p.Damages += damages.real(1);
+    p.Profit -= damages.real(1);
+  }
+  snapshot.commit();
+
+  chart.Points.reserve(points.size());
+  for (auto& [start, p] : points) {
+    p.Start = start;
+    chart.Points.push_back(std::move(p));
+  }
+  return chart;
+}
+
+}  // namespace tallyforge

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <random>
+#include <string>
+
+#include "app/app.hpp"
+
+namespace tallyforge::testing {
+
+// Dates a table's row as stored: UTC text.
+inline void date_row(App& app, const char* table, const char* column, std::int64_t id,
+                     const std::string& utc) {
+  auto c = app.store().connect();
+  auto s = c->prepare(std::string("UPDATE ") + table + " SET " + column + " = ? WHERE id = ?");
+  s.bind(utc, id);
+  s.run();
+}
+
+inline std::int64_t last_id(App& app, const char* table) {
+  auto c = app.store().connect();
+  auto s = c->prepare(std::string("SELECT MAX(id) FROM ") + table);
+  return s.step() ? s.int64(0) : 0;
+}
+
+// Four products (codes 6130000000011 to ...14), a client, and 150 random sales (cash and
+// on credit, some undone), returns, damages and payments, each dated at a random second
+// from `first` (seconds since 1970, UTC) for `span` seconds. The same seed, the same history.
+inline void make_random_history(App& app, std::int64_t first, int span) {
+  std::mt19937 random(20261215);
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  for (int p = 1; p <= 4; ++p) {
+    Product product{.Name = "P" + std::to_string(p), .CostPrice = 40.0 + p, .SellPrice = 70.0 + p};
+    product.Barcodes = std::vector<std::string>{"61300000000" + std::to_string(10 + p)};
+    app.SaveProduct(product);
+  }
+  const Client client = app.SaveClient("Karim");
+  auto instant = [&] {
+    auto c = app.store().connect();
+    auto s = c->prepare("SELECT datetime(?, 'unixepoch')");
+    s.bind(first + pick(span));
+    s.step();
+    return s.text(0);
+  };
+  for (int i = 0; i < 150; ++i) {
+    const std::int64_t product_id = 1 + pick(4);
+    const double quantity = 1 + pick(3) + (pick(2) == 0 ? 0.25 : 0);
+    switch (pick(5)) {
+      case 0:
+      case 1: {
+        const std::string id = "sale-" + std::to_string(i);
+        app.ProcessSale({{product_id, "x", quantity, 40, 75.5}, {-1, "Custom", 1, 0, 20}},
+                        pick(2) == 0 ? client.ID : 0, id);
+        if (pick(6) == 0) {
+          app.UndoSale(id, "");
+          date_row(app, "returns", "return_date", last_id(app, "returns"), instant());
+        }
+        date_row(app, "sales", "sale_date", last_id(app, "sales"), instant());
+        break;
+      }
+      case 2:
+        app.ProcessReturn(product_id, quantity, "");
+        date_row(app, "returns", "return_date", last_id(app, "returns"), instant());
+        break;
+      case 3:
+        app.RecordDamage(product_id, quantity, "");
+        date_row(app, "damages", "damage_date", last_id(app, "damages"), instant());
+        break;
+      default:
+        app.AddPayment(client.ID, 10 + pick(90));
+        date_row(app, "payments", "payment_date", last_id(app, "payments"), instant());
+    }
+  }
+}
+
+}  // namespace tallyforge::testing

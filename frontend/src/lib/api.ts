@@ -16,6 +16,7 @@ import type {
   Product,
   ProductInput,
   SaleItem,
+  SalesChart,
   StatsSummary,
 } from './types';
 import type { ScaleLayout } from './scaleLabel';
@@ -44,6 +45,8 @@ export interface Backend {
   RecordDamage(productId: number, quantity: number, reason: string): Promise<null>;
   SellProduct(productId: number, quantity: number): Promise<null>;
   GetStatistics(period: string, startDate: string, endDate: string): Promise<StatsSummary>;
+  // The period summed per local hour, day or month, for the chart.
+  GetSalesChart(period: string, startDate: string, endDate: string): Promise<SalesChart>;
   // A day of the PC's calendar, YYYY-MM-DD; empty for today.
   GetDayClose(day: string): Promise<DayClose>;
   GetClients(): Promise<Client[]>;
@@ -79,6 +82,7 @@ export const operationArity: { [K in keyof Backend]: Parameters<Backend[K]>['len
   RecordDamage: 3,
   SellProduct: 2,
   GetStatistics: 3,
+  GetSalesChart: 3,
   GetDayClose: 1,
   GetClients: 0,
   SaveClient: 1,

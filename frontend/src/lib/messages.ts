@@ -311,6 +311,9 @@ const en = {
   day_close_drawer: 'Cash in the drawer',
   day_close_drawer_hint: 'Cash sales + debt payments − returns paid back',
   day_close_print_page: 'Print page',
+  chart_title: 'Takings over the period',
+  chart_losses: 'Returns and damages',
+  chart_credit_share: 'On credit: {share} of sales',
 };
 
 const fr: Record<MessageKey, string> = {
@@ -618,6 +621,9 @@ const fr: Record<MessageKey, string> = {
   day_close_drawer: 'Espèces en caisse',
   day_close_drawer_hint: 'Ventes au comptant + remboursements de dettes − retours remboursés',
   day_close_print_page: 'Imprimer la page',
+  chart_title: 'Recettes sur la période',
+  chart_losses: 'Retours et pertes',
+  chart_credit_share: 'À crédit : {share} des ventes',
 };
 
 const ar: Record<Exclude<MessageKey, ArabicGap>, string> = {
@@ -913,6 +919,9 @@ const ar: Record<Exclude<MessageKey, ArabicGap>, string> = {
   day_close_drawer: 'النقد في الدرج',
   day_close_drawer_hint: 'المبيعات نقدًا + تسديدات الديون − المرتجعات المردودة',
   day_close_print_page: 'طباعة الصفحة',
+  chart_title: 'المداخيل خلال الفترة',
+  chart_losses: 'المرتجعات والتالف',
+  chart_credit_share: 'بالدين: {share} من المبيعات',
 };
 
 export const messages: Record<Lang, Partial<Record<MessageKey, string>>> = { en, fr, ar };

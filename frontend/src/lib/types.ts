@@ -61,6 +61,24 @@ export interface ClientHistoryResponse {
   balance: number;
 }
 
+// A period's takings per local hour ("YYYY-MM-DD HH:00"), day ("YYYY-MM-DD") or month
+// ("YYYY-MM"), empty points included. Revenue and profit have returns and damages taken
+// off, as the statistics' totals, which the points add up to.
+export interface ChartPoint {
+  start: string;
+  sales: number;
+  credit: number;
+  revenue: number;
+  profit: number;
+  returns: number;
+  damages: number;
+}
+
+export interface SalesChart {
+  bucket: 'hour' | 'day' | 'month';
+  points: ChartPoint[];
+}
+
 // A day's close: the statistics' revenue and profit for the day, split by how the money
 // moved, and the cash the drawer should hold (cash sales + debt payments - returns paid back).
 export interface DayClose {

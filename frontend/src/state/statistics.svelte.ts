@@ -5,7 +5,7 @@ import { backend } from '../lib/api';
 import { LatestOnly } from '../lib/latest';
 import { PAGE_SIZE } from '../lib/paging';
 import { summaryCards, utcToday, type Period } from '../lib/statistics';
-import type { StatsSummary } from '../lib/types';
+import type { SalesChart, StatsSummary } from '../lib/types';
 
 const EMPTY: StatsSummary = { total_sales: 0, total_revenue: 0, total_profit: 0, sales: [] };
 
@@ -17,6 +17,8 @@ export class StatisticsState {
   result = $state.raw<StatsSummary>(EMPTY);
   loading = $state(false);
   limit = $state(PAGE_SIZE);
+  // The chart is asked for beside the rows, and shown as soon as it comes.
+  chart = $state.raw<SalesChart | null>(null);
 
   readonly cards = $derived(summaryCards(this.result));
   readonly rows = $derived(this.result.sales ?? []);
@@ -31,12 +33,22 @@ export class StatisticsState {
     failure: (error) => console.error('Failed to load statistics:', error),
   });
 
+  readonly #chartLoader = new LatestOnly<SalesChart>({
+    loading: () => {},
+    result: (chart) => (this.chart = chart),
+    failure: (error) => {
+      this.chart = null;
+      console.error('Failed to load the chart:', error);
+    },
+  });
+
   // The view opens on the last 24 hours, with today as both custom dates.
   open = (today = utcToday()): void => {
     this.period = '24h';
     this.startDate = today;
     this.endDate = today;
     this.result = EMPTY;
+    this.chart = null;
     this.limit = PAGE_SIZE;
     this.#load();
   };
@@ -67,5 +79,6 @@ export class StatisticsState {
   #load(): void {
     const args = [this.period, this.startDate, this.endDate] as const;
     void this.#loader.load(() => backend().GetStatistics(...args));
+    void this.#chartLoader.load(() => backend().GetSalesChart(...args));
   }
 }

@@ -59,6 +59,9 @@ class App {
   // The period's takings per hour, day or month (records.hpp, SalesChart).
   SalesChart GetSalesChart(const std::string& period, const std::string& start_date,
                            const std::string& end_date);
+  // The period's ten products that brought the most revenue, and the ten the most profit.
+  TopProducts GetTopProducts(const std::string& period, const std::string& start_date,
+                             const std::string& end_date);
   // The close of a day of the PC's local calendar ("YYYY-MM-DD"; empty for today).
   DayClose GetDayClose(const std::string& day);
 

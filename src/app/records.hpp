@@ -123,6 +123,21 @@ struct SalesChart {
   std::vector<ChartPoint> Points;
 };
 
+// What a product brought in over a period: its sales less its returns, and the profit
+// less its damages, valued as the statistics value them.
+struct TopProduct {
+  std::int64_t ProductID = 0;
+  std::string Name;
+  double Quantity = 0;
+  double Revenue = 0;
+  double Profit = 0;
+};
+
+struct TopProducts {
+  std::vector<TopProduct> ByRevenue;
+  std::vector<TopProduct> ByProfit;
+};
+
 // One row of a product file as read from its cells: each value is the cell's text, and
 // the import reads amounts, flags and codes from it by one set of rules.
 struct ImportRow {
@@ -288,6 +303,20 @@ template <>
 struct Fields<SalesChart> {
   static constexpr auto list =
       std::make_tuple(Field{"bucket", &SalesChart::Bucket}, Field{"points", &SalesChart::Points});
+};
+
+template <>
+struct Fields<TopProduct> {
+  static constexpr auto list =
+      std::make_tuple(Field{"product_id", &TopProduct::ProductID}, Field{"name", &TopProduct::Name},
+                      Field{"quantity", &TopProduct::Quantity},
+                      Field{"revenue", &TopProduct::Revenue}, Field{"profit", &TopProduct::Profit});
+};
+
+template <>
+struct Fields<TopProducts> {
+  static constexpr auto list = std::make_tuple(Field{"by_revenue", &TopProducts::ByRevenue},
+                                               Field{"by_profit", &TopProducts::ByProfit});
 };
 
 template <typename Record>

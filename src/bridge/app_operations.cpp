@@ -33,6 +33,8 @@ OperationTable app_operations(App& app) {
                            &App::GetStatistics));
   table.add(bind_operation("GetSalesChart", {"period", "start date", "end date"}, app,
                            &App::GetSalesChart));
+  table.add(bind_operation("GetTopProducts", {"period", "start date", "end date"}, app,
+                           &App::GetTopProducts));
   table.add(bind_operation("GetDayClose", {"day"}, app, &App::GetDayClose));
 
   table.add(bind_operation("GetClients", {}, app, &App::GetClients));

@@ -1,10 +1,11 @@
 import { expect, test, type Page } from '@playwright/test';
 import { join } from 'node:path';
-import type { SalesChart } from '../src/lib/types';
+import type { SalesChart, TopProducts } from '../src/lib/types';
 import { openPage, screenshots, uniqueTag, untilStill } from './store';
 import { call, makeProduct } from './till';
 
-// The chart above the statistics' rows, for each period, as the store sums it.
+// The chart and the top products above the statistics' rows, for each period, as the
+// store sums them.
 
 const groups = (page: Page) => page.locator('.sales-chart .chart-group');
 
@@ -15,11 +16,14 @@ async function statistics(page: Page, lang = 'en', theme = 'light'): Promise<voi
   await expect(page.locator('.sales-chart')).toBeVisible();
 }
 
-test('the chart draws the store’s points for each period, with the part sold on credit', async ({ page }) => {
+test('the chart draws the store’s points for each period, with the part sold on credit and the top products', async ({
+  page,
+}) => {
   await openPage(page);
   const milk = await makeProduct(page, { name: uniqueTag('Milk'), cost_price: 60, sell_price: 80 });
   const client = await call<{ id: number }>(page, 'SaveClient', uniqueTag('Karim'));
-  const line = { product_id: milk.id, name: milk.name, quantity: 3, cost_price: 60, sell_price: 80 };
+  // Enough to come first among what the other tests sell.
+  const line = { product_id: milk.id, name: milk.name, quantity: 300, cost_price: 60, sell_price: 80 };
   await call(page, 'ProcessSale', [line], 0, '');
   await call(page, 'ProcessSale', [line], client.id, '');
 
@@ -42,6 +46,16 @@ test('the chart draws the store’s points for each period, with the part sold o
     expect(await labels.count()).toBeLessThanOrEqual(8);
     await expect(labels.first()).toHaveText(period === '24h' ? /^\d\dh$/ : /^\d\d\/\d\d$/);
   }
+
+  // The products that brought the most, by revenue then by profit, as the store ranks them.
+  const top = await call<TopProducts>(page, 'GetTopProducts', '1m', '', '');
+  const names = page.locator('.top-product-name');
+  await expect(names).toHaveText(top.by_revenue.map((p) => p.name));
+  await page.locator('.top-products-choice').getByRole('button', { name: 'By profit' }).click();
+  await expect(names).toHaveText(top.by_profit.map((p) => p.name));
+  await expect(
+    page.locator('.top-product', { hasText: milk.name }).locator('.top-product-revenue'),
+  ).toHaveText('48000 DA');
 
   // A custom period of a whole year is drawn by the month.
   await page.locator('.btn-period', { hasText: 'Custom' }).click();

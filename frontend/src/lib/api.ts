@@ -18,6 +18,7 @@ import type {
   SaleItem,
   SalesChart,
   StatsSummary,
+  TopProducts,
 } from './types';
 import type { ScaleLayout } from './scaleLabel';
 import type { RasterImage } from './raster';
@@ -47,6 +48,8 @@ export interface Backend {
   GetStatistics(period: string, startDate: string, endDate: string): Promise<StatsSummary>;
   // The period summed per local hour, day or month, for the chart.
   GetSalesChart(period: string, startDate: string, endDate: string): Promise<SalesChart>;
+  // The period's ten products by revenue and by profit, returns and damages taken off.
+  GetTopProducts(period: string, startDate: string, endDate: string): Promise<TopProducts>;
   // A day of the PC's calendar, YYYY-MM-DD; empty for today.
   GetDayClose(day: string): Promise<DayClose>;
   GetClients(): Promise<Client[]>;
@@ -83,6 +86,7 @@ export const operationArity: { [K in keyof Backend]: Parameters<Backend[K]>['len
   SellProduct: 2,
   GetStatistics: 3,
   GetSalesChart: 3,
+  GetTopProducts: 3,
   GetDayClose: 1,
   GetClients: 0,
   SaveClient: 1,

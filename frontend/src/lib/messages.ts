@@ -314,6 +314,10 @@ const en = {
   chart_title: 'Takings over the period',
   chart_losses: 'Returns and damages',
   chart_credit_share: 'On credit: {share} of sales',
+  top_products: 'Top products',
+  top_by_revenue: 'By revenue',
+  top_by_profit: 'By profit',
+  top_none: 'Nothing sold in this period.',
 };
 
 const fr: Record<MessageKey, string> = {
@@ -624,6 +628,10 @@ const fr: Record<MessageKey, string> = {
   chart_title: 'Recettes sur la période',
   chart_losses: 'Retours et pertes',
   chart_credit_share: 'À crédit : {share} des ventes',
+  top_products: 'Meilleurs produits',
+  top_by_revenue: 'Par revenu',
+  top_by_profit: 'Par bénéfice',
+  top_none: 'Rien de vendu sur cette période.',
 };
 
 const ar: Record<Exclude<MessageKey, ArabicGap>, string> = {
@@ -922,6 +930,10 @@ const ar: Record<Exclude<MessageKey, ArabicGap>, string> = {
   chart_title: 'المداخيل خلال الفترة',
   chart_losses: 'المرتجعات والتالف',
   chart_credit_share: 'بالدين: {share} من المبيعات',
+  top_products: 'أفضل المنتجات',
+  top_by_revenue: 'حسب الإيرادات',
+  top_by_profit: 'حسب الأرباح',
+  top_none: 'لم يُبع شيء في هذه الفترة.',
 };
 
 export const messages: Record<Lang, Partial<Record<MessageKey, string>>> = { en, fr, ar };

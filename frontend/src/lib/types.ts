@@ -79,6 +79,21 @@ export interface SalesChart {
   points: ChartPoint[];
 }
 
+// What a product brought a period: its sales less its returns; the profit less its
+// damages too.
+export interface TopProduct {
+  product_id: number;
+  name: string;
+  quantity: number;
+  revenue: number;
+  profit: number;
+}
+
+export interface TopProducts {
+  by_revenue: TopProduct[];
+  by_profit: TopProduct[];
+}
+
 // A day's close: the statistics' revenue and profit for the day, split by how the money
 // moved, and the cash the drawer should hold (cash sales + debt payments - returns paid back).
 export interface DayClose {

@@ -5,7 +5,7 @@ import { backend } from '../lib/api';
 import { LatestOnly } from '../lib/latest';
 import { PAGE_SIZE } from '../lib/paging';
 import { summaryCards, utcToday, type Period } from '../lib/statistics';
-import type { SalesChart, StatsSummary } from '../lib/types';
+import type { SalesChart, StatsSummary, TopProducts } from '../lib/types';
 
 const EMPTY: StatsSummary = { total_sales: 0, total_revenue: 0, total_profit: 0, sales: [] };
 
@@ -17,8 +17,9 @@ export class StatisticsState {
   result = $state.raw<StatsSummary>(EMPTY);
   loading = $state(false);
   limit = $state(PAGE_SIZE);
-  // The chart is asked for beside the rows, and shown as soon as it comes.
+  // The chart and the top products are asked for beside the rows, each shown as it comes.
   chart = $state.raw<SalesChart | null>(null);
+  top = $state.raw<TopProducts | null>(null);
 
   readonly cards = $derived(summaryCards(this.result));
   readonly rows = $derived(this.result.sales ?? []);
@@ -42,6 +43,15 @@ export class StatisticsState {
     },
   });
 
+  readonly #topLoader = new LatestOnly<TopProducts>({
+    loading: () => {},
+    result: (top) => (this.top = top),
+    failure: (error) => {
+      this.top = null;
+      console.error('Failed to load the top products:', error);
+    },
+  });
+
   // The view opens on the last 24 hours, with today as both custom dates.
   open = (today = utcToday()): void => {
     this.period = '24h';
@@ -49,6 +59,7 @@ export class StatisticsState {
     this.endDate = today;
     this.result = EMPTY;
     this.chart = null;
+    this.top = null;
     this.limit = PAGE_SIZE;
     this.#load();
   };
@@ -80,5 +91,6 @@ export class StatisticsState {
     const args = [this.period, this.startDate, this.endDate] as const;
     void this.#loader.load(() => backend().GetStatistics(...args));
     void this.#chartLoader.load(() => backend().GetSalesChart(...args));
+    void this.#topLoader.load(() => backend().GetTopProducts(...args));
   }
 }

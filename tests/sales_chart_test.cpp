@@ -1,5 +1,3 @@
-#include <ctime>
-
 #include "support/app_fixture.hpp"
 #include "support/random_history.hpp"
 #include "support/time_zone.hpp"
@@ -30,14 +28,7 @@ Sums sum(const SalesChart& chart) {
 // the points add up to the statistics' totals of the same rows, in any time zone.
 TEST_F(SalesChartTest, PointsAddUpToThePeriodsTotals) {
   testing::TimeZone restored("UTC");
-  const auto now = static_cast<std::int64_t>(std::time(nullptr));
-  testing::make_random_history(app(), now - 40 * 86400, 40 * 86400);
-  Product changed = app().GetProductByBarcode("6130000000012");
-  changed.SellPrice = 99.5;
-  app().SaveProduct(changed);
-  app().DeleteProduct(4);
-  const std::string from = text("SELECT date('now', '-20 days')");
-  const std::string to = text("SELECT date('now', '-2 days')");
+  const auto [from, to] = testing::make_recent_history(app());
 
   for (const char* zone : {"Africa/Algiers", "America/St_Johns"}) {
     testing::TimeZone::set(zone);

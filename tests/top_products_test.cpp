@@ -1,4 +1,3 @@
-#include <ctime>
 #include <map>
 
 #include "support/app_fixture.hpp"
@@ -38,14 +37,7 @@ std::map<std::int64_t, Figures> from_rows(const StatsSummary& stats) {
 }
 
 TEST_F(TopProductsTest, EachProductsFiguresAreItsRowsInThePeriod) {
-  const auto now = static_cast<std::int64_t>(std::time(nullptr));
-  testing::make_random_history(app(), now - 40 * 86400, 40 * 86400);
-  Product changed = app().GetProductByBarcode("6130000000012");
-  changed.SellPrice = 99.5;
-  app().SaveProduct(changed);
-  app().DeleteProduct(4);
-  const std::string from = text("SELECT date('now', '-20 days')");
-  const std::string to = text("SELECT date('now', '-2 days')");
+  const auto [from, to] = testing::make_recent_history(app());
 
   for (const auto& [period, start, end] :
        {std::tuple{"24h", "", ""}, std::tuple{"7d", "", ""}, std::tuple{"1m", "", ""},

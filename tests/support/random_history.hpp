@@ -73,4 +73,24 @@ inline void make_random_history(App& app, std::int64_t first, int span) {
   }
 }
 
+// The custom period the recent history is checked over, as stored (UTC) dates.
+struct CustomDays {
+  std::string from;
+  std::string to;
+};
+
+// A random history of the last 40 days, then a new price for P2 and P4 deleted: the rows
+// every period's figures are checked against. Returns a custom period inside it.
+inline CustomDays make_recent_history(App& app) {
+  auto c = app.store().connect();
+  auto now = c->prepare("SELECT unixepoch('now'), date('now', '-20 days'), date('now', '-2 days')");
+  now.step();
+  make_random_history(app, now.int64(0) - 40 * 86400, 40 * 86400);
+  Product changed = app.GetProductByBarcode("6130000000012");
+  changed.SellPrice = 99.5;
+  app.SaveProduct(changed);
+  app.DeleteProduct(4);
+  return CustomDays{now.text(1), now.text(2)};
+}
+
 }  // namespace tallyforge::testing

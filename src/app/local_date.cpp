@@ -132,15 +132,15 @@ std::optional<UtcRange> utc_range_of_local_day(std::string_view day) {
   if (day.size() != 10) return std::nullopt;
   const auto midnight = utc_seconds(std::string(day) + " 00:00:00");
   // A date the calendar does not have (31 April) comes back as another one.
-  if (!midnight || format(civil_from_seconds(*midnight)).substr(0, 10) != day) return std::nullopt;
-  return UtcRange{format(civil_from_seconds(utc_of_local(*midnight))),
-                  format(civil_from_seconds(utc_of_local(*midnight + kDay)))};
+  if (!midnight || calendar_stamp(*midnight).substr(0, 10) != day) return std::nullopt;
+  return UtcRange{calendar_stamp(utc_of_local(*midnight)),
+                  calendar_stamp(utc_of_local(*midnight + kDay))};
 }
 
 std::string calendar_stamp(std::int64_t seconds) { return format(civil_from_seconds(seconds)); }
 
 std::string local_today() {
-  return format(civil_from_seconds(local_seconds(std::time(nullptr)))).substr(0, 10);
+  return calendar_stamp(local_seconds(std::time(nullptr))).substr(0, 10);
 }
 
 std::optional<std::int64_t> LocalDates::hour_offset(std::int64_t hour) {

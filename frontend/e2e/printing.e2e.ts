@@ -280,8 +280,19 @@ test('a printer that cannot be opened: the sale stands, the failure shows, Print
   await expect(failure.locator('.print-failure-reason')).toContainText(missing);
   const sale = await lastSaleOf(page, rice);
 
+  // The stored settings, read at once, arrive late: the path typed before they arrive
+  // must not be replaced by the one they hold.
+  let answered!: () => void;
+  const settingsAnswered = new Promise<void>((resolve) => (answered = resolve));
+  await page.route('**/bridge/GetPrinterSettings', async (route) => {
+    const response = await route.fetch();
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    await route.fulfill({ response });
+    answered();
+  });
   await page.keyboard.press('Control+,');
   await page.getByLabel('Printer path').fill(file);
+  await settingsAnswered;
   await page.locator('.printer-actions').getByRole('button', { name: 'Save' }).click();
   await expect(page.locator('.printer-saved')).toHaveText('Saved');
   await page.keyboard.press('Escape');

@@ -57,6 +57,9 @@ export class PrintingState {
   // The system's printers, offered in the dialog's printer field.
   printers = $state.raw<string[]>([]);
   form = $state<PrinterForm>(toForm(DEFAULT_PRINTER_SETTINGS));
+  // While the form waits for the stored settings it cannot be edited: what was typed
+  // into it would be replaced when they arrive.
+  formLoading = $state(false);
   formError = $state('');
   formSaved = $state(false);
   // The last sale's receipt, offered when receipts are asked for.
@@ -83,12 +86,14 @@ export class PrintingState {
   openForm = async (): Promise<void> => {
     this.formError = '';
     this.formSaved = false;
+    this.formLoading = true;
     backend()
       .ListPrinters()
       .then((names) => (this.printers = names ?? []))
       .catch(() => (this.printers = []));
     await this.load();
     this.form = toForm(this.settings);
+    this.formLoading = false;
   };
 
   save = async (): Promise<boolean> => {

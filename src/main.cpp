@@ -40,7 +40,8 @@ int main(int argc, char** argv) {
   backup::BackupSchedule backups(app->store(), backup::backup_plan(store_path(), settings));
   printing::ReceiptPrinter printer(platform::config_dir());
   ScaleLabelSettings scale_labels(platform::config_dir());
-  Bridge bridge(app_operations(*app, printer, scale_labels));
+  StockSettings stock(platform::config_dir());
+  Bridge bridge(app_operations(*app, printer, scale_labels, stock));
 
   const WindowOptions options{.title = "tallyforge",
                               .width = 1024,

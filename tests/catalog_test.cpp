@@ -17,7 +17,7 @@ TEST_F(Catalog, EmptyCatalogueIsNullAndAProductWithoutCodesHasNullBarcodes) {
       call("GetCatalog", "[]"),
       R"([{"id":1,"name":"orphan","cost_price":1,"sell_price":2,"barcodes":null,"packs":null,)"
       R"("track_stock":false,)"
-      R"("stock_qty":0,"in_quick_sell":false,"is_weighable":false,"sort_order":-1}])");
+      R"("stock_qty":0,"in_quick_sell":false,"is_weighable":false,"min_stock":null,"sort_order":-1}])");
 }
 
 TEST_F(Catalog, SavedProductsReadBackWithAllTheirCodesInStoredOrder) {

@@ -25,10 +25,10 @@ TEST(RecordsJson, EncodesEveryKeyInOrderWithNullOrEmptyListsAndShortestNumbers) 
   const Case cases[] = {
       {"product without barcodes", to_json_text(bare),
        R"({"id":7,"name":"حليب","cost_price":80,"sell_price":100.5,"barcodes":null,"packs":null,)"
-       R"("track_stock":false,"stock_qty":0,"in_quick_sell":false,"is_weighable":false,"sort_order":-1})"},
+       R"("track_stock":false,"stock_qty":0,"in_quick_sell":false,"is_weighable":false,"min_stock":null,"sort_order":-1})"},
       {"barcodes stay text", to_json_text(coded),
        R"({"id":7,"name":"حليب","cost_price":80,"sell_price":100.5,"barcodes":["0613000000001"],)"
-       R"("packs":null,"track_stock":false,"stock_qty":0,"in_quick_sell":false,"is_weighable":false,"sort_order":-1})"},
+       R"("packs":null,"track_stock":false,"stock_qty":0,"in_quick_sell":false,"is_weighable":false,"min_stock":null,"sort_order":-1})"},
       {"numbers", to_json_text(SaleItem{-3, "x", 0.25, 1e21, 0.1}),
        R"({"product_id":-3,"name":"x","quantity":0.25,"cost_price":1e+21,"sell_price":0.1})"},
       {"small and large numbers",

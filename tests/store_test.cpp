@@ -80,7 +80,12 @@ TEST(Store, OldStoreGainsTheNewColumnsAndKeepsItsSalesReturnsAndCodes) {
         "CURRENT_TIMESTAMP);"
         "INSERT INTO returns (product_id, quantity) VALUES (1, 2);"
         "CREATE TABLE barcodes (barcode TEXT PRIMARY KEY, product_id INTEGER NOT NULL);"
-        "INSERT INTO barcodes VALUES ('6130000000002', 1);");
+        "INSERT INTO barcodes VALUES ('6130000000002', 1);"
+        "CREATE TABLE products (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, "
+        "cost_price REAL NOT NULL, sell_price REAL NOT NULL, track_stock INTEGER DEFAULT 0, "
+        "stock_qty REAL DEFAULT 0, is_weighable INTEGER DEFAULT 0);"
+        "INSERT INTO products (name, cost_price, sell_price, track_stock, stock_qty) "
+        "VALUES ('Semoule 1 kg', 90, 120, 1, 4);");
   }
   Settings settings;
   settings.passphrase = kTestPassphrase;
@@ -95,6 +100,9 @@ TEST(Store, OldStoreGainsTheNewColumnsAndKeepsItsSalesReturnsAndCodes) {
             1);
   // A code stored before packs existed is a unit code.
   EXPECT_EQ(query_int(*c, "SELECT pack_quantity FROM barcodes WHERE barcode = '6130000000002'"), 1);
+  // A product stored before minimums existed takes the shop's default.
+  EXPECT_EQ(
+      query_int(*c, "SELECT COUNT(*) FROM products WHERE stock_qty = 4 AND min_stock IS NULL"), 1);
 }
 
 TEST(Store, OpeningRefusesAForeignFileAsTheSchemaStep) {

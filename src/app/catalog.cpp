@@ -11,8 +11,8 @@ namespace {
 
 constexpr const char* kProductSelect =
     "SELECT p.id, p.name, p.cost_price, p.sell_price, p.track_stock, p.stock_qty, p.is_weighable, "
-    "CASE WHEN q.product_id IS NOT NULL THEN 1 ELSE 0 END, COALESCE(q.sort_order, -1) "
-    "FROM products p ";
+    "CASE WHEN q.product_id IS NOT NULL THEN 1 ELSE 0 END, COALESCE(q.sort_order, -1), "
+    "COALESCE(p.min_stock, -1) FROM products p ";
 
 Product read_product(const Statement& s) {
   return Product{.ID = s.int64(0),
@@ -23,7 +23,9 @@ Product read_product(const Statement& s) {
                  .StockQty = s.real(5),
                  .InQuickSell = s.int64(7) != 0,
                  .IsWeighable = s.int64(6) != 0,
-                 .SortOrder = s.int64(8)};
+                 .SortOrder = s.int64(8),
+                 // Stored minimums are never negative: -1 stands for NULL.
+                 .MinStock = s.real(9) < 0 ? std::nullopt : std::optional(s.real(9))};
 }
 
 // A unit code (quantity 1) or a pack's code, in the list it belongs to.
@@ -74,17 +76,17 @@ double update_product(Connection& c, const Product& product) {
   if (!product.LoadedStock) {
     c.prepare(
          "UPDATE products SET name = ?, cost_price = ?, sell_price = ?, track_stock = ?, "
-         "stock_qty = ?, is_weighable = ? WHERE id = ?")
+         "stock_qty = ?, is_weighable = ?, min_stock = ? WHERE id = ?")
         .bind(product.Name, product.CostPrice, product.SellPrice, product.TrackStock,
-              product.StockQty, product.IsWeighable, product.ID)
+              product.StockQty, product.IsWeighable, product.MinStock, product.ID)
         .run();
     return product.StockQty;
   }
   c.prepare(
        "UPDATE products SET name = ?, cost_price = ?, sell_price = ?, track_stock = ?, "
-       "is_weighable = ? WHERE id = ?")
+       "is_weighable = ?, min_stock = ? WHERE id = ?")
       .bind(product.Name, product.CostPrice, product.SellPrice, product.TrackStock,
-            product.IsWeighable, product.ID)
+            product.IsWeighable, product.MinStock, product.ID)
       .run();
   if (const double change = product.StockQty - *product.LoadedStock; change != 0) {
     // Never below 0, as after a sale: a shelf counted empty stays empty.
@@ -144,6 +146,9 @@ Product App::SaveProduct(const Product& product) {
   if (!product.Barcodes || product.Barcodes->empty()) {
     throw OperationError("a product must have at least one barcode");
   }
+  if (product.MinStock && *product.MinStock < 0) {
+    throw OperationError("a minimum stock cannot be negative");
+  }
   const std::vector<Pack> codes = codes_to_write(product);
   return db_->write([&](Connection& c) {
     // A save without packs keeps the stored ones, so their codes cannot be unit codes too.
@@ -171,9 +176,9 @@ Product App::SaveProduct(const Product& product) {
     } else {
       c.prepare(
            "INSERT INTO products (name, cost_price, sell_price, track_stock, stock_qty, "
-           "is_weighable) VALUES (?, ?, ?, ?, ?, ?)")
+           "is_weighable, min_stock) VALUES (?, ?, ?, ?, ?, ?, ?)")
           .bind(product.Name, product.CostPrice, product.SellPrice, product.TrackStock,
-                product.StockQty, product.IsWeighable)
+                product.StockQty, product.IsWeighable, product.MinStock)
           .run();
       saved.ID = c.last_insert_id();
     }

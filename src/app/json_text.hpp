@@ -43,9 +43,9 @@ void append(std::string& out, const std::vector<T>& list) {
 
 // An unstarted list is null; an empty one is [].
 template <typename T>
-void append(std::string& out, const std::optional<std::vector<T>>& list) {
-  if (list) {
-    append(out, *list);
+void append(std::string& out, const std::optional<T>& value) {
+  if (value) {
+    append(out, *value);
   } else {
     out += "null";
   }

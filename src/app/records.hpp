@@ -33,6 +33,9 @@ struct Product {
   bool InQuickSell = false;
   bool IsWeighable = false;
   std::int64_t SortOrder = 0;
+  // The stock at or below which the product is to be reordered; empty takes the shop's
+  // default (GetDefaultMinStock), and 0 leaves the product unwatched.
+  std::optional<double> MinStock;
   // On a save only: the stock the editor loaded. Present, the save applies the user's
   // change of StockQty to the stock as stored now, keeping the sales made meanwhile.
   std::optional<double> LoadedStock;
@@ -199,6 +202,7 @@ struct Fields<Product> {
       Field{"barcodes", &Product::Barcodes}, Field{"packs", &Product::Packs},
       Field{"track_stock", &Product::TrackStock}, Field{"stock_qty", &Product::StockQty},
       Field{"in_quick_sell", &Product::InQuickSell}, Field{"is_weighable", &Product::IsWeighable},
+      Field{"min_stock", &Product::MinStock},
       // Ignored on input by the operations, and handed back as it came.
       Field{"sort_order", &Product::SortOrder}, InputField{"loaded_stock", &Product::LoadedStock});
 };

@@ -46,7 +46,7 @@ OperationTable app_operations(App& app) {
 }
 
 OperationTable app_operations(App& app, printing::ReceiptPrinter& printer,
-                              ScaleLabelSettings& scale_labels) {
+                              ScaleLabelSettings& scale_labels, StockSettings& stock) {
   using printing::ReceiptPrinter;
   OperationTable table = app_operations(app);
   table.add(bind_operation("GetPrinterSettings", {}, printer, &ReceiptPrinter::GetPrinterSettings));
@@ -59,6 +59,9 @@ OperationTable app_operations(App& app, printing::ReceiptPrinter& printer,
       bind_operation("GetScaleLabels", {}, scale_labels, &ScaleLabelSettings::GetScaleLabels));
   table.add(bind_operation("SaveScaleLabels", {"layouts"}, scale_labels,
                            &ScaleLabelSettings::SaveScaleLabels));
+  table.add(bind_operation("GetDefaultMinStock", {}, stock, &StockSettings::GetDefaultMinStock));
+  table.add(bind_operation("SaveDefaultMinStock", {"minimum"}, stock,
+                           &StockSettings::SaveDefaultMinStock));
   return table;
 }
 

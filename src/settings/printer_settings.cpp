@@ -5,9 +5,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string_view>
-#include <system_error>
 
-#include "platform/folders.hpp"
 #include "settings/settings.hpp"
 #include "settings/settings_file.hpp"
 #include "text/trim.hpp"
@@ -137,23 +135,14 @@ PrinterSettings read_printer_settings(const fs::path& config_dir) {
 PrinterSettings save_printer_settings(const fs::path& config_dir, const PrinterSettings& settings) {
   PrinterSettings stored = checked_printer_settings(settings);
   const fs::path file = settings_file(config_dir);
-  try {
-    // The file's other keys, the passphrase first of all, are written back as they were
-    // read, under the same turn as the passphrase's first writing takes.
-    platform::update_private_file(
-        file, [&](const std::optional<std::string>& text) -> std::optional<std::string> {
-          Json content = text ? parse_settings(*text, file) : Json::object();
-          content["receipt_printer"] = stored.receipt_printer;
-          content["receipt_width"] = stored.receipt_width;
-          content["print_receipts"] = stored.print_receipts;
-          content["open_drawer"] = stored.open_drawer;
-          content["receipt_header"] = stored.receipt_header;
-          content["receipt_footer"] = stored.receipt_footer;
-          return content.dump(2) + "\n";
-        });
-  } catch (const std::system_error& e) {
-    throw std::runtime_error(std::string("the printer's settings cannot be saved: ") + e.what());
-  }
+  save_settings_keys(file,
+                     {{"receipt_printer", stored.receipt_printer},
+                      {"receipt_width", stored.receipt_width},
+                      {"print_receipts", stored.print_receipts},
+                      {"open_drawer", stored.open_drawer},
+                      {"receipt_header", stored.receipt_header},
+                      {"receipt_footer", stored.receipt_footer}},
+                     "the printer's settings");
   return stored;
 }
 

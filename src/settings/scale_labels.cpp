@@ -4,9 +4,7 @@
 #include <cctype>
 #include <optional>
 #include <stdexcept>
-#include <system_error>
 
-#include "platform/folders.hpp"
 #include "settings/settings.hpp"
 #include "settings/settings_file.hpp"
 
@@ -103,16 +101,7 @@ std::vector<ScaleLayout> save_scale_layouts(const fs::path& config_dir,
       list.push_back({{"pattern", layout.pattern}, {"price_decimals", layout.price_decimals}});
     }
   }
-  try {
-    platform::update_private_file(
-        file, [&](const std::optional<std::string>& text) -> std::optional<std::string> {
-          Json content = text ? parse_settings(*text, file) : Json::object();
-          content[kKey] = list;
-          return content.dump(2) + "\n";
-        });
-  } catch (const std::system_error& e) {
-    throw std::runtime_error(std::string("the scale label layouts cannot be saved: ") + e.what());
-  }
+  save_settings_keys(file, {{kKey, list}}, "the scale label layouts");
   return stored;
 }
 

@@ -62,6 +62,21 @@ Json read_settings_file(const fs::path& file) {
   return text ? parse_settings(*text, file) : Json::object();
 }
 
+void save_settings_keys(const fs::path& file, const Json& keys, const std::string& what) {
+  try {
+    // The file's other keys, the passphrase first of all, are written back as they were
+    // read, under the same turn as the passphrase's first writing takes.
+    platform::update_private_file(
+        file, [&](const std::optional<std::string>& text) -> std::optional<std::string> {
+          Json content = text ? parse_settings(*text, file) : Json::object();
+          for (const auto& [key, value] : keys.items()) content[key] = value;
+          return content.dump(2) + "\n";
+        });
+  } catch (const std::system_error& e) {
+    throw std::runtime_error(what + " cannot be saved: " + e.what());
+  }
+}
+
 fs::path settings_file(const fs::path& config_dir) { return config_dir / "settings.json"; }
 
 Settings load_settings(const fs::path& config_dir) {

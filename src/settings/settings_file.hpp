@@ -17,4 +17,9 @@ nlohmann::ordered_json parse_settings(const std::string& text, const std::filesy
 // std::runtime_error naming the file when it cannot be read or is not an object.
 nlohmann::ordered_json read_settings_file(const std::filesystem::path& file);
 
+// Writes the keys of `keys` into the file durably, keeping every other key. Throws
+// std::runtime_error "<what> cannot be saved: …" when the file cannot be written.
+void save_settings_keys(const std::filesystem::path& file, const nlohmann::ordered_json& keys,
+                        const std::string& what);
+
 }  // namespace tallyforge

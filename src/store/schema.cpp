@@ -104,6 +104,10 @@ constexpr const char* kReturnSaleIndex =
 constexpr const char* kAddPackQuantity =
     "ALTER TABLE barcodes ADD COLUMN pack_quantity INTEGER NOT NULL DEFAULT 1;";
 
+// A product's own minimum stock, at or below which it is to be reordered; NULL takes the
+// shop's default, kept in settings.json.
+constexpr const char* kAddMinStock = "ALTER TABLE products ADD COLUMN min_stock REAL DEFAULT NULL;";
+
 constexpr const char* kIndexes = R"sql(
 CREATE INDEX IF NOT EXISTS sale_items_by_sale ON sale_items(sale_id);
 CREATE INDEX IF NOT EXISTS sales_by_client ON sales(client_id);
@@ -147,6 +151,7 @@ void migrate(Connection& connection) {
   if (!has_column(connection, "returns", "sell_price")) connection.exec(kAddReturnSell);
   connection.exec(kReturnSaleIndex);
   if (!has_column(connection, "barcodes", "pack_quantity")) connection.exec(kAddPackQuantity);
+  if (!has_column(connection, "products", "min_stock")) connection.exec(kAddMinStock);
 }
 
 }  // namespace tallyforge

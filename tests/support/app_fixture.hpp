@@ -16,16 +16,18 @@ namespace tallyforge::testing {
 // A printer that stops taking bytes fails the job after this, not after the program's 15 s.
 inline constexpr std::chrono::milliseconds kTestPrintLimit{1000};
 
-// An App on a fresh store with an empty catalogue, a receipt printer and scale label
-// layouts whose settings are in the test's own config folder, their bridge, and raw SQL
-// access for arranging rows that the operations cannot write (dates in the past, say).
+// An App on a fresh store with an empty catalogue, a receipt printer, scale label layouts
+// and the default minimum stock, whose settings are in the test's own config folder, their
+// bridge, and raw SQL access for arranging rows that the operations cannot write (dates in
+// the past, say).
 class AppTest : public ::testing::Test {
  protected:
   AppTest()
       : app_(std::make_unique<App>(std::move(store_.store))),
         printer_(config_dir(), kTestPrintLimit),
         scale_labels_(config_dir()),
-        bridge_(app_operations(*app_, printer_, scale_labels_)) {}
+        stock_settings_(config_dir()),
+        bridge_(app_operations(*app_, printer_, scale_labels_, stock_settings_)) {}
 
   App& app() { return *app_; }
   Bridge& bridge() { return bridge_; }
@@ -72,6 +74,7 @@ class AppTest : public ::testing::Test {
   std::unique_ptr<App> app_;
   printing::ReceiptPrinter printer_;
   ScaleLabelSettings scale_labels_;
+  StockSettings stock_settings_;
   Bridge bridge_;
 };
 

@@ -54,7 +54,8 @@ int main(int argc, char** argv) {
   auto app = open_app(settings);
   printing::ReceiptPrinter printer(platform::config_dir());
   ScaleLabelSettings scale_labels(platform::config_dir());
-  Bridge bridge(app_operations(*app, printer, scale_labels));
+  StockSettings stock(platform::config_dir());
+  Bridge bridge(app_operations(*app, printer, scale_labels, stock));
   try {
     devserver::HttpServer server(static_cast<std::uint16_t>(port));
     config.port = server.port();

@@ -65,6 +65,9 @@ export interface Backend {
   // The label scales' layouts, kept in the PC's settings.
   GetScaleLabels(): Promise<ScaleLayout[]>;
   SaveScaleLabels(layouts: ScaleLayout[]): Promise<ScaleLayout[]>;
+  // The minimum stock of products without their own, kept in the PC's settings.
+  GetDefaultMinStock(): Promise<number>;
+  SaveDefaultMinStock(minimum: number): Promise<number>;
 }
 
 // Each operation's number of arguments. The type takes the counts from the signatures
@@ -100,6 +103,8 @@ export const operationArity: { [K in keyof Backend]: Parameters<Backend[K]>['len
   OpenDrawer: 0,
   GetScaleLabels: 0,
   SaveScaleLabels: 1,
+  GetDefaultMinStock: 0,
+  SaveDefaultMinStock: 1,
 };
 
 declare global {

@@ -107,9 +107,9 @@ describe('barcodes', () => {
 });
 
 describe('saving', () => {
-  it('sends the name as typed, cleared numbers as 0 and no sort order', () => {
+  it('sends the name as typed, cleared numbers as 0, a cleared minimum as null and no sort order', () => {
     const record = productToSave(
-      form({ name: '  Lait ', cost_price: null, stock_qty: null, sell_price: 12.5 }),
+      form({ name: '  Lait ', cost_price: null, stock_qty: null, sell_price: 12.5, min_stock: null }),
       ['2', '1'],
     );
     expect(record).toEqual({
@@ -122,7 +122,9 @@ describe('saving', () => {
       is_weighable: false,
       track_stock: true,
       stock_qty: 0,
+      min_stock: null,
     });
+    expect(productToSave(form({ min_stock: 0 }), ['1']).min_stock).toBe(0);
   });
 
   // The backend applies stock_qty minus loaded_stock to the stock as stored, so sales made

@@ -16,6 +16,8 @@ export interface EditForm {
   is_weighable: boolean;
   track_stock: boolean;
   stock_qty: number | null;
+  // Null while it takes the shop's default.
+  min_stock: number | null;
   sort_order: number;
 }
 
@@ -28,6 +30,7 @@ const formFields: (keyof EditForm)[] = [
   'is_weighable',
   'track_stock',
   'stock_qty',
+  'min_stock',
   'sort_order',
 ];
 
@@ -41,6 +44,7 @@ export function newProductForm(): EditForm {
     is_weighable: false,
     track_stock: false,
     stock_qty: 0,
+    min_stock: null,
     sort_order: -1,
   };
 }
@@ -48,6 +52,7 @@ export function newProductForm(): EditForm {
 export function formOf(product: Product): EditForm {
   const form = newProductForm();
   for (const field of formFields) (form as unknown as Record<string, unknown>)[field] = product[field];
+  form.min_stock = product.min_stock ?? null;
   return form;
 }
 
@@ -127,11 +132,17 @@ export function productToSave(
     is_weighable: form.is_weighable,
     track_stock: form.track_stock,
     stock_qty: numberOf(form.stock_qty),
+    min_stock: minimumOf(form.min_stock),
   };
   if (form.id !== 0 && loaded !== null && loaded.id === form.id) {
     product.loaded_stock = numberOf(loaded.stock_qty);
   }
   return product;
+}
+
+// A cleared or unreadable minimum takes the shop's default.
+function minimumOf(value: number | null): number | null {
+  return typeof value === 'number' && Number.isFinite(value) ? value : null;
 }
 
 // The stock stepper's buttons step by 1, also for goods sold by weight, never below 0.

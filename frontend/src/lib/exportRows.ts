@@ -1,8 +1,9 @@
 // The tables the page exports (the inventory, the sales of a period with their lines,
-// the clients) and how a table is written as CSV. Headers are in the page's language;
+// the clients, the products to reorder) and how a table is written as CSV. Headers are in the page's language;
 // the inventory's are ones the import recognises, so an export reads back as it was.
 
 import type { Translate } from './i18n';
+import type { LowStockLine } from './lowStock';
 import { cardDate, rowKind } from './statistics';
 import { toCentimes } from './format';
 import type { Client, Product, Sale } from './types';
@@ -15,7 +16,7 @@ export interface Table {
   rows: Cell[][];
 }
 
-export type ExportKind = 'inventory' | 'sales' | 'clients';
+export type ExportKind = 'inventory' | 'sales' | 'clients' | 'low_stock';
 export type Separator = ',' | ';';
 
 const yesNo = (t: Translate, value: boolean) => t(value ? 'export_yes' : 'export_no');
@@ -48,6 +49,28 @@ export function inventoryTable(products: readonly Product[], t: Translate): Tabl
         yesNo(t, p.in_quick_sell),
       ];
     }),
+  };
+}
+
+// The products to reorder, as the low-stock list shows them: a list to take to the
+// supplier, the barcode first so that it can be typed into an order.
+export function lowStockTable(lines: readonly LowStockLine[], t: Translate): Table {
+  return {
+    name: t('low_stock'),
+    header: [
+      t('import_field_barcode'),
+      t('import_field_name'),
+      t('import_field_stock'),
+      t('min_stock'),
+      t('to_order'),
+    ],
+    rows: lines.map(({ product, minimum, toOrder }) => [
+      product.barcodes?.[0] ?? '',
+      product.name,
+      product.stock_qty,
+      minimum,
+      toOrder,
+    ]),
   };
 }
 

@@ -19,6 +19,9 @@ export interface Product {
   in_quick_sell: boolean;
   is_weighable: boolean;
   sort_order: number;
+  // The stock at or below which it is to be reordered; null or absent takes the shop's
+  // default, and 0 leaves it unwatched.
+  min_stock?: number | null;
 }
 
 export interface SaleItem {

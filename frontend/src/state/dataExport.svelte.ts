@@ -8,6 +8,7 @@ import {
   clientsTable,
   exportFileName,
   inventoryTable,
+  lowStockTable,
   salesTable,
   toCsv,
   type ExportKind,
@@ -15,6 +16,7 @@ import {
   type Table,
 } from '../lib/exportRows';
 import type { Translate } from '../lib/i18n';
+import type { LowStockLine } from '../lib/lowStock';
 import { saveFile } from '../lib/saveFile';
 import type { Product, Sale } from '../lib/types';
 
@@ -23,6 +25,7 @@ export interface ExportDeps {
   rightToLeft(): boolean;
   products(): readonly Product[];
   sales(): readonly Sale[];
+  lowStock(): readonly LowStockLine[];
 }
 
 export type ExportFormat = 'xlsx' | 'csv';
@@ -76,6 +79,7 @@ export class DataExportState {
     const t = this.#deps.t;
     if (kind === 'inventory') return inventoryTable(this.#deps.products(), t);
     if (kind === 'sales') return salesTable(this.#deps.sales(), t);
+    if (kind === 'low_stock') return lowStockTable(this.#deps.lowStock(), t);
     return clientsTable((await backend().GetClients()) ?? [], t);
   }
 }

@@ -21,6 +21,7 @@ import { DialogsState } from './dialogs.svelte';
 import { EditorState } from './editor.svelte';
 import { LabelsState } from './labels.svelte';
 import { LastSaleState } from './lastSale.svelte';
+import { LowStockState } from './lowStock.svelte';
 import { PreferencesState } from './preferences.svelte';
 import { PrintingState } from './printing.svelte';
 import { ScaleLabelsState } from './scaleLabels.svelte';
@@ -51,6 +52,7 @@ export class PageState {
   readonly printing: PrintingState;
   readonly scaleLabels = new ScaleLabelsState();
   readonly labels: LabelsState;
+  readonly lowStock = new LowStockState({ products: () => this.catalog.products });
   readonly sounds: Sounds;
 
   view = $state<View>('cart');
@@ -117,6 +119,7 @@ export class PageState {
       rightToLeft: () => this.prefs.currentLang === 'ar',
       products,
       sales: () => this.statistics.rows,
+      lowStock: () => this.lowStock.lines,
     });
     this.labels = new LabelsState({ t: this.prefs.t });
   }
@@ -151,6 +154,12 @@ export class PageState {
   handleOpenEdit = (product: Product): void => this.editor.handleOpenEdit(product);
 
   startNewProduct = (barcode?: string): void => this.editor.startNewProduct(barcode);
+
+  // A product of the low-stock list opens in the editor in place of the list.
+  openLowStockProduct = (product: Product): void => {
+    this.lowStock.hide();
+    this.handleOpenEdit(product);
+  };
 
   // Labels for the product open in the editor: as stored, since unsaved changes are not
   // what the shelf will carry.
@@ -293,13 +302,14 @@ export class PageState {
     };
   }
 
-  // Start-up: the version first, then the catalogue, the clients, the printer settings
-  // and the scale label layouts side by side.
+  // Start-up: the version first, then the catalogue, the clients, the printer settings,
+  // the scale label layouts and the default minimum stock side by side.
   async start(): Promise<void> {
     this.version = await backend().GetVersion();
     void this.loadCatalog();
     void this.clients.load();
     void this.printing.load();
     void this.scaleLabels.load();
+    void this.lowStock.load();
   }
 }

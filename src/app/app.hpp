@@ -56,6 +56,14 @@ class App {
   // Statistics (statistics.cpp).
   StatsSummary GetStatistics(const std::string& period, const std::string& start_date,
                              const std::string& end_date);
+  // The same totals without the rows, from sums in the store.
+  StatsTotals GetStatisticsTotals(const std::string& period, const std::string& start_date,
+                                  const std::string& end_date);
+  // The same rows a page at a time: up to `limit` (1 to 500) after `after`, the Next of
+  // the page before ("" for the first page).
+  StatsPage GetStatisticsPage(const std::string& period, const std::string& start_date,
+                              const std::string& end_date, const std::string& after,
+                              std::int64_t limit);
   // The period's takings per hour, day or month (records.hpp, SalesChart).
   SalesChart GetSalesChart(const std::string& period, const std::string& start_date,
                            const std::string& end_date);

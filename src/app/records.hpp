@@ -88,6 +88,20 @@ struct StatsSummary {
   std::vector<Sale> Sales;
 };
 
+// A period's totals alone, as StatsSummary counts them.
+struct StatsTotals {
+  std::int64_t TotalSales = 0;
+  double TotalRevenue = 0;
+  double TotalProfit = 0;
+};
+
+// A page of a period's rows, newest first, and where the next page starts: empty after
+// the last page. The page hands `Next` back as it came.
+struct StatsPage {
+  std::vector<Sale> Sales;
+  std::string Next;
+};
+
 // What a day brought in and what the drawer should hold at its close. Revenue and profit
 // are the statistics' own figures for the day (returns and damages taken off, valued as
 // the statistics value them); the rest splits them by how the money moved.
@@ -278,6 +292,19 @@ struct Fields<StatsSummary> {
                                                Field{"total_revenue", &StatsSummary::TotalRevenue},
                                                Field{"total_profit", &StatsSummary::TotalProfit},
                                                Field{"sales", &StatsSummary::Sales});
+};
+
+template <>
+struct Fields<StatsTotals> {
+  static constexpr auto list = std::make_tuple(Field{"total_sales", &StatsTotals::TotalSales},
+                                               Field{"total_revenue", &StatsTotals::TotalRevenue},
+                                               Field{"total_profit", &StatsTotals::TotalProfit});
+};
+
+template <>
+struct Fields<StatsPage> {
+  static constexpr auto list =
+      std::make_tuple(Field{"sales", &StatsPage::Sales}, Field{"next", &StatsPage::Next});
 };
 
 template <>

@@ -6,34 +6,11 @@
 #include "app/local_date.hpp"
 #include "app/period.hpp"
 #include "app/sale_lines.hpp"
+#include "app/statistics_rows.hpp"
 #include "app/undone_sales.hpp"
 #include "store/transaction.hpp"
 
 namespace tallyforge {
-namespace {
-
-// A damage or a return row: one line describing the product at its current prices.
-Sale stock_event_row(const Statement& s, std::int64_t id, LocalDates& local_date) {
-  const std::int64_t product_id = s.int64(2);
-  const double quantity = s.real(3);
-  return Sale{
-      .ID = id,
-      .Date = local_date(s.text(1)),
-      .Items = std::vector<SaleItem>{{product_id, s.text(5), quantity, s.real(6), s.real(7)}},
-      .Reason = s.text(4)};
-}
-
-// Damages and returns are listed among the sales, and the page keys the rows by their
-// IDs, so no two rows may share one: a damage's ID is minus its own id and a return's
-// minus its id less ten million, never a sale's nor each other's. The page and its
-// tests read these IDs, so they stay as they are.
-constexpr std::int64_t damage_row_id(std::int64_t id) { return -id; }
-constexpr std::int64_t return_row_id(std::int64_t id) { return -id - 10000000; }
-
-constexpr const char* kStockEventColumns =
-    ", product_id, quantity, COALESCE(reason, ''), p.name, p.cost_price, p.sell_price FROM ";
-
-}  // namespace
 
 StatsSummary App::GetStatistics(const std::string& period, const std::string& start_date,
                                 const std::string& end_date) {
@@ -78,12 +55,8 @@ StatsSummary App::GetStatistics(const std::string& period, const std::string& st
                             date_condition(where, "damage_date") + " ORDER BY d.id");
   bounds.bind_to(damages);
   while (damages.step()) {
-    Sale row = stock_event_row(damages, damage_row_id(damages.int64(0)), local_date);
-    const SaleItem& line = row.Items->front();
-    const double loss = line.Quantity * line.CostPrice;
-    summary.TotalProfit -= loss;
-    row.TotalProfit = -loss;
-    row.IsDamage = true;
+    Sale row = damage_row(damages, local_date);
+    summary.TotalProfit += row.TotalProfit;
     summary.Sales.push_back(std::move(row));
   }
 
@@ -93,15 +66,9 @@ StatsSummary App::GetStatistics(const std::string& period, const std::string& st
                             date_condition(where, "return_date") + " ORDER BY r.id");
   bounds.bind_to(returns);
   while (returns.step()) {
-    Sale row = stock_event_row(returns, return_row_id(returns.int64(0)), local_date);
-    const SaleItem& line = row.Items->front();
-    const double value = line.Quantity * line.SellPrice;
-    const double margin = (line.SellPrice - line.CostPrice) * line.Quantity;
-    summary.TotalRevenue -= value;
-    summary.TotalProfit -= margin;
-    row.TotalPrice = value;
-    row.TotalProfit = margin;
-    row.IsReturn = true;
+    Sale row = return_row(returns, local_date);
+    summary.TotalRevenue -= row.TotalPrice;
+    summary.TotalProfit -= row.TotalProfit;
     summary.Sales.push_back(std::move(row));
   }
 

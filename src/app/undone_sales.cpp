@@ -18,6 +18,7 @@ std::vector<UndoneSale> group_undone_sales(Statement& rows, LocalDates& local_da
       undone.push_back(UndoneSale{.SaleID = sale_id,
                                   .FirstReturnID = rows.int64(1),
                                   .Date = local_date(rows.text(2)),
+                                  .StoredDate = rows.text(2),
                                   .Reason = rows.text(8),
                                   .ClientID = rows.int64(9),
                                   .ClientName = rows.text(10)});

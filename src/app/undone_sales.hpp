@@ -15,6 +15,7 @@ struct UndoneSale {
   std::int64_t SaleID = 0;
   std::int64_t FirstReturnID = 0;
   std::string Date;
+  std::string StoredDate;  // as the store holds it, in UTC
   std::vector<SaleItem> Items;
   std::string Reason;
   std::int64_t ClientID = 0;

@@ -31,6 +31,11 @@ OperationTable app_operations(App& app) {
 
   table.add(bind_operation("GetStatistics", {"period", "start date", "end date"}, app,
                            &App::GetStatistics));
+  table.add(bind_operation("GetStatisticsTotals", {"period", "start date", "end date"}, app,
+                           &App::GetStatisticsTotals));
+  table.add(bind_operation("GetStatisticsPage",
+                           {"period", "start date", "end date", "after", "limit"}, app,
+                           &App::GetStatisticsPage));
   table.add(bind_operation("GetSalesChart", {"period", "start date", "end date"}, app,
                            &App::GetSalesChart));
   table.add(bind_operation("GetTopProducts", {"period", "start date", "end date"}, app,

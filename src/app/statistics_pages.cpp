@@ -1,0 +1,227 @@
+// A period's statistics for a view that shows them a screen at a time: the totals from
+// sums in the store, and the rows a page at a time, each page read through the date
+// indexes from where the last one ended.
+
+#include <algorithm>
+#include <charconv>
+
+#include "app/app.hpp"
+#include "app/operation_error.hpp"
+#include "app/period.hpp"
+#include "app/sale_lines.hpp"
+#include "app/statistics_rows.hpp"
+#include "app/undone_sales.hpp"
+#include "store/transaction.hpp"
+
+namespace tallyforge {
+namespace {
+
+constexpr std::int64_t kLargestPage = 500;
+
+// Where a page ends: the stored date and the row ID of its last row, written
+// "<date>|<id>". Rows are ordered by both, newest first.
+struct Cursor {
+  std::string date;
+  std::int64_t id = 0;
+
+  std::string text() const { return date + "|" + std::to_string(id); }
+  bool before(const Cursor& other) const {
+    return date != other.date ? date > other.date : id > other.id;
+  }
+};
+
+std::optional<Cursor> read_cursor(const std::string& text) {
+  if (text.empty()) return std::nullopt;
+  const auto bar = text.rfind('|');
+  Cursor cursor;
+  if (bar != std::string::npos) {
+    cursor.date = text.substr(0, bar);
+    const char* first = text.data() + bar + 1;
+    const char* last = text.data() + text.size();
+    const auto [end, error] = std::from_chars(first, last, cursor.id);
+    if (error == std::errc() && end == last && first != last) return cursor;
+  }
+  throw OperationError("'" + text + "' is not where a page of statistics ends");
+}
+
+// A row and the cursor that ends a page on it.
+struct Entry {
+  Cursor at;
+  Sale row;
+};
+
+// The condition and order of one kind of row after the cursor; `id` is the expression of
+// its row ID, `date` its date column.
+std::string page_clause(const std::optional<Cursor>& after, const std::string& date,
+                        const std::string& id) {
+  std::string clause;
+  if (after) clause = " AND (" + date + " < ? OR (" + date + " = ? AND " + id + " < ?))";
+  return clause + " ORDER BY " + date + " DESC, " + id + " DESC LIMIT ?";
+}
+
+// The parameters of a statement made with date_condition and page_clause, in their order.
+void bind_page(Statement& s, const Bounds& bounds, const std::optional<Cursor>& after,
+               std::int64_t limit) {
+  if (bounds.custom && after) {
+    s.bind(bounds.from, bounds.to, after->date, after->date, after->id, limit);
+  } else if (bounds.custom) {
+    s.bind(bounds.from, bounds.to, limit);
+  } else if (after) {
+    s.bind(after->date, after->date, after->id, limit);
+  } else {
+    s.bind(limit);
+  }
+}
+
+}  // namespace
+
+StatsTotals App::GetStatisticsTotals(const std::string& period, const std::string& start_date,
+                                     const std::string& end_date) {
+  const Period& where = period_for(period);
+  const Bounds bounds = bounds_for(where, start_date, end_date);
+  auto c = db_->connect();
+  Transaction snapshot(*c, Transaction::Kind::Deferred);
+  StatsTotals totals;
+
+  auto sales = c->prepare(
+      "SELECT COUNT(*), TOTAL(total_price), TOTAL(total_profit) FROM sales "
+      "WHERE " +
+      date_condition(where, "sale_date"));
+  bounds.bind_to(sales);
+  if (sales.step()) {
+    totals.TotalSales = sales.int64(0);
+    totals.TotalRevenue = sales.real(1);
+    totals.TotalProfit = sales.real(2);
+  }
+  // Damages at the products' cost, returns at their prices, as the rows value them.
+  auto damages = c->prepare(
+      "SELECT TOTAL(d.quantity * p.cost_price) FROM damages d JOIN products p ON "
+      "d.product_id = p.id WHERE " +
+      date_condition(where, "d.damage_date"));
+  bounds.bind_to(damages);
+  if (damages.step()) totals.TotalProfit -= damages.real(0);
+  auto returns = c->prepare(
+      "SELECT TOTAL(r.quantity * p.sell_price), TOTAL((p.sell_price - p.cost_price) * "
+      "r.quantity) FROM returns r JOIN products p ON r.product_id = p.id WHERE r.sale_id IS "
+      "NULL AND " +
+      date_condition(where, "r.return_date"));
+  bounds.bind_to(returns);
+  if (returns.step()) {
+    totals.TotalRevenue -= returns.real(0);
+    totals.TotalProfit -= returns.real(1);
+  }
+  // Undone sales at the prices they were sold for; a custom line takes back no profit.
+  auto undone = c->prepare(
+      "SELECT TOTAL(r.quantity * r.sell_price), TOTAL(CASE WHEN r.product_id > 0 THEN "
+      "(r.sell_price - r.cost_price) * r.quantity ELSE 0 END) FROM returns r JOIN sales s ON "
+      "r.sale_id = s.id WHERE " +
+      date_condition(where, "r.return_date"));
+  bounds.bind_to(undone);
+  if (undone.step()) {
+    totals.TotalRevenue -= undone.real(0);
+    totals.TotalProfit -= undone.real(1);
+  }
+  snapshot.commit();
+  return totals;
+}
+
+StatsPage App::GetStatisticsPage(const std::string& period, const std::string& start_date,
+                                 const std::string& end_date, const std::string& after,
+                                 std::int64_t limit) {
+  if (limit < 1 || limit > kLargestPage) {
+    throw OperationError("a page of statistics holds 1 to " + std::to_string(kLargestPage) +
+                         " rows, not " + std::to_string(limit));
+  }
+  const std::optional<Cursor> cursor = read_cursor(after);
+  const Period& where = period_for(period);
+  const Bounds bounds = bounds_for(where, start_date, end_date);
+  auto c = db_->connect();
+  Transaction snapshot(*c, Transaction::Kind::Deferred);
+  LocalDates local_date;
+  // Up to one more than the page of each kind: whether a next page exists.
+  const std::int64_t wanted = limit + 1;
+  std::vector<Entry> entries;
+
+  auto sales = c->prepare(
+      "SELECT s.id, s.sale_date, s.total_price, s.total_profit, COALESCE(s.client_id, 0), "
+      "COALESCE(c.name, '') FROM sales s LEFT JOIN clients c ON s.client_id = c.id WHERE " +
+      date_condition(where, "s.sale_date") + page_clause(cursor, "s.sale_date", "s.id"));
+  bind_page(sales, bounds, cursor, wanted);
+  std::vector<Sale> sold;
+  std::vector<std::string> sold_at;
+  while (sales.step()) {
+    sold.push_back(Sale{.ID = sales.int64(0),
+                        .Date = local_date(sales.text(1)),
+                        .TotalPrice = sales.real(2),
+                        .TotalProfit = sales.real(3),
+                        .ClientID = sales.int64(4),
+                        .ClientName = sales.text(5)});
+    sold_at.push_back(sales.text(1));
+  }
+  if (!sold.empty()) {
+    // Lines are handed out in ascending sale id.
+    std::vector<std::size_t> order(sold.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return sold[a].ID < sold[b].ID; });
+    std::vector<Sale> ascending;
+    for (const auto i : order) ascending.push_back(std::move(sold[i]));
+    auto lines = c->prepare(std::string(kSaleLineColumns) +
+                            "WHERE si.sale_id BETWEEN ? AND ? ORDER BY si.sale_id, si.id");
+    lines.bind(ascending.front().ID, ascending.back().ID);
+    attach_sale_lines(lines, ascending);
+    for (std::size_t k = 0; k < order.size(); ++k) {
+      entries.push_back({{sold_at[order[k]], ascending[k].ID}, std::move(ascending[k])});
+    }
+  }
+
+  auto damages = c->prepare(std::string("SELECT d.id, d.damage_date") + kStockEventColumns +
+                            "damages d JOIN products p ON d.product_id = p.id WHERE " +
+                            date_condition(where, "d.damage_date") +
+                            page_clause(cursor, "d.damage_date", "-d.id"));
+  bind_page(damages, bounds, cursor, wanted);
+  while (damages.step()) {
+    Sale row = damage_row(damages, local_date);
+    entries.push_back({{damages.text(1), row.ID}, std::move(row)});
+  }
+
+  auto returns = c->prepare(std::string("SELECT r.id, r.return_date") + kStockEventColumns +
+                            "returns r JOIN products p ON r.product_id = p.id WHERE "
+                            "r.sale_id IS NULL AND " +
+                            date_condition(where, "r.return_date") +
+                            page_clause(cursor, "r.return_date", "-r.id - 10000000"));
+  bind_page(returns, bounds, cursor, wanted);
+  while (returns.step()) {
+    Sale row = return_row(returns, local_date);
+    entries.push_back({{returns.text(1), row.ID}, std::move(row)});
+  }
+
+  // Undone sales are few (each is taken back within minutes of being made): all of the
+  // period's are grouped, and those after the cursor kept.
+  auto undone_rows = c->prepare(undone_sales_query(date_condition(where, "r.return_date")));
+  bounds.bind_to(undone_rows);
+  for (UndoneSale& undone : group_undone_sales(undone_rows, local_date)) {
+    const Cursor at{undone.StoredDate, return_row_id(undone.FirstReturnID)};
+    if (cursor && !cursor->before(at)) continue;
+    entries.push_back({at, Sale{.ID = at.id,
+                                .Date = std::move(undone.Date),
+                                .Items = std::move(undone.Items),
+                                .TotalPrice = undone.Value,
+                                .TotalProfit = undone.Margin,
+                                .Reason = std::move(undone.Reason),
+                                .IsReturn = true,
+                                .ClientID = undone.ClientID,
+                                .ClientName = std::move(undone.ClientName)}});
+  }
+  snapshot.commit();
+
+  std::sort(entries.begin(), entries.end(),
+            [](const Entry& a, const Entry& b) { return a.at.before(b.at); });
+  StatsPage page;
+  const auto count = std::min<std::size_t>(entries.size(), static_cast<std::size_t>(limit));
+  for (std::size_t i = 0; i < count; ++i) page.Sales.push_back(std::move(entries[i].row));
+  if (entries.size() > count) page.Next = entries[count - 1].at.text();
+  return page;
+}
+
+}  // namespace tallyforge

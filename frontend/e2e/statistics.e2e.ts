@@ -78,7 +78,7 @@ test('statistics: the custom range sends its dates and an empty period shows zer
   await openPage(page);
   await page.keyboard.press('Control+4');
   await expect(page.locator('.skeleton-line')).toHaveCount(0);
-  const asked = page.waitForRequest((r) => r.url().endsWith('/bridge/GetStatistics'));
+  const asked = page.waitForRequest((r) => r.url().endsWith('/bridge/GetStatisticsTotals'));
   await page.getByRole('button', { name: 'Custom' }).click();
   expect((await asked).postDataJSON()).toEqual(['custom', utcDay(0), utcDay(0)]);
   const [start, end] = [page.getByLabel('Start date'), page.getByLabel('End date')];
@@ -105,7 +105,7 @@ test('statistics: placeholders while loading; a late answer for an old period is
   page,
 }) => {
   let delayFirst = true;
-  await page.route('**/bridge/GetStatistics', async (route) => {
+  await page.route('**/bridge/GetStatisticsPage', async (route) => {
     if (delayFirst) {
       delayFirst = false;
       await new Promise((resolve) => setTimeout(resolve, 1500));
@@ -156,4 +156,39 @@ test('statistics: a long total label (French "Remboursement") never runs into th
     // The label's whole text fits its box.
     expect(await label.evaluate((e) => e.scrollWidth <= e.clientWidth)).toBe(true);
   }
+});
+
+test('statistics: the rows come a page at a time as the list scrolls, and every one is reached', async ({
+  page,
+  request,
+}) => {
+  const tag = uniqueTag('pages');
+  const product = await saveProduct(request, {
+    name: `${tag} tea`,
+    cost_price: 10,
+    sell_price: 15,
+    barcodes: [uniqueCode()],
+  });
+  const line = { product_id: product.id, name: product.name, quantity: 1, cost_price: 10, sell_price: 15 };
+  for (let i = 0; i < 230; i += 1) await bridge(request, 'ProcessSale', [line], 0);
+  const expected = (await bridge<{ sales: unknown[] }>(request, 'GetStatistics', '24h', '', '')).sales.length;
+  expect(expected).toBeGreaterThan(230);
+
+  const pages: string[] = [];
+  page.on('request', (r) => {
+    if (r.url().endsWith('/bridge/GetStatisticsPage')) pages.push(String(r.postDataJSON()[3]));
+  });
+  await openPage(page);
+  await page.keyboard.press('Control+4');
+  const cards = page.locator('.stats-list .sale-card');
+  await expect(cards).toHaveCount(100);
+  await expect(cards.first()).toContainText(tag);
+  for (let shown = 100; shown < expected; shown = Math.min(shown + 100, expected)) {
+    await cards.last().scrollIntoViewIfNeeded();
+    await expect(cards).toHaveCount(Math.min(shown + 100, expected));
+  }
+  // The first page starts at the top; each next one where the last ended, once.
+  expect(pages[0]).toBe('');
+  expect(new Set(pages).size).toBe(pages.length);
+  expect(pages.length).toBe(Math.ceil(expected / 100));
 });

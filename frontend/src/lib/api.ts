@@ -17,7 +17,9 @@ import type {
   ProductInput,
   SaleItem,
   SalesChart,
+  StatsPage,
   StatsSummary,
+  StatsTotals,
   TopProducts,
 } from './types';
 import type { ScaleLayout } from './scaleLabel';
@@ -46,6 +48,14 @@ export interface Backend {
   RecordDamage(productId: number, quantity: number, reason: string): Promise<null>;
   SellProduct(productId: number, quantity: number): Promise<null>;
   GetStatistics(period: string, startDate: string, endDate: string): Promise<StatsSummary>;
+  GetStatisticsTotals(period: string, startDate: string, endDate: string): Promise<StatsTotals>;
+  GetStatisticsPage(
+    period: string,
+    startDate: string,
+    endDate: string,
+    after: string,
+    limit: number,
+  ): Promise<StatsPage>;
   // The period summed per local hour, day or month, for the chart.
   GetSalesChart(period: string, startDate: string, endDate: string): Promise<SalesChart>;
   // The period's ten products by revenue and by profit, returns and damages taken off.
@@ -88,6 +98,8 @@ export const operationArity: { [K in keyof Backend]: Parameters<Backend[K]>['len
   RecordDamage: 3,
   SellProduct: 2,
   GetStatistics: 3,
+  GetStatisticsTotals: 3,
+  GetStatisticsPage: 5,
   GetSalesChart: 3,
   GetTopProducts: 3,
   GetDayClose: 1,

@@ -122,6 +122,15 @@ export interface StatsSummary {
   sales: Sale[];
 }
 
+export type StatsTotals = Omit<StatsSummary, 'sales'>;
+
+// A page of a period's rows, newest first; `next` is handed back for the page after it,
+// and is empty after the last.
+export interface StatsPage {
+  sales: Sale[];
+  next: string;
+}
+
 // A product as sent to SaveProduct, which places quick-sell tiles itself.
 // loaded_stock: for a stored product, the stock the editor loaded. The backend then
 // applies stock_qty minus it as a change to the stock as stored, so that the sales made

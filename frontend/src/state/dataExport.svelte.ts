@@ -24,7 +24,8 @@ export interface ExportDeps {
   t: Translate;
   rightToLeft(): boolean;
   products(): readonly Product[];
-  sales(): readonly Sale[];
+  // The statistics' period, every row of it.
+  sales(): Promise<readonly Sale[]>;
   lowStock(): readonly LowStockLine[];
 }
 
@@ -78,7 +79,7 @@ export class DataExportState {
   async #table(kind: ExportKind): Promise<Table> {
     const t = this.#deps.t;
     if (kind === 'inventory') return inventoryTable(this.#deps.products(), t);
-    if (kind === 'sales') return salesTable(this.#deps.sales(), t);
+    if (kind === 'sales') return salesTable(await this.#deps.sales(), t);
     if (kind === 'low_stock') return lowStockTable(this.#deps.lowStock(), t);
     return clientsTable((await backend().GetClients()) ?? [], t);
   }

@@ -118,7 +118,7 @@ export class PageState {
       t: this.prefs.t,
       rightToLeft: () => this.prefs.currentLang === 'ar',
       products,
-      sales: () => this.statistics.rows,
+      sales: this.statistics.allRows,
       lowStock: () => this.lowStock.lines,
     });
     this.labels = new LabelsState({ t: this.prefs.t });

@@ -1,35 +1,45 @@
-// The statistics view: the period and the custom dates, the latest answer for them and
-// how many of its rows are shown. The rules are in lib/statistics.
+// The statistics view: the period and the custom dates, the latest answer for them, and
+// the rows fetched a page at a time as the list scrolls. The rules are in lib/statistics.
 
 import { backend } from '../lib/api';
 import { LatestOnly } from '../lib/latest';
 import { PAGE_SIZE } from '../lib/paging';
 import { summaryCards, utcToday, type Period } from '../lib/statistics';
-import type { SalesChart, StatsSummary, TopProducts } from '../lib/types';
+import type { Sale, SalesChart, StatsPage, StatsTotals, TopProducts } from '../lib/types';
 
-const EMPTY: StatsSummary = { total_sales: 0, total_revenue: 0, total_profit: 0, sales: [] };
+const ZERO: StatsTotals = { total_sales: 0, total_revenue: 0, total_profit: 0 };
+
+interface FirstScreen {
+  totals: StatsTotals;
+  page: StatsPage;
+}
 
 export class StatisticsState {
   period = $state<Period>('24h');
   startDate = $state('');
   endDate = $state('');
-  // A month of a busy shop is tens of thousands of rows: replaced whole, never patched.
-  result = $state.raw<StatsSummary>(EMPTY);
+  totals = $state.raw<StatsTotals>(ZERO);
+  // The pages fetched so far, replaced by every page that comes: never patched.
+  rows = $state.raw<Sale[]>([]);
+  // Where the next page starts; empty once the last one is in.
+  next = $state('');
   loading = $state(false);
-  limit = $state(PAGE_SIZE);
   // The chart and the top products are asked for beside the rows, each shown as it comes.
   chart = $state.raw<SalesChart | null>(null);
   top = $state.raw<TopProducts | null>(null);
 
-  readonly cards = $derived(summaryCards(this.result));
-  readonly rows = $derived(this.result.sales ?? []);
-  readonly shown = $derived(this.rows.slice(0, this.limit));
+  readonly cards = $derived(summaryCards(this.totals));
 
-  readonly #loader = new LatestOnly<StatsSummary>({
+  // Bumped by every new period: a page asked for an older one is dropped.
+  #asked = 0;
+  #fetching = false;
+
+  readonly #loader = new LatestOnly<FirstScreen>({
     loading: (on) => (this.loading = on),
-    result: (summary) => {
-      this.result = summary;
-      this.limit = PAGE_SIZE;
+    result: ({ totals, page }) => {
+      this.totals = totals;
+      this.rows = page.sales ?? [];
+      this.next = page.next;
     },
     failure: (error) => console.error('Failed to load statistics:', error),
   });
@@ -57,10 +67,11 @@ export class StatisticsState {
     this.period = '24h';
     this.startDate = today;
     this.endDate = today;
-    this.result = EMPTY;
+    this.totals = ZERO;
+    this.rows = [];
+    this.next = '';
     this.chart = null;
     this.top = null;
-    this.limit = PAGE_SIZE;
     this.#load();
   };
 
@@ -83,13 +94,42 @@ export class StatisticsState {
     this.#load();
   };
 
-  showMore = (): void => {
-    this.limit += PAGE_SIZE;
+  // The next page, once: the list's end may come into view again before it arrives.
+  showMore = async (): Promise<void> => {
+    if (this.next === '' || this.#fetching) return;
+    const asked = this.#asked;
+    this.#fetching = true;
+    try {
+      const page = await backend().GetStatisticsPage(...this.#args(), this.next, PAGE_SIZE);
+      if (asked !== this.#asked) return;
+      this.rows = [...this.rows, ...(page.sales ?? [])];
+      this.next = page.next;
+    } catch (error) {
+      console.error('Failed to load more statistics:', error);
+    } finally {
+      this.#fetching = false;
+    }
   };
 
+  // Every row of the period at once, for an export of it.
+  allRows = async (): Promise<Sale[]> => (await backend().GetStatistics(...this.#args())).sales ?? [];
+
+  #args(): [string, string, string] {
+    return [this.period, this.startDate, this.endDate];
+  }
+
   #load(): void {
-    const args = [this.period, this.startDate, this.endDate] as const;
-    void this.#loader.load(() => backend().GetStatistics(...args));
+    this.#asked += 1;
+    this.#fetching = false;
+    this.next = '';
+    const args = this.#args();
+    void this.#loader.load(async () => {
+      const [totals, page] = await Promise.all([
+        backend().GetStatisticsTotals(...args),
+        backend().GetStatisticsPage(...args, '', PAGE_SIZE),
+      ]);
+      return { totals, page };
+    });
     void this.#chartLoader.load(() => backend().GetSalesChart(...args));
     void this.#topLoader.load(() => backend().GetTopProducts(...args));
   }

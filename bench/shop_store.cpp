@@ -12,7 +12,7 @@ constexpr int kClients = 300;
 
 }  // namespace
 
-std::unique_ptr<ShopStore> make_shop(int sales, bool with_indexes) {
+std::unique_ptr<ShopStore> make_shop(int sales, bool with_indexes, int span, SaleDates dates) {
   auto shop = std::make_unique<ShopStore>();
   Settings settings;
   settings.passphrase = kShopPassphrase;
@@ -28,7 +28,9 @@ std::unique_ptr<ShopStore> make_shop(int sales, bool with_indexes) {
   auto pick = [&](int n) {
     return static_cast<std::int64_t>(random() % static_cast<unsigned>(n)) + 1;
   };
-  auto month_ago = [&] { return "-" + std::to_string(random() % 2500000) + " seconds"; };
+  auto ago = [&] {
+    return "-" + std::to_string(random() % static_cast<unsigned>(span)) + " seconds";
+  };
   {
     Transaction tx(*c);
     auto product = c->prepare(
@@ -66,13 +68,18 @@ std::unique_ptr<ShopStore> make_shop(int sales, bool with_indexes) {
         "?))");
     for (int i = 0; i < sales; ++i) {
       sale.reset();
+      const std::string sold =
+          dates == SaleDates::Random
+              ? ago()
+              : "-" + std::to_string(span - static_cast<std::int64_t>(i) * span / sales) +
+                    " seconds";
       if (i % 3 == 0) {
         const std::int64_t buyer = i % 2 == 0 ? 1 : pick(kClients);
-        sale.bind(month_ago(), 240.0, 40.0, buyer).run();
+        sale.bind(sold, 240.0, 40.0, buyer).run();
         payment.reset();
-        payment.bind(buyer, month_ago()).run();
+        payment.bind(buyer, ago()).run();
       } else {
-        sale.bind(month_ago(), 240.0, 40.0, nullptr).run();
+        sale.bind(sold, 240.0, 40.0, nullptr).run();
       }
       const std::int64_t sale_id = c->last_insert_id();
       for (int k = 0; k < 4; ++k) {
@@ -88,7 +95,7 @@ std::unique_ptr<ShopStore> make_shop(int sales, bool with_indexes) {
                      date_column + ") VALUES (?, 1, 'x', datetime('now', ?))");
       for (int i = 0; i < 1000; ++i) {
         event.reset();
-        event.bind(pick(kProducts), month_ago()).run();
+        event.bind(pick(kProducts), ago()).run();
       }
     }
     tx.commit();

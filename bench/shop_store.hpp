@@ -17,8 +17,17 @@ struct ShopStore {
   std::int64_t busiest_client = 0;
 };
 
-// `sales` sales of 4 lines over the last month, a third of them on credit to 300 clients
-// (client 1 buys most), payments, 10,000 products, 1,000 damages and 1,000 returns.
-std::unique_ptr<ShopStore> make_shop(int sales, bool with_indexes);
+inline constexpr int kMonthSeconds = 2500000;
+inline constexpr int kYearSeconds = 365 * 24 * 3600;
+
+// How the sales are dated: at random seconds, or one after the other as a till writes them
+// (ids and dates rising together).
+enum class SaleDates { Random, AsWritten };
+
+// `sales` sales of 4 lines over the last `span` seconds (a month unless told), a third of
+// them on credit to 300 clients (client 1 buys most), payments, 10,000 products, 1,000
+// damages and 1,000 returns.
+std::unique_ptr<ShopStore> make_shop(int sales, bool with_indexes, int span = kMonthSeconds,
+                                     SaleDates dates = SaleDates::Random);
 
 }  // namespace tallyforge::bench

@@ -38,6 +38,7 @@ test('a discarded cart is not offered again; one closed while being sold says so
   const product = await makeProduct(page, { sell_price: 95 });
   await openTill(page);
   await scan(page, product.barcodes![0]);
+  await expect(rows(page)).toHaveCount(1);
   await page.reload();
   await offer(page).getByRole('button', { name: 'Discard' }).click();
   await expect(rows(page)).toHaveCount(0);

@@ -12,10 +12,12 @@ class Statistics : public testing::AppTest {
     app().ProcessSale({{1, "Milk", 2, 60, 80}, {-1, "Custom", 1, 0, 50}}, karim.ID);
     app().RecordDamage(1, 3, "broken");
     app().ProcessReturn(1, 2, "");
-    // One second for all three, so that their order depends on the ids alone.
-    sql("UPDATE sales SET sale_date = datetime('now', '-1 hour')");
-    sql("UPDATE damages SET damage_date = datetime('now', '-1 hour')");
-    sql("UPDATE returns SET return_date = datetime('now', '-1 hour')");
+    // One second for all three, so that their order depends on the ids alone: read once,
+    // since the clock may pass a second between two statements.
+    const std::string at = text("SELECT datetime('now', '-1 hour')");
+    sql("UPDATE sales SET sale_date = '" + at + "'");
+    sql("UPDATE damages SET damage_date = '" + at + "'");
+    sql("UPDATE returns SET return_date = '" + at + "'");
   }
 };
 

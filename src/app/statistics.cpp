@@ -23,18 +23,11 @@ StatsSummary App::GetStatistics(const std::string& period, const std::string& st
   StatsSummary summary;
   LocalDates local_date;
 
-  auto sales = c->prepare(std::string("SELECT s.id, s.sale_date, s.total_price, s.total_profit, "
-                                      "COALESCE(s.client_id, 0), COALESCE(c.name, '') FROM sales s "
-                                      "LEFT JOIN clients c ON s.client_id = c.id WHERE ") +
-                          date_condition(where, "s.sale_date") + " ORDER BY s.id");
+  auto sales = c->prepare(std::string(kSaleRowSelect) + date_condition(where, "s.sale_date") +
+                          " ORDER BY s.id");
   bounds.bind_to(sales);
   while (sales.step()) {
-    Sale row{.ID = sales.int64(0),
-             .Date = local_date(sales.text(1)),
-             .TotalPrice = sales.real(2),
-             .TotalProfit = sales.real(3),
-             .ClientID = sales.int64(4),
-             .ClientName = sales.text(5)};
+    Sale row = sale_row(sales, local_date);
     summary.TotalSales += 1;
     summary.TotalRevenue += row.TotalPrice;
     summary.TotalProfit += row.TotalProfit;

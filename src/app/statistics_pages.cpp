@@ -142,20 +142,13 @@ StatsPage App::GetStatisticsPage(const std::string& period, const std::string& s
   const std::int64_t wanted = limit + 1;
   std::vector<Entry> entries;
 
-  auto sales = c->prepare(
-      "SELECT s.id, s.sale_date, s.total_price, s.total_profit, COALESCE(s.client_id, 0), "
-      "COALESCE(c.name, '') FROM sales s LEFT JOIN clients c ON s.client_id = c.id WHERE " +
-      date_condition(where, "s.sale_date") + page_clause(cursor, "s.sale_date", "s.id"));
+  auto sales = c->prepare(std::string(kSaleRowSelect) + date_condition(where, "s.sale_date") +
+                          page_clause(cursor, "s.sale_date", "s.id"));
   bind_page(sales, bounds, cursor, wanted);
   std::vector<Sale> sold;
   std::vector<std::string> sold_at;
   while (sales.step()) {
-    sold.push_back(Sale{.ID = sales.int64(0),
-                        .Date = local_date(sales.text(1)),
-                        .TotalPrice = sales.real(2),
-                        .TotalProfit = sales.real(3),
-                        .ClientID = sales.int64(4),
-                        .ClientName = sales.text(5)});
+    sold.push_back(sale_row(sales, local_date));
     sold_at.push_back(sales.text(1));
   }
   if (!sold.empty()) {

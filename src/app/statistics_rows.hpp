@@ -1,7 +1,7 @@
 #pragma once
 
-// The rows of the statistics that are not sales: damages and returns, each one line
-// describing the product at its current prices.
+// The rows of the statistics: sales with their client, and damages and returns, each one
+// line describing the product at its current prices.
 
 #include <cstdint>
 #include <vector>
@@ -11,6 +11,20 @@
 #include "store/statement.hpp"
 
 namespace tallyforge {
+
+// A sale's row without its lines, read after "<kSaleRowSelect> <condition>".
+inline constexpr const char* kSaleRowSelect =
+    "SELECT s.id, s.sale_date, s.total_price, s.total_profit, COALESCE(s.client_id, 0), "
+    "COALESCE(c.name, '') FROM sales s LEFT JOIN clients c ON s.client_id = c.id WHERE ";
+
+inline Sale sale_row(const Statement& s, LocalDates& local_date) {
+  return Sale{.ID = s.int64(0),
+              .Date = local_date(s.text(1)),
+              .TotalPrice = s.real(2),
+              .TotalProfit = s.real(3),
+              .ClientID = s.int64(4),
+              .ClientName = s.text(5)};
+}
 
 // Damages and returns are listed among the sales, and the page keys the rows by their
 // IDs, so no two rows may share one: a damage's ID is minus its own id and a return's

@@ -29,6 +29,7 @@ set(PLATFORM_SOURCES
   src/platform/instance_lock_posix.cpp
   src/platform/environment_posix.cpp
   src/platform/process_guard_linux.cpp
+  src/platform/installation_posix.cpp
   src/platform/random_openssl.cpp)
 set(PLATFORM_LIBRARIES OpenSSL::Crypto)
 set(PRINTING_SOURCES src/printing/device_output_posix.cpp src/printing/print_queue_cups.cpp)

@@ -37,6 +37,7 @@ set(PLATFORM_SOURCES
   src/platform/instance_lock_win32.cpp
   src/platform/environment_win32.cpp
   src/platform/process_guard_win32.cpp
+  src/platform/installation_win32.cpp
   src/platform/random_win32.cpp)
 set(PLATFORM_LIBRARIES bcrypt)
 set(PRINTING_SOURCES src/printing/device_output_win32.cpp src/printing/print_queue_win32.cpp)

@@ -27,6 +27,8 @@ tools=(
   "zbarimg zbar-tools"
   "wine wine"
   "wineserver wine"
+  "winepath wine"
+  "openssl openssl"
   "rsvg-convert librsvg2-bin"
   "cpack cmake"
   "file file"

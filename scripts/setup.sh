@@ -30,6 +30,8 @@ test_packages=(
   # The Windows installer: windres for the icon and version resource, icotool for the
   # icon, and makensis.
   binutils-mingw-w64-x86-64 icoutils nsis
+  # The installed program's self-update: a release server on loopback, keys and signatures.
+  openssl
   # The Debian package's checks.
   desktop-file-utils appstream lintian
 )

@@ -9,6 +9,7 @@
 #include "backup/schedule.hpp"
 #include "bridge/app_operations.hpp"
 #include "platform/folders.hpp"
+#include "platform/installation.hpp"
 #include "platform/memory.hpp"
 #include "platform/process_guard.hpp"
 #include "shell/shell.hpp"
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
     std::cerr << e.what() << std::endl;
     return 1;
   }
+  platform::record_installed_version(kPackageVersion);
   update_at_start(settings);
   auto app = open_app(settings);
   backup::BackupSchedule backups(app->store(), backup::backup_plan(store_path(), settings));

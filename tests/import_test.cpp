@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <string_view>
+
 #include "import/cell_rules.hpp"
 #include "support/app_fixture.hpp"
 
@@ -196,6 +199,151 @@ TEST_F(Import, ABarcodeTheStoreHasFollowsTheChoiceMadeForTheFile) {
     EXPECT_EQ(stored.StockQty, c.stock);
   }
   EXPECT_EQ(number("SELECT COUNT(*) FROM products"), 1);
+}
+
+using Packs = std::vector<std::pair<std::string, std::int64_t>>;
+
+Packs packs_of(const Product& p) {
+  Packs packs;
+  for (const auto& pack : p.Packs.value_or(std::vector<Pack>{})) {
+    packs.emplace_back(pack.Barcode, pack.Quantity);
+  }
+  return packs;
+}
+
+// Rows named after their barcode, each {barcode, pack barcode, pack quantity}.
+std::string pack_rows(const std::vector<std::array<const char*, 3>>& rows) {
+  Json out = Json::array();
+  for (const auto& [barcode, pack_barcode, pack_quantity] : rows) {
+    out.push_back({{"barcode", barcode},
+                   {"name", barcode},
+                   {"pack_barcode", pack_barcode},
+                   {"pack_quantity", pack_quantity}});
+  }
+  return out.dump();
+}
+
+TEST_F(Import, PacksComeFromTwoCellsAndARowWithAFaultyOneIsRefusedWhole) {
+  Product juice = product("Juice", {"6130000000040"});
+  juice.Packs = {{"6130000000057", 6}};
+  app().SaveProduct(juice);
+  struct Case {
+    std::vector<std::array<const char*, 3>> rows;
+    const char* refused;
+    Packs packs;  // of the first row's product; only a first row is ever accepted here
+  };
+  const Case cases[] = {
+      {{{"6130000000101", "6130000000118", "24"}}, "", {{"6130000000118", 24}}},
+      // Matched by place, codes read as barcodes are, a spreadsheet's whole number, a
+      // trailing bar in both cells.
+      {{{"6130000000125", " 036000291452 | 6130000000132 |", "6 | 24.0 |"}},
+       "",
+       {{"0036000291452", 6}, {"6130000000132", 24}}},
+      {{{"6130000000149", "12AB", "6"}}, "1: pack: barcode '12AB' is not all digits\n", {}},
+      {{{"6130000000149", "12345", "6"}},
+       "1: pack: a barcode has 8, 12 or 13 digits; '12345' has 5\n",
+       {}},
+      {{{"6130000000149", "6130000000156", " "}}, "1: pack 6130000000156 has no quantity\n", {}},
+      {{{"6130000000149", "6130000000156 | 6130000000163", "6 |"}},
+       "1: pack 6130000000163 has no quantity\n",
+       {}},
+      {{{"6130000000149", "", "6"}}, "1: pack quantity '6' has no barcode\n", {}},
+      {{{"6130000000149", "6130000000156 | 6130000000163", "6"}},
+       "1: pack barcodes and quantities differ in number: 2 and 1\n",
+       {}},
+      {{{"6130000000149", "6130000000156", "2.5"}},
+       "1: pack 6130000000156: '2.5' is not a whole number from 2 to 9999\n",
+       {}},
+      {{{"6130000000149", "6130000000156", "1"}},
+       "1: pack 6130000000156: '1' is not a whole number from 2 to 9999\n",
+       {}},
+      {{{"6130000000149", "6130000000156", "10000"}},
+       "1: pack 6130000000156: '10000' is not a whole number from 2 to 9999\n",
+       {}},
+      {{{"6130000000149", "6130000000156", "six"}},
+       "1: pack 6130000000156: 'six' is not a whole number from 2 to 9999\n",
+       {}},
+      {{{"6130000000149", "6130000000149", "6"}},
+       "1: pack 6130000000149 is a unit barcode of this product\n",
+       {}},
+      // Another product's unit code, then its pack.
+      {{{"6130000000149", "6130000000040", "6"}},
+       "1: pack 6130000000040 belongs to another product\n",
+       {}},
+      {{{"6130000000149", "6130000000057", "12"}},
+       "1: pack 6130000000057 belongs to another product\n",
+       {}},
+      // A code given twice in a row, or by an earlier row as a pack's or as a barcode.
+      {{{"6130000000149", "6130000000156 | 6130000000156", "6 | 12"}},
+       "1: pack 6130000000156 repeats row 1\n",
+       {}},
+      {{{"6130000000170", "6130000000187", "6"}, {"6130000000194", "6130000000187", "12"}},
+       "2: pack 6130000000187 repeats row 1\n",
+       {{"6130000000187", 6}}},
+      {{{"6130000000200", "6130000000217", "6"},
+        {"6130000000224", "6130000000200", "12"},
+        {"6130000000217", "", ""}},
+       "2: pack 6130000000200 repeats row 1\n3: barcode 6130000000217 repeats row 1\n",
+       {{"6130000000217", 6}}},
+  };
+  for (const auto& c : cases) {
+    const std::string rows = pack_rows(c.rows);
+    SCOPED_TRACE(rows);
+    const double codes_before = number("SELECT COUNT(*) FROM barcodes");
+    const ImportResult dry = run(rows, "update", true);
+    const ImportResult done = run(rows, "update");
+    EXPECT_EQ(refusals(dry), c.refused);
+    EXPECT_EQ(refusals(done), c.refused);
+    EXPECT_EQ(dry.Created, done.Created);
+    const bool first_accepted = !std::string_view(c.refused).starts_with("1:");
+    EXPECT_EQ(number("SELECT COUNT(*) FROM barcodes") - codes_before,
+              first_accepted ? 1 + static_cast<double>(c.packs.size()) : 0);
+    if (first_accepted) {
+      EXPECT_EQ(packs_of(app().GetProductByBarcode(c.rows[0][0])), c.packs);
+    }
+  }
+  EXPECT_EQ(packs_of(app().GetProductByBarcode("6130000000040")), (Packs{{"6130000000057", 6}}));
+}
+
+TEST_F(Import, AnUpdateAddsAndChangesPacksAndKeepsTheOthers) {
+  Product water = product("Water", {"6130000000002", "6130000000033"});
+  water.TrackStock = true;
+  water.Packs = {{"6130000000019", 6}, {"6130000000026", 24}};
+  app().SaveProduct(water);
+  // The six becomes a twelve and a tray of 20 comes in; the case of 24 stays.
+  const std::string rows =
+      R"([{"barcode":"6130000000002","pack_barcode":"6130000000019 | 6130000000064",)"
+      R"("pack_quantity":"12 | 20","stock_qty":"5"}])";
+  const Packs changed{{"6130000000019", 12}, {"6130000000026", 24}, {"6130000000064", 20}};
+  struct Case {
+    const char* existing;
+    std::int64_t updated;
+    Packs packs;
+    double stock;
+  };
+  const Case cases[] = {
+      {"skip", 0, {{"6130000000019", 6}, {"6130000000026", 24}}, 0},
+      // Stock only: the packs stay as they were.
+      {"add_stock", 1, {{"6130000000019", 6}, {"6130000000026", 24}}, 5},
+      {"update", 1, changed, 5},
+      {"update", 0, changed, 5},  // the packs are so already: unchanged
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.existing);
+    EXPECT_EQ(run(rows, c.existing, true).Updated, c.updated);
+    const ImportResult r = run(rows, c.existing);
+    EXPECT_EQ(r.Updated, c.updated);
+    EXPECT_EQ(r.Unchanged, 1 - c.updated);
+    const Product stored = app().GetProductByBarcode("6130000000002");
+    EXPECT_EQ(packs_of(stored), c.packs);
+    EXPECT_EQ(stored.StockQty, c.stock);
+  }
+  // A unit code of the product cannot become one of its packs.
+  const ImportResult unit =
+      run(R"([{"barcode":"6130000000002","pack_barcode":"6130000000033","pack_quantity":"6"}])",
+          "update");
+  EXPECT_EQ(refusals(unit), "1: pack 6130000000033 is a unit barcode of this product\n");
+  EXPECT_EQ(packs_of(app().GetProductByBarcode("6130000000002")), changed);
 }
 
 TEST_F(Import, AFailureMidWayWritesNothing) {

@@ -134,6 +134,46 @@ TEST(Window, SellsAScannedCode) {
   EXPECT_EQ(sale.TotalPrice, 65);
 }
 
+// A case's own barcode scanned in the window sells the case's units on one line, and
+// the sale takes them from the stock.
+TEST(Window, APackScanSellsTheWholeCase) {
+  const auto store_of = [](const std::filesystem::path& home) {
+    std::filesystem::create_directories(home / "data/tallyforge");
+    Settings settings = load_settings(home / "config/tallyforge");
+    return App(
+        open_store(home / "data/tallyforge/Database.db", settings, home / "config/tallyforge"));
+  };
+  RunningWindow run([&](const std::filesystem::path& home) {
+    Product water;
+    water.Name = "Eau minérale 1,5 L";
+    water.SellPrice = 40;
+    water.Barcodes = std::vector<std::string>{"6130000000015"};
+    water.Packs = std::vector<Pack>{{"6130000000022", 6}};
+    water.TrackStock = true;
+    water.StockQty = 24;
+    store_of(home).SaveProduct(water);
+  });
+  ASSERT_NO_FATAL_FAILURE(run.wait_until_loaded());
+  std::this_thread::sleep_for(3s);
+  ASSERT_EQ(testing::xdotool("windowfocus --sync " + std::to_string(run.window)), 0);
+  ASSERT_EQ(testing::xdotool("key --delay 10 6 1 3 0 0 0 0 0 0 0 0 2 2 Return"), 0);
+  std::this_thread::sleep_for(2s);
+  run.desktop.save_screenshot(run.window, TALLYFORGE_SCREENSHOTS "/pack-scan.png");
+  ASSERT_EQ(testing::xdotool("key space"), 0);
+  std::this_thread::sleep_for(3s);
+  run.desktop.ask_to_close(run.window);
+  EXPECT_EQ(run.program.wait(30s), 0) << run.program.err();
+
+  App app = store_of(run.dir.path());
+  const StatsSummary stats = app.GetStatistics("24h", "", "");
+  ASSERT_EQ(stats.Sales.size(), 1U);
+  ASSERT_TRUE(stats.Sales.front().Items.has_value());
+  ASSERT_EQ(stats.Sales.front().Items->size(), 1U);
+  EXPECT_EQ(stats.Sales.front().Items->front().Quantity, 6);
+  EXPECT_EQ(stats.Sales.front().TotalPrice, 240);
+  EXPECT_EQ(app.GetProductByBarcode("6130000000015").StockQty, 18);
+}
+
 // An export from the inventory goes where the user says in the save dialog.
 TEST(Window, AnExportIsSavedWhereTheUserChooses) {
   RunningWindow run;

@@ -1,5 +1,6 @@
-import { test } from '@playwright/test';
-import { digitKey, makeProduct, openTill, pressKeys } from '../e2e/till';
+import { test, type Page } from '@playwright/test';
+import type { Product } from '../src/lib/types';
+import { call, digitKey, makeProduct, openTill, pressKeys } from '../e2e/till';
 
 // Figures of the till with a catalogue of 10,000 products, each beside a bare bridge
 // round trip (GetVersion) measured in the same run.
@@ -7,10 +8,35 @@ import { digitKey, makeProduct, openTill, pressKeys } from '../e2e/till';
 const PRODUCTS = Number(process.env.TALLYFORGE_BENCH_PRODUCTS ?? 10_000);
 const SCANS = 100;
 
-function summary(values: number[]): string {
+function quantile(values: number[], q: number): number {
   const sorted = [...values].sort((a, b) => a - b);
-  const at = (q: number) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))].toFixed(1);
-  return `median ${at(0.5)} ms, p95 ${at(0.95)} ms`;
+  return sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
+}
+
+function summary(values: number[]): string {
+  return `median ${quantile(values, 0.5).toFixed(1)} ms, p95 ${quantile(values, 0.95).toFixed(1)} ms`;
+}
+
+function ratios(values: number[], floor: number[]): string {
+  const ratio = (q: number) => (quantile(values, q) / quantile(floor, q)).toFixed(2);
+  return `median ×${ratio(0.5)}, p95 ×${ratio(0.95)}`;
+}
+
+// An EAN-13 with its check digit: weights 1 and 3 from the left.
+function ean(first12: string): string {
+  const sum = [...first12].reduce((s, d, i) => s + Number(d) * (i % 2 === 0 ? 1 : 3), 0);
+  return first12 + String((10 - (sum % 10)) % 10);
+}
+
+type Timing = { enter: number; answer: number; paint: number };
+
+// Types a code as a scanner at 10 ms a key, then Enter.
+async function scanCode(page: Page, code: string): Promise<void> {
+  await pressKeys(
+    page,
+    [...code, 'Enter'].map((d) => (d === 'Enter' ? { key: 'Enter', code: 'Enter' } : digitKey(d, 'us'))),
+    10,
+  );
 }
 
 test(`till with ${PRODUCTS} products`, async ({ page }) => {
@@ -32,6 +58,21 @@ test(`till with ${PRODUCTS} products`, async ({ page }) => {
   console.log(
     `catalogue of ${codes.length} products ready in ${((Date.now() - started) / 1000).toFixed(0)} s`,
   );
+
+  // Labels of a weight layout for one product the exact scans never reach: its line is
+  // new to the cart on every label scan.
+  const scanned = new Set(Array.from({ length: SCANS }, (_, i) => codes[(i * 7) % codes.length]));
+  const weighed = await call<Product>(
+    page,
+    'GetProductByBarcode',
+    codes.find((c) => !scanned.has(c)),
+  );
+  await call(page, 'SaveScaleLabels', [{ pattern: '21IIIIIWWWWWC', price_decimals: 0 }]);
+  await call(page, 'SaveProduct', {
+    ...weighed,
+    is_weighable: true,
+    barcodes: [...(weighed.barcodes ?? []), ean('211234500000')],
+  });
   await openTill(page);
 
   // The floor: a bare bridge call.
@@ -47,7 +88,7 @@ test(`till with ${PRODUCTS} products`, async ({ page }) => {
 
   // Each scan: Enter's key event, the lookup's answer, the frame that shows the new line.
   await page.evaluate(() => {
-    const w = window as unknown as { bench: { enter: number; answer: number; paint: number }[] };
+    const w = window as unknown as { bench: Timing[] };
     w.bench = [];
     window.addEventListener(
       'keydown',
@@ -66,20 +107,35 @@ test(`till with ${PRODUCTS} products`, async ({ page }) => {
     }).observe(document.querySelector('.cart-list')!, { childList: true });
   });
   for (let i = 0; i < SCANS; i++) {
-    await pressKeys(
-      page,
-      [...codes[(i * 7) % codes.length], 'Enter'].map((d) =>
-        d === 'Enter' ? { key: 'Enter', code: 'Enter' } : digitKey(d, 'us'),
-      ),
-      10,
-    );
+    await scanCode(page, codes[(i * 7) % codes.length]);
     await page.waitForFunction((n) => document.querySelectorAll('.cart-row-wrapper').length >= n, i + 1, {
       timeout: 10_000,
     });
   }
-  const scans = await page.evaluate(
-    () => (window as unknown as { bench: { enter: number; answer: number; paint: number }[] }).bench,
-  );
+  const takeTimings = () =>
+    page.evaluate(() => {
+      const w = window as unknown as { bench: Timing[] };
+      const taken = w.bench;
+      w.bench = [];
+      return taken;
+    });
+  const scans = await takeTimings();
+
+  // Label scans into the same cart: a first lookup of the label that finds nothing, a
+  // second of its base code, then the new line. Delete takes the selected line out again
+  // once painted, for the next label to make it anew.
+  const cartSize = await page.locator('.cart-row-wrapper').count();
+  for (let i = 0; i < SCANS; i++) {
+    await scanCode(page, ean(`2112345${String(100 + i * 13).padStart(5, '0')}`));
+    await page.waitForFunction((n) => (window as unknown as { bench: Timing[] }).bench[n]?.paint > 0, i, {
+      timeout: 10_000,
+    });
+    await page.keyboard.press('Delete');
+    await page.waitForFunction((n) => document.querySelectorAll('.cart-row-wrapper').length === n, cartSize, {
+      timeout: 10_000,
+    });
+  }
+  const labelScans = await takeTimings();
 
   // Scanner at 5 ms a key: every code must land.
   const before = await page.locator('.cart-row-wrapper').count();
@@ -133,9 +189,14 @@ test(`till with ${PRODUCTS} products`, async ({ page }) => {
     searches.push(await t);
   }
 
+  const exactPaints = scans.map((s) => s.paint - s.enter);
+  const labelPaints = labelScans.map((s) => s.paint - s.enter);
   console.log(`bridge GetVersion round trip:     ${summary(floor)}`);
-  console.log(`scan Enter to painted line:       ${summary(scans.map((s) => s.paint - s.enter))}`);
+  console.log(`scan Enter to painted line:       ${summary(exactPaints)}`);
   console.log(`lookup answer to painted line:    ${summary(scans.map((s) => s.paint - s.answer))}`);
+  console.log(`label scan Enter to painted line: ${summary(labelPaints)}`);
+  console.log(`label answer to painted line:     ${summary(labelScans.map((s) => s.paint - s.answer))}`);
+  console.log(`label scan against exact scan:    ${ratios(labelPaints, exactPaints)}`);
   console.log(`search keystroke to painted tiles: ${summary(searches)}`);
   console.log(`scanner at 5 ms a key: ${landed} of 20 codes landed`);
 });

@@ -183,6 +183,15 @@ test('import: a workbook written by the test, numbers as its cells hold them', a
 // reworded on either side fails here.
 test('import: each refusal reason of the backend is known to the page', async ({ request }) => {
   const repeated = uniqueCode();
+  const own = uniqueCode();
+  const sharedPack = uniqueCode();
+  const stored = await saveProduct(request, { name: uniqueTag('held'), barcodes: [uniqueCode()] });
+  const pack = (pack_barcode: string, pack_quantity: string, barcode = uniqueCode()) => ({
+    barcode,
+    name: 'x',
+    pack_barcode,
+    pack_quantity,
+  });
   const rows = [
     { barcode: '12AB', name: 'x' },
     { barcode: '96385075', name: 'x' },
@@ -194,12 +203,25 @@ test('import: each refusal reason of the backend is known to the page', async ({
     { barcode: repeated, name: 'x' },
     { barcode: repeated, name: 'y' },
     { barcode: uniqueCode() },
+    pack('12AB', '6'),
+    pack('96385075', '6'),
+    pack('12345', '6'),
+    pack(`${uniqueCode()} | ${uniqueCode()}`, '6'),
+    pack('', '6'),
+    pack(uniqueCode(), ''),
+    pack(uniqueCode(), '2.5'),
+    pack(own, '6', own),
+    pack(stored.barcodes[0]!, '6'),
+    pack(sharedPack, '6'),
+    pack(sharedPack, '12'),
   ];
   const result = await bridge<ImportResult>(request, 'ImportProducts', rows, {
     dry_run: true,
     existing: 'update',
   });
-  expect(result.refused.map((r) => r.row)).toEqual([1, 2, 3, 4, 5, 6, 7, 9, 10]);
+  expect(result.refused.map((r) => r.row)).toEqual([
+    1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 21,
+  ]);
   expect(result.refused.filter((r) => !isKnownReason(r.reason))).toEqual([]);
 });
 
@@ -219,20 +241,25 @@ test('import: a file of another kind is refused in one line, nothing sent', asyn
   expect(sent).toBe(0);
 });
 
-test('export: the inventory as a workbook reads back as the same products', async ({
+test('export: the inventory as a workbook reads back as the same products, packs included', async ({
   page,
   request,
 }, testInfo) => {
   const tag = uniqueTag('trip');
+  const pasta = {
+    name: `Pâtes, 500 g ${tag}`,
+    cost_price: 45.5,
+    sell_price: 60,
+    barcodes: [uniqueCode()],
+    packs: [
+      { barcode: uniqueCode(), quantity: 6 },
+      { barcode: uniqueCode(), quantity: 24 },
+    ],
+    track_stock: true,
+    stock_qty: 12,
+  };
   const made = [
-    await saveProduct(request, {
-      name: `Pâtes, 500 g ${tag}`,
-      cost_price: 45.5,
-      sell_price: 60,
-      barcodes: [uniqueCode()],
-      track_stock: true,
-      stock_qty: 12,
-    }),
+    await saveProduct(request, pasta),
     await saveProduct(request, {
       name: `زيتون ${tag}`,
       cost_price: 300,
@@ -269,7 +296,9 @@ test('export: the inventory as a workbook reads back as the same products', asyn
     p.track_stock,
     p.stock_qty,
     p.is_weighable,
+    p.packs,
   ];
+  expect(made[0]).toMatchObject({ packs: pasta.packs });
   expect(back.map(fields).sort()).toEqual(made.map((p) => fields(p as unknown as Product)).sort());
 });
 

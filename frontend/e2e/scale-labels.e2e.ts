@@ -1,5 +1,8 @@
 import { expect, test, type Page } from '@playwright/test';
-import { call, makeProduct, openTill, rows, salesOf, scan } from './till';
+import { translate } from '../src/lib/i18n';
+import type { Product } from '../src/lib/types';
+import { openPage } from './store';
+import { call, makeProduct, openTill, rows, salesOf, scan, screenshotPath } from './till';
 
 // An EAN-13 with its check digit: weights 1 and 3 from the left.
 function ean(first12: string): string {
@@ -77,3 +80,91 @@ test('scale labels: a weight and a price label sell their product; exact codes c
     await call(page, 'SaveScaleLabels', []);
   }
 });
+
+test('scale labels: the editor makes a product sold by a weight label from its item code', async ({
+  page,
+}) => {
+  await openTill(page);
+  const item = article();
+  const name = `Viande hachée ${item}`;
+  try {
+    await saveLayouts(page, '22IIIIIPPPPPC 2\n21IIIIIWWWWWC');
+    await expect(page.getByRole('status')).toHaveText('Scale label layouts saved.');
+    await page.keyboard.press('Escape');
+
+    // A new product without a code of its own: the editor gives it an in-store one.
+    await page.keyboard.press('Control+2');
+    await page.getByRole('button', { name: 'Add Product' }).click();
+    await page.getByText('Product with no barcode').click();
+    await expect(page.locator('.editor-title')).toHaveText('Add Product');
+    await page.locator('#editor-name').fill(name);
+    await page.locator('#editor-cost').fill('900');
+    await page.locator('#editor-sell').fill('1400');
+
+    await page.getByRole('button', { name: 'Sold by a scale label' }).click();
+    const dialog = page.getByRole('dialog', { name: 'Sold by a scale label' });
+    const itemCode = dialog.getByLabel('Item code');
+    await expect(itemCode).toBeFocused();
+    await expect(itemCode).toHaveAttribute('placeholder', '5 digits');
+    await expect(dialog.getByRole('status')).toHaveCount(0);
+    await dialog.getByLabel('Label layout').selectOption('21IIIIIWWWWWC');
+    await expect(dialog.getByRole('status')).toHaveText(
+      'A weight label: the product will be sold by weight.',
+    );
+    await page.screenshot({ path: screenshotPath('editor-scale-label.png') });
+
+    for (const [typed, refusal] of [
+      ['1234', 'The item code has 5 digits.'],
+      ['12a45', 'The item code holds digits only.'],
+    ]) {
+      await itemCode.fill(typed);
+      await itemCode.press('Enter');
+      await expect(dialog.getByRole('alert')).toHaveText(refusal);
+    }
+    await itemCode.fill(` ${item} `);
+    await itemCode.press('Enter');
+    await expect(dialog).toHaveCount(0);
+    const baseCode = ean(`21${item}00000`);
+    await expect(page.locator('.barcode-list-item')).toHaveCount(2);
+    await expect(page.locator('.barcode-list-item').last()).toHaveText(baseCode);
+    await expect(page.getByLabel('Sell by Weight (KG)')).toBeChecked();
+    await page.getByRole('button', { name: 'Save Product' }).click();
+    await expect(page.locator('.editor-container')).toHaveCount(0);
+
+    await page.keyboard.press('Control+1');
+    await scan(page, ean(`21${item}00735`));
+    await expect(rows(page).first()).toContainText(name);
+    await expect(rows(page).locator('.qty-display-btn')).toHaveText('0.735 KG');
+    const product = await call<Product>(page, 'GetProductByBarcode', baseCode);
+    expect([product.name, product.is_weighable]).toEqual([name, true]);
+  } finally {
+    await call(page, 'SaveScaleLabels', []);
+  }
+});
+
+for (const lang of ['fr', 'ar'] as const) {
+  for (const theme of ['light', 'dark'] as const) {
+    test(`screenshots: the scale label dialog, ${lang}, ${theme}`, async ({ page }) => {
+      await openTill(page);
+      const name = `Fromage ${article()}`;
+      await makeProduct(page, { name });
+      await call(page, 'SaveScaleLabels', [
+        { pattern: '22IIIIIPPPPPC', price_decimals: 0 },
+        { pattern: '21IIIIIWWWWWC', price_decimals: 0 },
+      ]);
+      try {
+        await openPage(page, lang, theme);
+        await page.keyboard.press('Control+2');
+        await page.locator('.inventory-tr', { hasText: name }).click();
+        await page.getByRole('button', { name: translate(lang, 'scale_code_action') }).click();
+        await page.locator('#scale-code-layout').selectOption('21IIIIIWWWWWC');
+        await page.locator('#scale-code-item').fill('12a45');
+        await page.keyboard.press('Enter');
+        await expect(page.getByRole('alert')).toBeVisible();
+        await page.screenshot({ path: screenshotPath(`editor-scale-label-${lang}-${theme}.png`) });
+      } finally {
+        await call(page, 'SaveScaleLabels', []);
+      }
+    });
+  }
+}

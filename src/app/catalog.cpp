@@ -47,8 +47,6 @@ void read_barcodes(Connection& c, Product& product) {
   while (s.step()) add_code(product, s.text(0), s.int64(1));
 }
 
-constexpr std::int64_t kLargestPack = 9999;
-
 // The codes a save writes, each with its quantity: the unit codes, then the packs.
 std::vector<Pack> codes_to_write(const Product& product) {
   std::vector<Pack> codes;

@@ -1,6 +1,7 @@
 // Products brought in from a shop's file: every row read by one set of rules, checked
 // against the store, and written in one transaction or not at all.
 
+#include <algorithm>
 #include <chrono>
 #include <unordered_map>
 #include <variant>
@@ -33,11 +34,12 @@ struct Parsed {
   std::optional<double> sell;
   std::optional<double> stock;
   std::optional<bool> weighable;
+  std::vector<Pack> packs;
 };
 
 bool blank(const ImportRow& row) {
-  for (const auto* cell :
-       {&row.Barcode, &row.Name, &row.CostPrice, &row.SellPrice, &row.StockQty, &row.IsWeighable}) {
+  for (const auto* cell : {&row.Barcode, &row.Name, &row.CostPrice, &row.SellPrice, &row.StockQty,
+                           &row.IsWeighable, &row.PackBarcode, &row.PackQuantity}) {
     if (*cell && !import::trimmed(**cell).empty()) return false;
   }
   return true;
@@ -70,7 +72,61 @@ std::variant<Parsed, std::string> parse(const ImportRow& row) {
   const auto weighable = import::read_flag(text(row.IsWeighable));
   if (weighable.refused()) return "weighable: " + weighable.fault;
   parsed.weighable = weighable.value;
+  const auto packs =
+      import::read_packs(text(row.PackBarcode), text(row.PackQuantity), kLargestPack);
+  if (packs.refused()) return packs.fault;
+  for (const auto& pack : packs.value.value_or(std::vector<import::PackCell>{})) {
+    if (pack.code == parsed.barcode)
+      return "pack " + pack.code + " is a unit barcode of this product";
+    parsed.packs.push_back(Pack{pack.code, pack.quantity});
+  }
   return parsed;
+}
+
+// A code stands for one product: a code of the row that an earlier row gave, as its
+// barcode or a pack's, or that the row gives twice, refuses the row. Otherwise the row's
+// codes are taken, so that the rows after it cannot give them.
+std::optional<std::string> claim_codes(const Parsed& row, std::size_t row_number,
+                                       std::unordered_map<std::string, std::size_t>& first_row_of) {
+  std::vector<std::pair<const char*, const std::string*>> codes;
+  if (row.barcode) codes.emplace_back("barcode ", &*row.barcode);
+  for (const Pack& pack : row.packs) codes.emplace_back("pack ", &pack.Barcode);
+  for (auto it = codes.begin(); it != codes.end(); ++it) {
+    const auto& [what, code] = *it;
+    const auto first = first_row_of.find(*code);
+    std::size_t earlier = first != first_row_of.end() ? first->second : 0;
+    const auto same = [&](const auto& other) { return *other.second == *code; };
+    if (earlier == 0 && std::any_of(codes.begin(), it, same)) earlier = row_number;
+    if (earlier != 0) {
+      std::string reason = what + *code;
+      reason += " repeats row ";
+      reason += std::to_string(earlier);
+      return reason;
+    }
+  }
+  for (const auto& [what, code] : codes) first_row_of.emplace(*code, row_number);
+  return std::nullopt;
+}
+
+// The row's packs that the store lacks or holds with another quantity, or the reason one
+// cannot be the product's: its code is another product's, or one of the product's unit
+// codes. `product` is none for a product the row creates.
+std::variant<std::vector<Pack>, std::string> packs_to_write(Statement& owner,
+                                                            const std::vector<Pack>& packs,
+                                                            std::optional<std::int64_t> product) {
+  std::vector<Pack> changed;
+  for (const Pack& pack : packs) {
+    owner.reset();
+    owner.bind(pack.Barcode);
+    if (!owner.step()) {
+      changed.push_back(pack);
+      continue;
+    }
+    if (owner.int64(0) != product) return "pack " + pack.Barcode + " belongs to another product";
+    if (owner.int64(1) == 1) return "pack " + pack.Barcode + " is a unit barcode of this product";
+    if (owner.int64(1) != pack.Quantity) changed.push_back(pack);
+  }
+  return changed;
 }
 
 struct Stored {
@@ -129,8 +185,10 @@ ImportResult import_rows(Connection& c, const std::vector<ImportRow>& rows, Exis
   auto lookup = c.prepare(
       "SELECT p.id, p.name, p.cost_price, p.sell_price, p.is_weighable FROM products p "
       "JOIN barcodes b ON p.id = b.product_id WHERE b.barcode = ?");
+  auto owner = c.prepare("SELECT product_id, pack_quantity FROM barcodes WHERE barcode = ?");
   std::optional<Statement> insert_product;
   std::optional<Statement> insert_code;
+  std::optional<Statement> write_pack;
   std::optional<Statement> update_product;
   std::optional<Statement> add_stock;
   std::optional<InStoreCodes> codes;
@@ -139,6 +197,10 @@ ImportResult import_rows(Connection& c, const std::vector<ImportRow>& rows, Exis
         c.prepare("INSERT INTO products (name, cost_price, sell_price, track_stock, stock_qty, "
                   "is_weighable) VALUES (?, ?, ?, ?, ?, ?)"));
     insert_code.emplace(c.prepare("INSERT INTO barcodes (barcode, product_id) VALUES (?, ?)"));
+    // A pack the product has already takes the row's quantity.
+    write_pack.emplace(
+        c.prepare("INSERT INTO barcodes (barcode, product_id, pack_quantity) VALUES (?, ?, ?) "
+                  "ON CONFLICT(barcode) DO UPDATE SET pack_quantity = excluded.pack_quantity"));
     update_product.emplace(
         c.prepare("UPDATE products SET name = ?, cost_price = ?, sell_price = ?, is_weighable = ? "
                   "WHERE id = ?"));
@@ -158,37 +220,52 @@ ImportResult import_rows(Connection& c, const std::vector<ImportRow>& rows, Exis
       continue;
     }
     Parsed& row = std::get<Parsed>(read);
-    if (row.barcode) {
-      const auto [first, fresh] = first_row_of.emplace(*row.barcode, i + 1);
-      if (!fresh) {
-        result.Refused.push_back({row_number, "barcode " + *row.barcode + " repeats row " +
-                                                  std::to_string(first->second)});
-        continue;
-      }
+    if (auto reason = claim_codes(row, i + 1, first_row_of)) {
+      result.Refused.push_back({row_number, std::move(*reason)});
+      continue;
     }
     const auto stored = row.barcode ? stored_product(lookup, *row.barcode) : std::nullopt;
+    if (!stored && row.name.empty()) {
+      result.Refused.push_back({row_number, "a name is required"});
+      continue;
+    }
+    // A new product gets the row's packs and an update adds them to the product's;
+    // add_stock and skip leave a stored product's packs alone, so their codes go unchecked.
+    std::vector<Pack> packs;
+    if (!stored || existing == Existing::Update) {
+      auto checked =
+          packs_to_write(owner, row.packs, stored ? std::optional(stored->id) : std::nullopt);
+      if (auto* reason = std::get_if<std::string>(&checked)) {
+        result.Refused.push_back({row_number, std::move(*reason)});
+        continue;
+      }
+      packs = std::move(std::get<std::vector<Pack>>(checked));
+    }
 
     Change change = Change::None;
     Stored updated;
     if (!stored) {
-      if (row.name.empty()) {
-        result.Refused.push_back({row_number, "a name is required"});
-        continue;
-      }
       change = Change::Create;
     } else if (existing == Existing::Update) {
       updated = Stored{stored->id, row.name.empty() ? stored->name : row.name,
                        row.cost.value_or(stored->cost), row.sell.value_or(stored->sell),
                        row.weighable.value_or(stored->weighable)};
       const bool same = updated.name == stored->name && updated.cost == stored->cost &&
-                        updated.sell == stored->sell && updated.weighable == stored->weighable;
+                        updated.sell == stored->sell && updated.weighable == stored->weighable &&
+                        packs.empty();
       if (!same) change = Change::Update;
     } else if (existing == Existing::AddStock && row.stock.value_or(0) > 0) {
       change = Change::AddStock;
     }
 
+    const auto add_packs = [&](std::int64_t product) {
+      for (const Pack& pack : packs) {
+        write_pack->reset();
+        write_pack->bind(pack.Barcode, product, pack.Quantity).run();
+      }
+    };
     switch (change) {
-      case Change::Create:
+      case Change::Create: {
         ++result.Created;
         if (!write) break;
         insert_product->reset();
@@ -196,14 +273,17 @@ ImportResult import_rows(Connection& c, const std::vector<ImportRow>& rows, Exis
             ->bind(row.name, row.cost.value_or(0), row.sell.value_or(0), row.stock.has_value(),
                    row.stock.value_or(0), row.weighable.value_or(false))
             .run();
-        if (!row.barcode) {
+        const std::int64_t product = c.last_insert_id();
+        if (row.barcode) {
+          insert_code->reset();
+          insert_code->bind(*row.barcode, product).run();
+        } else {
           // Coded once every row's own code is in: a made-up code must not take one of them.
-          codeless.push_back(c.last_insert_id());
-          break;
+          codeless.push_back(product);
         }
-        insert_code->reset();
-        insert_code->bind(*row.barcode, c.last_insert_id()).run();
+        add_packs(product);
         break;
+      }
       case Change::Update:
         ++result.Updated;
         if (!write) break;
@@ -211,8 +291,10 @@ ImportResult import_rows(Connection& c, const std::vector<ImportRow>& rows, Exis
         update_product
             ->bind(updated.name, updated.cost, updated.sell, updated.weighable, updated.id)
             .run();
+        add_packs(updated.id);
         break;
       case Change::AddStock:
+        // Stock only: the row's packs are not written.
         ++result.Updated;
         if (!write) break;
         add_stock->reset();

@@ -14,11 +14,14 @@
 
 namespace tallyforge {
 
-// A barcode printed on a case or tray: one scan of it is Quantity units of the product.
+// A barcode printed on a case or tray: one scan of it is Quantity units of the product,
+// from 2 to kLargestPack.
 struct Pack {
   std::string Barcode;
   std::int64_t Quantity = 0;
 };
+
+inline constexpr std::int64_t kLargestPack = 9999;
 
 struct Product {
   std::int64_t ID = 0;
@@ -164,6 +167,9 @@ struct ImportRow {
   std::optional<std::string> SellPrice;
   std::optional<std::string> StockQty;
   std::optional<std::string> IsWeighable;
+  // One pack, or several with their codes and quantities each separated by '|'.
+  std::optional<std::string> PackBarcode;
+  std::optional<std::string> PackQuantity;
 };
 
 struct ImportOptions {
@@ -250,7 +256,9 @@ struct Fields<ImportRow> {
   static constexpr auto list = std::make_tuple(
       Field{"barcode", &ImportRow::Barcode}, Field{"name", &ImportRow::Name},
       Field{"cost_price", &ImportRow::CostPrice}, Field{"sell_price", &ImportRow::SellPrice},
-      Field{"stock_qty", &ImportRow::StockQty}, Field{"is_weighable", &ImportRow::IsWeighable});
+      Field{"stock_qty", &ImportRow::StockQty}, Field{"is_weighable", &ImportRow::IsWeighable},
+      Field{"pack_barcode", &ImportRow::PackBarcode},
+      Field{"pack_quantity", &ImportRow::PackQuantity});
 };
 
 template <>

@@ -75,6 +75,34 @@ std::string quoted(std::string_view text) {
   return out;
 }
 
+// The values of a cell that holds several, separated by '|', each trimmed. A blank cell
+// holds one blank value.
+std::vector<std::string> listed(std::string_view text) {
+  std::vector<std::string> values;
+  for (std::size_t start = 0;;) {
+    const std::size_t bar = text.find('|', start);
+    values.push_back(trimmed(text.substr(start, bar - start)));
+    if (bar == std::string_view::npos) return values;
+    start = bar + 1;
+  }
+}
+
+// A whole number from `least` to `most`, written as read_amount reads amounts.
+Reading<std::int64_t> read_count(std::string_view text, std::int64_t least, std::int64_t most) {
+  const auto amount = read_amount(text);
+  const double value = amount.value.value_or(0);
+  if (amount.refused() || value != std::floor(value) || value < static_cast<double>(least) ||
+      value > static_cast<double>(most)) {
+    std::string fault = quoted(text);
+    fault += " is not a whole number from ";
+    fault += std::to_string(least);
+    fault += " to ";
+    fault += std::to_string(most);
+    return {.fault = fault};
+  }
+  return {.value = static_cast<std::int64_t>(value)};
+}
+
 }  // namespace
 
 std::string trimmed(std::string_view text) {
@@ -177,6 +205,38 @@ Reading<std::string> read_barcode(std::string_view text) {
   }
   return {.fault = "a barcode has 8, 12 or 13 digits; '" + code + "' has " +
                    std::to_string(code.size())};
+}
+
+Reading<std::vector<PackCell>> read_packs(std::string_view codes_text,
+                                          std::string_view quantities_text, std::int64_t largest) {
+  auto codes = listed(codes_text);
+  auto quantities = listed(quantities_text);
+  // A blank cell beside a list lacks each of its values, rather than differing in number.
+  if (codes.size() == 1 && codes[0].empty()) codes.resize(quantities.size());
+  if (quantities.size() == 1 && quantities[0].empty()) quantities.resize(codes.size());
+  if (codes.size() != quantities.size()) {
+    std::string fault = "pack barcodes and quantities differ in number: ";
+    fault += std::to_string(codes.size());
+    fault += " and ";
+    fault += std::to_string(quantities.size());
+    return {.fault = fault};
+  }
+  std::vector<PackCell> packs;
+  for (std::size_t i = 0; i < codes.size(); ++i) {
+    if (codes[i].empty() && quantities[i].empty()) continue;
+    if (codes[i].empty()) {
+      return {.fault = "pack quantity " + quoted(quantities[i]) + " has no barcode"};
+    }
+    const auto code = read_barcode(codes[i]);
+    if (code.refused()) return {.fault = "pack: " + code.fault};
+    const std::string& barcode = *code.value;
+    if (quantities[i].empty()) return {.fault = "pack " + barcode + " has no quantity"};
+    const auto quantity = read_count(quantities[i], 2, largest);
+    if (quantity.refused()) return {.fault = "pack " + barcode + ": " + quantity.fault};
+    packs.push_back({barcode, *quantity.value});
+  }
+  if (packs.empty()) return {};
+  return {.value = std::move(packs)};
 }
 
 }  // namespace tallyforge::import

@@ -1,11 +1,14 @@
 #pragma once
 
 // How an imported spreadsheet cell's text is read: amounts as shops write them, yes/no
-// flags in the three languages, and barcodes in the form the till accepts.
+// flags in the three languages, barcodes in the form the till accepts, and the packs a
+// row lists.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tallyforge::import {
 
@@ -34,6 +37,19 @@ char check_digit(std::string_view body);
 // (EAN-8) with a right check digit. Spaces around and inside are dropped, and a
 // spreadsheet's number ending ".0" is taken as the whole number it is.
 Reading<std::string> read_barcode(std::string_view text);
+
+// A pack as a row's cells give it.
+struct PackCell {
+  std::string code;
+  std::int64_t quantity = 0;
+};
+
+// The packs of a pack barcode cell and a pack quantity cell: one code and one quantity, or
+// several in each separated by '|' ("6130000000011 | 6130000000028" and "6 | 24"), matched
+// by their place. Codes are read as read_barcode reads them; a quantity is a whole number
+// from 2 to `largest` ("24.0" included). Blank cells are no packs.
+Reading<std::vector<PackCell>> read_packs(std::string_view codes, std::string_view quantities,
+                                          std::int64_t largest);
 
 // Text with the spaces of both ends dropped (also the no-break spaces spreadsheets put).
 std::string trimmed(std::string_view text);

@@ -33,6 +33,10 @@ const product: Product = {
   cost_price: 100,
   sell_price: 150.5,
   barcodes: ['6111234567892', '20000000000011'],
+  packs: [
+    { barcode: '6111234567809', quantity: 6 },
+    { barcode: '6111234567816', quantity: 24 },
+  ],
   track_stock: true,
   stock_qty: 12,
   in_quick_sell: true,
@@ -42,7 +46,10 @@ const product: Product = {
 
 describe('tables', () => {
   it.each(['en', 'fr', 'ar'])('the inventory in %s reads back through the import headers', (lang) => {
-    const table = inventoryTable([product, { ...product, barcodes: [], track_stock: false }], t(lang));
+    const table = inventoryTable(
+      [product, { ...product, barcodes: [], packs: null, track_stock: false }],
+      t(lang),
+    );
     const mapping = matchHeaders(table.header);
     expect(mapping).toEqual({
       barcode: 0,
@@ -51,12 +58,16 @@ describe('tables', () => {
       sell_price: 3,
       stock_qty: 4,
       is_weighable: 5,
+      pack_barcode: 7,
+      pack_quantity: 8,
     });
     expect(table.rows[0].slice(0, 4)).toEqual(['6111234567892', 'Thé, vert', 100, 150.5]);
     expect(table.rows[0][4]).toBe(12);
     expect(table.rows[0][6]).toBe('20000000000011');
+    expect(table.rows[0].slice(7, 9)).toEqual(['6111234567809 | 6111234567816', '6 | 24']);
     expect(table.rows[1][0]).toBe('');
     expect(table.rows[1][4]).toBe('');
+    expect(table.rows[1].slice(7, 9)).toEqual(['', '']);
   });
 
   it('a line a row, with returns and damages marked and taking money away', () => {

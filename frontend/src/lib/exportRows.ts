@@ -22,7 +22,8 @@ export type Separator = ',' | ';';
 const yesNo = (t: Translate, value: boolean) => t(value ? 'export_yes' : 'export_no');
 
 // One row a product: its first barcode in the column the import reads, any others
-// beside it; the stock left empty for a product whose stock is not followed.
+// beside it; its packs' codes and quantities in two columns, several joined by " | " as
+// the import reads them; the stock left empty for a product whose stock is not followed.
 export function inventoryTable(products: readonly Product[], t: Translate): Table {
   return {
     name: t('inventory'),
@@ -34,10 +35,13 @@ export function inventoryTable(products: readonly Product[], t: Translate): Tabl
       t('import_field_stock'),
       t('import_field_weighable'),
       t('export_other_barcodes'),
+      t('pack_barcode'),
+      t('pack_quantity'),
       t('quick_sell'),
     ],
     rows: products.map((p) => {
       const codes = p.barcodes ?? [];
+      const packs = p.packs ?? [];
       return [
         codes[0] ?? '',
         p.name,
@@ -46,6 +50,8 @@ export function inventoryTable(products: readonly Product[], t: Translate): Tabl
         p.track_stock ? p.stock_qty : '',
         yesNo(t, p.is_weighable),
         codes.slice(1).join(' '),
+        packs.map((pack) => pack.barcode).join(' | '),
+        packs.map((pack) => pack.quantity).join(' | '),
         yesNo(t, p.in_quick_sell),
       ];
     }),

@@ -35,6 +35,38 @@ describe('header matching', () => {
     expect(fields.map((f) => mapping[f])).toEqual(columns);
   });
 
+  // The pack columns beside the barcode and the stock, which they must not take.
+  it.each([
+    [
+      ['Barcode', 'Stock', 'Pack barcode', 'Pack quantity'],
+      [0, 1, 2, 3],
+    ],
+    [
+      ['EAN', 'Qté', 'EAN colis', 'PCB'],
+      [0, 1, 2, 3],
+    ],
+    [
+      ['Code colis', 'Code', 'Colisage', 'Quantité'],
+      [1, 3, 0, 2],
+    ],
+    [
+      ['Code-barres du colis', 'Unités par colis'],
+      [null, null, 0, 1],
+    ],
+    [
+      ['باركود العلبة', 'الباركود', 'عدد الوحدات في العلبة', 'المخزون'],
+      [1, 3, 0, 2],
+    ],
+    [
+      ['Pack barcode (EAN-13)', 'Barcode', 'Units per pack'],
+      [1, null, 0, 2],
+    ],
+  ])('packs: %j', (headers, columns) => {
+    const fields = ['barcode', 'stock_qty', 'pack_barcode', 'pack_quantity'] as const;
+    const mapping = matchHeaders(headers);
+    expect(fields.map((f) => mapping[f])).toEqual(columns);
+  });
+
   it.each([
     ["Prix d'Achat", 'prix d achat'],
     ['  Qté  ', 'qte'],
@@ -51,6 +83,8 @@ describe('rows built from the mapping', () => {
     sell_price: 1,
     stock_qty: null,
     is_weighable: null,
+    pack_barcode: null,
+    pack_quantity: null,
   };
 
   it('keeps every cell as its text, leaves blank rows out and keeps file row numbers', () => {

@@ -12,6 +12,8 @@ export const importFields: ImportField[] = [
   'sell_price',
   'stock_qty',
   'is_weighable',
+  'pack_barcode',
+  'pack_quantity',
 ];
 
 export const fieldLabels: Record<ImportField, MessageKey> = {
@@ -21,6 +23,8 @@ export const fieldLabels: Record<ImportField, MessageKey> = {
   sell_price: 'sell_price',
   stock_qty: 'import_field_stock',
   is_weighable: 'import_field_weighable',
+  pack_barcode: 'pack_barcode',
+  pack_quantity: 'pack_quantity',
 };
 
 // The headers each field answers to, as normaliseHeader writes them.
@@ -79,6 +83,33 @@ const headerWords: Record<ImportField, string[]> = {
     'المخزون',
   ],
   is_weighable: ['weighable', 'sold by weight', 'au poids', 'vendu au poids', 'بالوزن'],
+  pack_barcode: [
+    'pack barcode',
+    'pack barcodes',
+    'pack code',
+    'case barcode',
+    'code colis',
+    'codes colis',
+    'code barres colis',
+    'code barres du colis',
+    'ean colis',
+    'باركود العبوة',
+    'باركود العلبة',
+    'باركود الكرتونة',
+  ],
+  pack_quantity: [
+    'pack quantity',
+    'pack size',
+    'units per pack',
+    'units in the pack',
+    'colisage',
+    'pcb',
+    'unites par colis',
+    'unites dans le colis',
+    'quantite par colis',
+    'عدد الوحدات في العبوة',
+    'عدد الوحدات في العلبة',
+  ],
 };
 
 // Lower case, no accents, no punctuation, single spaces: "Prix d'Achat" is

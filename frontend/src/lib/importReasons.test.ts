@@ -33,6 +33,35 @@ describe('refusal reasons', () => {
       'Un code-barres a 8, 12 ou 13 chiffres ; 12345 en a 5.',
     ],
     ['a name is required', 'ar', 'المنتج الجديد يحتاج إلى اسم.'],
+    ["pack: barcode '12AB' is not all digits", 'en', 'Pack: Barcode “12AB” holds more than digits.'],
+    [
+      "pack: a barcode has 8, 12 or 13 digits; '12345' has 5",
+      'fr',
+      'Colis : Un code-barres a 8, 12 ou 13 chiffres ; 12345 en a 5.',
+    ],
+    [
+      'pack barcodes and quantities differ in number: 2 and 1',
+      'en',
+      'Pack barcodes and pack quantities differ in number (2 and 1).',
+    ],
+    ["pack quantity '{code}' has no barcode", 'en', 'Pack quantity “{code}” has no pack barcode.'],
+    ['pack 6130000000011 has no quantity', 'ar', 'العبوة 6130000000011 بلا عدد وحدات.'],
+    [
+      "pack 6130000000011: '2,5 {most}' is not a whole number from 2 to 9999",
+      'fr',
+      'Colis 6130000000011 : « 2,5 {most} » n’est pas un nombre entier d’unités de 2 à 9999.',
+    ],
+    [
+      'pack 6130000000011 is a unit barcode of this product',
+      'en',
+      'Barcode 6130000000011 is a unit barcode of this product; it cannot be a pack too.',
+    ],
+    [
+      'pack 6130000000011 belongs to another product',
+      'fr',
+      'Le code de colis 6130000000011 appartient déjà à un autre produit.',
+    ],
+    ['pack 6130000000011 repeats row 3', 'en', 'Pack barcode 6130000000011 is already on row 6.'],
     // A row past the ones sent keeps its own number.
     ['barcode 2900000000017 repeats row 9', 'en', 'Barcode 2900000000017 is already on row 9.'],
   ])('%j in %s', (reason, lang, text) => {
@@ -45,6 +74,8 @@ describe('refusal reasons', () => {
     // Close to a known sentence but not one: a field the rules do not have, a tail added.
     "price: 'abc' is not an amount",
     'a name is required for this row',
+    // A pack's code fault is known only when the fault itself is one.
+    'pack: barcode is odd',
   ])('shows %j as it came', (reason) => {
     expect(isKnownReason(reason)).toBe(false);
     expect(reasonText(reason, fileRows, inLanguage('fr'))).toBe(reason);

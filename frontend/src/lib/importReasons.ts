@@ -17,8 +17,31 @@ const FIELD = '(cost price|sell price|stock)';
 // The params of each message in the order they are filled in: a cell's own text last, so
 // that nothing in it is taken for a placeholder.
 type Fill = (groups: string[], t: Translate, fileRows: readonly number[]) => Params;
+type Reason = [RegExp, MessageKey, Fill];
 
-const reasons: [RegExp, MessageKey, Fill][] = [
+// A code that is not one, whether the row's barcode or a pack's.
+const barcodeReasons: Reason[] = [
+  [/^barcode '([\s\S]*)' is not all digits$/, 'import_reason_barcode_not_digits', ([text]) => ({ text })],
+  [
+    /^barcode '(\d+)' has 8 digits but a wrong check digit$/,
+    'import_reason_barcode_check',
+    ([code]) => ({ code }),
+  ],
+  [
+    /^a barcode has 8, 12 or 13 digits; '(\d*)' has (\d+)$/,
+    'import_reason_barcode_length',
+    ([code, count]) => ({ code, count }),
+  ],
+];
+
+// A pack's code is read by the barcode's rules, and its fault said of the pack.
+const packCodeReasons: Reason[] = barcodeReasons.map(([pattern, key, fill]) => [
+  new RegExp(`^pack: ${pattern.source.slice(1)}`),
+  'import_reason_pack_code',
+  (groups, t, fileRows) => ({ reason: t(key, fill(groups, t, fileRows)) }),
+]);
+
+const reasons: Reason[] = [
   [
     /^barcode (\d+) repeats row (\d+)$/,
     'import_reason_repeated',
@@ -40,18 +63,28 @@ const reasons: [RegExp, MessageKey, Fill][] = [
     ([field], t) => ({ field: t(fieldKeys[field]) }),
   ],
   [/^weighable: '([\s\S]*)' is neither yes nor no$/, 'import_reason_not_flag', ([text]) => ({ text })],
-  [/^barcode '([\s\S]*)' is not all digits$/, 'import_reason_barcode_not_digits', ([text]) => ({ text })],
-  [
-    /^barcode '(\d+)' has 8 digits but a wrong check digit$/,
-    'import_reason_barcode_check',
-    ([code]) => ({ code }),
-  ],
-  [
-    /^a barcode has 8, 12 or 13 digits; '(\d*)' has (\d+)$/,
-    'import_reason_barcode_length',
-    ([code, count]) => ({ code, count }),
-  ],
+  ...barcodeReasons,
   [/^a name is required$/, 'import_reason_name_required', () => ({})],
+  ...packCodeReasons,
+  [
+    /^pack barcodes and quantities differ in number: (\d+) and (\d+)$/,
+    'import_reason_pack_counts',
+    ([codes, quantities]) => ({ codes, quantities }),
+  ],
+  [/^pack quantity '([\s\S]*)' has no barcode$/, 'import_reason_pack_no_code', ([text]) => ({ text })],
+  [/^pack (\d+) has no quantity$/, 'import_reason_pack_no_quantity', ([code]) => ({ code })],
+  [
+    /^pack (\d+): '([\s\S]*)' is not a whole number from (\d+) to (\d+)$/,
+    'import_reason_pack_quantity',
+    ([code, text, least, most]) => ({ code, least, most, text }),
+  ],
+  [/^pack (\d+) is a unit barcode of this product$/, 'import_reason_pack_unit_code', ([code]) => ({ code })],
+  [/^pack (\d+) belongs to another product$/, 'import_reason_pack_taken', ([code]) => ({ code })],
+  [
+    /^pack (\d+) repeats row (\d+)$/,
+    'import_reason_pack_repeated',
+    ([code, row], _t, fileRows) => ({ code, row: fileRowOf(Number(row), fileRows) }),
+  ],
 ];
 
 // Whether the backend's text is one of the sentences above.

@@ -1,5 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import {
+  baseCodeOf,
+  itemCodeLength,
   layoutFault,
   layoutsText,
   readLayoutsText,
@@ -73,6 +75,41 @@ describe('scale labels', () => {
   ])('a price label of %d DA at %d DA/kg totals its price to the centime', (price, perKg) => {
     const quantity = quantityForPrice(price, perKg);
     expect(Math.round(quantity * perKg * 100)).toBe(Math.round(price * 100));
+  });
+});
+
+describe('base code of an item', () => {
+  // Check digits worked by hand, weights 1 and 3 from the left:
+  // 2198765000002: 2+3+9+24+7+18+5 = 68, 10-8 = 2
+  // 2300420000009: 2+9+0+0+4+6 = 21, 10-1 = 9
+  // 2903171000009: 2+27+0+9+1+21+1 = 61, 10-1 = 9 (the fixed 1 after the item stays)
+  it.each([
+    ['21IIIIIWWWWWC', '98765', '2198765000002'],
+    ['23IIIISPPPPPC', '0042', '2300420000009'],
+    ['29IIII1PPPPPC', '0317', '2903171000009'],
+  ])('%s with item %s', (pattern, item, code) => {
+    expect(baseCodeOf(layout(pattern), item)).toEqual({ code });
+  });
+
+  it.each([
+    ['2112345012506', 0, '12345'],
+    ['2200042123455', 1, '00042'],
+    ['2312346146853', 2, '1234'],
+    ['2412345928754', 3, '12345'],
+  ])('is the code a label %s of the item reads back to', (label, index, item) => {
+    expect(baseCodeOf(shop[index]!, item).code).toBe(readScaleLabel(label, shop)!.baseCode);
+  });
+
+  it.each([
+    ['', 'length'],
+    ['1234', 'length'],
+    ['123456', 'length'],
+    ['12a45', 'not_digits'],
+    ['-1234', 'not_digits'],
+    ['１２３４５', 'not_digits'],
+  ])('refuses the item code "%s" for a 5-digit run (%s)', (item, fault) => {
+    expect(itemCodeLength(shop[0]!)).toBe(5);
+    expect(baseCodeOf(shop[0]!, item)).toEqual({ fault });
   });
 });
 

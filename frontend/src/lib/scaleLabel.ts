@@ -95,7 +95,7 @@ function readWith(code: string, layout: ScaleLayout): ScaleReading | null {
   const check = pattern.indexOf('S');
   if (check >= 0 && Number(code[check]) !== valueCheckDigit(digits)) return null;
   const base = [...code.slice(0, 12)].map((c, i) => ('WPS'.includes(pattern[i]!) ? '0' : c)).join('');
-  const weight = pattern.includes('W');
+  const weight = soldByWeight(layout);
   return {
     baseCode: base + eanCheckDigit(base),
     kind: weight ? 'weight' : 'price',
@@ -113,6 +113,32 @@ export function readScaleLabel(code: string, layouts: readonly ScaleLayout[]): S
     if (reading) return reading;
   }
   return null;
+}
+
+// A weight layout's labels sell their product by weight.
+export function soldByWeight(layout: ScaleLayout): boolean {
+  return layout.pattern.includes('W');
+}
+
+export type ItemCodeFault = 'not_digits' | 'length';
+export type BaseCode = { code: string; fault?: undefined } | { code?: undefined; fault: ItemCodeFault };
+
+// The item code's digits: as many as the layout has I characters.
+export function itemCodeLength(layout: ScaleLayout): number {
+  return [...layout.pattern].filter((c) => c === 'I').length;
+}
+
+// The code a product carries for the labels of one item: the layout's fixed digits, the
+// item code in its I run, 0 for the value and its check, and the check digit. Any label of
+// that item reads back to this code.
+export function baseCodeOf(layout: ScaleLayout, itemCode: string): BaseCode {
+  if (!/^\d*$/.test(itemCode)) return { fault: 'not_digits' };
+  if (itemCode.length !== itemCodeLength(layout)) return { fault: 'length' };
+  let next = 0;
+  const base = [...layout.pattern.slice(0, 12)]
+    .map((c) => (c === 'I' ? itemCode[next++]! : /\d/.test(c) ? c : '0'))
+    .join('');
+  return { code: base + eanCheckDigit(base) };
 }
 
 // The quantity in kilograms that a price label stands for, with as few decimals as keep

@@ -138,7 +138,16 @@ export interface StatsPage {
 export type ProductInput = Omit<Product, 'sort_order'> & { loaded_stock?: number };
 
 // One row of a product file: each key holds the cell's text as read; a key may be absent.
-export type ImportField = 'barcode' | 'name' | 'cost_price' | 'sell_price' | 'stock_qty' | 'is_weighable';
+// The pack cells give one pack, or several with codes and quantities separated by '|'.
+export type ImportField =
+  | 'barcode'
+  | 'name'
+  | 'cost_price'
+  | 'sell_price'
+  | 'stock_qty'
+  | 'is_weighable'
+  | 'pack_barcode'
+  | 'pack_quantity';
 export type ImportRow = Partial<Record<ImportField, string>>;
 
 export interface ImportOptions {

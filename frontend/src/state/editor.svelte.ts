@@ -14,6 +14,7 @@ import {
 } from '../lib/editor';
 import { OneAtATime } from '../lib/oneAtATime';
 import { readPackQuantity, samePacks, withPack, withoutPack } from '../lib/packs';
+import { baseCodeOf, soldByWeight, type ItemCodeFault, type ScaleLayout } from '../lib/scaleLabel';
 import type { Pack, Product } from '../lib/types';
 import type { View } from '../lib/views';
 
@@ -38,12 +39,22 @@ export interface PackPrompt {
   fault: { key: 'pack_quantity_range' } | { key: 'pack_code_taken'; name: string } | null;
 }
 
+// The scale label dialog: the shop's layouts, the one chosen (by its place) and the item
+// code typed.
+export interface ScaleLabelPrompt {
+  layouts: readonly ScaleLayout[];
+  layout: number;
+  itemCode: string;
+  fault: ItemCodeFault | null;
+}
+
 export class EditorState {
   editForm = $state<EditForm | null>(null);
   editBarcodes = $state<string[]>([]);
   editPacks = $state.raw<Pack[]>([]);
   editSnapshotPacks = $state.raw<Pack[]>([]);
   packPrompt = $state<PackPrompt | null>(null);
+  scaleLabelPrompt = $state<ScaleLabelPrompt | null>(null);
   editSnapshot = $state.raw<EditForm | null>(null);
   editSnapshotBarcodes = $state.raw<string[]>([]);
   pendingAction = $state.raw<PendingAction | null>(null);
@@ -86,6 +97,7 @@ export class EditorState {
     this.editPacks = [];
     this.editSnapshotPacks = [];
     this.packPrompt = null;
+    this.scaleLabelPrompt = null;
   };
 
   openPackPrompt = (): void => {
@@ -127,6 +139,33 @@ export class EditorState {
 
   removePack = (code: string): void => {
     this.editPacks = withoutPack(this.editPacks, code);
+  };
+
+  openScaleLabelPrompt = (layouts: readonly ScaleLayout[]): void => {
+    this.scaleLabelPrompt = { layouts, layout: 0, itemCode: '', fault: null };
+  };
+
+  closeScaleLabelPrompt = (): void => {
+    this.scaleLabelPrompt = null;
+  };
+
+  // The item's base code joins the barcodes as a scanned code would; a weight layout's
+  // labels hold a weight, so its product is sold by weight.
+  confirmScaleLabel = async (): Promise<void> => {
+    const prompt = this.scaleLabelPrompt;
+    if (!prompt) return;
+    const layout = prompt.layouts[prompt.layout]!;
+    const base = baseCodeOf(layout, prompt.itemCode.trim());
+    if (base.fault) {
+      prompt.fault = base.fault;
+      return;
+    }
+    this.scaleLabelPrompt = null;
+    await this.handleEditorBarcode(base.code);
+    // Not when the code is another product's: the conflict dialog then shows it.
+    if (this.editForm && soldByWeight(layout) && this.editBarcodes.includes(base.code)) {
+      this.editForm.is_weighable = true;
+    }
   };
 
   #askFirst(action: PendingAction): void {

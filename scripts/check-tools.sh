@@ -23,6 +23,7 @@ tools=(
   "Xvfb xvfb"
   "xauth xauth"
   "xdotool xdotool"
+  "setxkbmap x11-xkb-utils"
   "/usr/bin/chromium chromium"
   "zbarimg zbar-tools"
   "wine wine"

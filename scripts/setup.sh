@@ -22,7 +22,7 @@ test_packages=(
   # The C++ habits: the format check in make test, and make tidy.
   clang-format clang-tidy
   libcpp-httplib-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb xauth xdotool chromium
+  xvfb xauth xdotool x11-xkb-utils chromium
   # Reads back the barcodes that the page draws on its labels.
   zbar-tools
   # The Windows build: the MinGW-w64 cross-compiler, libgcrypt for it, and Wine to test it.

@@ -7,6 +7,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -134,7 +135,7 @@ TEST(Window, SellsAScannedCode) {
   EXPECT_EQ(sale.TotalPrice, 65);
 }
 
-// A case's own barcode scanned in the window sells the case's units on one line, and
+// A case's own barcode scanned in the window, AZERTY, sells the case's units on one line, and
 // the sale takes them from the stock.
 TEST(Window, APackScanSellsTheWholeCase) {
   const auto store_of = [](const std::filesystem::path& home) {
@@ -156,7 +157,11 @@ TEST(Window, APackScanSellsTheWholeCase) {
   ASSERT_NO_FATAL_FAILURE(run.wait_until_loaded());
   std::this_thread::sleep_for(3s);
   ASSERT_EQ(testing::xdotool("windowfocus --sync " + std::to_string(run.window)), 0);
-  ASSERT_EQ(testing::xdotool("key --delay 10 6 1 3 0 0 0 0 0 0 0 0 2 2 Return"), 0);
+  // On a French keyboard, where the digit row's keys give digits only with Shift.
+  ASSERT_EQ(std::system("setxkbmap fr"), 0);
+  const int scanned = testing::xdotool("key --delay 10 6 1 3 0 0 0 0 0 0 0 0 2 2 Return");
+  ASSERT_EQ(std::system("setxkbmap us"), 0);
+  ASSERT_EQ(scanned, 0);
   std::this_thread::sleep_for(2s);
   run.desktop.save_screenshot(run.window, TALLYFORGE_SCREENSHOTS "/pack-scan.png");
   ASSERT_EQ(testing::xdotool("key space"), 0);

@@ -7,6 +7,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -218,6 +219,58 @@ TEST(Window, AnExportIsSavedWhereTheUserChooses) {
   EXPECT_EQ(head, "PK");  // a zip, as an XLSX file is
   run.desktop.ask_to_close(run.window);
   EXPECT_EQ(run.program.wait(30s), 0) << run.program.err();
+}
+
+// A shop's CSV imported from the inventory: picked in the system's file dialog, checked,
+// then written; the store holds its products afterwards.
+TEST(Window, AFileImportedFromTheInventoryJoinsTheCatalogue) {
+  RunningWindow run;
+  ASSERT_NO_FATAL_FAILURE(run.wait_until_loaded());
+  const auto file = run.dir / "produits.csv";
+  std::ofstream(file) << "Code-barres;Désignation;Prix d'achat;Prix de vente;Quantité\r\n"
+                         "6130000000015;Eau minérale 1,5 L;30;40;24\r\n"
+                         ";Pain de mie;90;120;\r\n";
+  std::this_thread::sleep_for(3s);
+  ASSERT_EQ(testing::xdotool("mousemove --sync 300 400 click 1"), 0);
+  ASSERT_EQ(testing::xdotool("key ctrl+2"), 0);
+  std::this_thread::sleep_for(5s);
+  ASSERT_EQ(testing::xdotool("mousemove --sync 840 49 click 1"), 0);
+  const Window chooser = run.desktop.wait_for_window("Select File", 60s);
+  ASSERT_NE(chooser, 0U);
+  std::this_thread::sleep_for(1s);
+  ASSERT_EQ(testing::xdotool("key ctrl+l"), 0);
+  ASSERT_EQ(testing::xdotool("type --delay 20 '" + file.string() + "'"), 0);
+  ASSERT_EQ(testing::xdotool("key Return"), 0);
+  // The columns are matched by their French headers and the preview shows the rows; the
+  // dialog's blue button checks the file, then writes it.
+  std::this_thread::sleep_for(4s);
+  run.desktop.save_screenshot(run.window, TALLYFORGE_SCREENSHOTS "/import-columns.png");
+  ASSERT_EQ(testing::xdotool("mousemove --sync 717 638 click 1"), 0);
+  std::this_thread::sleep_for(3s);
+  run.desktop.save_screenshot(run.window, TALLYFORGE_SCREENSHOTS "/import-checked.png");
+  // The counts take less room than the columns: the button has moved up.
+  ASSERT_EQ(testing::xdotool("mousemove --sync 717 474 click 1"), 0);
+  std::this_thread::sleep_for(3s);
+  run.desktop.save_screenshot(run.window, TALLYFORGE_SCREENSHOTS "/import-done.png");
+  run.desktop.ask_to_close(run.window);
+  EXPECT_EQ(run.program.wait(30s), 0) << run.program.err();
+
+  Settings settings = load_settings(run.dir / "config/tallyforge");
+  App app(
+      open_store(run.dir / "data/tallyforge/Database.db", settings, run.dir / "config/tallyforge"));
+  const Product water = app.GetProductByBarcode("6130000000015");
+  EXPECT_EQ(water.Name, "Eau minérale 1,5 L");
+  EXPECT_EQ(water.SellPrice, 40);
+  EXPECT_EQ(water.StockQty, 24);
+  const auto catalog = app.GetCatalog().value_or(std::vector<Product>{});
+  const auto bread = std::find_if(catalog.begin(), catalog.end(),
+                                  [](const Product& p) { return p.Name == "Pain de mie"; });
+  ASSERT_NE(bread, catalog.end());
+  EXPECT_EQ(bread->SellPrice, 120);
+  // A row without a code gets an in-store one.
+  ASSERT_TRUE(bread->Barcodes.has_value());
+  ASSERT_EQ(bread->Barcodes->size(), 1U);
+  EXPECT_EQ(bread->Barcodes->front().substr(0, 2), "20");
 }
 
 // Writes what a printer would print, one black pixel a dot, for a person to look at.

@@ -970,7 +970,7 @@ const ar: Record<Exclude<MessageKey, ArabicGap>, string> = {
   labels_print_thermal: 'واحدًا تلو الآخر على طابعة التذاكر',
   labels_no_receipt_printer: 'لم تُختر طابعة تذاكر في الإعدادات.',
   labels_thermal_sent: 'أُرسل {count} ملصق إلى طابعة التذاكر.',
-  labels_selection_hint: 'Ctrl+نقرة تختار منتجات للملصقات، وShift+نقرة تختار سلسلة منها.',
+  labels_selection_hint: 'انقر مع Ctrl لاختيار منتجات للملصقات، ومع Shift لاختيار سلسلة منها.',
   labels_selected: 'تم اختيار {count}',
   labels_clear_selection: 'إلغاء الاختيار',
   labels_save_first: 'احفظ المنتج لطباعة ملصقاته.',

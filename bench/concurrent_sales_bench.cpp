@@ -13,6 +13,7 @@
 
 #include "bridge/app_operations.hpp"
 #include "bridge/bridge.hpp"
+#include "ratio_reporter.hpp"
 #include "startup/startup.hpp"
 #include "support/temp_dir.hpp"
 
@@ -45,6 +46,17 @@ CallResult call_and_wait(Bridge& bridge, const std::string& name, const Json& ar
   return *answer;
 }
 
+// A store without the per-month and per-day sums kept with each sale: the floor of what
+// keeping them costs.
+void drop_kept_sums(App& app) {
+  app.store().write([](Connection& c) {
+    for (const char* trigger : {"product_months_line", "product_months_sale_moved",
+                                "product_days_line", "product_days_sale_moved"}) {
+      c.exec(("DROP TRIGGER " + std::string(trigger)).c_str());
+    }
+  });
+}
+
 void BM_TillsSellingAtOnce(benchmark::State& state) {
   const int tills = static_cast<int>(state.range(0));
   for (auto _ : state) {
@@ -52,6 +64,7 @@ void BM_TillsSellingAtOnce(benchmark::State& state) {
     Settings settings;
     settings.passphrase = "benchmark passphrase";
     App app(open_store(dir / "Database.db", settings, dir / "config"));
+    if (state.range(1) == 0) drop_kept_sums(app);
     Bridge bridge(app_operations(app));
     const Json milk = Json::parse(
         R"([{"name":"Milk","barcodes":["6130000000002"],"track_stock":true,"stock_qty":1e6,
@@ -102,12 +115,23 @@ void BM_TillsSellingAtOnce(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_TillsSellingAtOnce)
-    ->ArgName("tills")
-    ->Arg(2)
-    ->Arg(8)
+    ->ArgNames({"tills", "kept_sums"})
+    ->ArgsProduct({{2, 8}, {0, 1}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+const bool registered = [] {
+  for (const char* tills : {"2", "8"}) {
+    const std::string run = std::string("BM_TillsSellingAtOnce/tills:") + tills + "/kept_sums:";
+    for (const char* counter : {"p50_ms", "p99_ms"}) {
+      register_ratio(
+          {std::string("sale ") + counter + ", " + tills + " tills / without the kept sums",
+           run + "1/iterations:1/real_time", run + "0/iterations:1/real_time", counter});
+    }
+  }
+  return true;
+}();
 
 }  // namespace
 }  // namespace tallyforge::bench

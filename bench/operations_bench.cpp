@@ -156,8 +156,7 @@ void BM_GetClientHistoryFloor(benchmark::State& state) {
 BENCHMARK(BM_GetClientHistoryFloor)->Unit(benchmark::kMillisecond);
 
 // A 20-line sale: its latency, and the disk syncs it costs.
-void BM_ProcessSale20Lines(benchmark::State& state) {
-  App& app = *shop(3000).app;
+void sell_20_lines(benchmark::State& state, App& app) {
   std::vector<SaleItem> lines;
   for (int i = 1; i <= 20; ++i) lines.push_back({i * 7, "منتج", 1, 50, 60});
   const long syncs_before = g_syncs.load();
@@ -165,13 +164,39 @@ void BM_ProcessSale20Lines(benchmark::State& state) {
   state.counters["fsyncs_per_sale"] =
       static_cast<double>(g_syncs.load() - syncs_before) / static_cast<double>(state.iterations());
 }
+
+void BM_ProcessSale20Lines(benchmark::State& state) { sell_20_lines(state, *shop(3000).app); }
 BENCHMARK(BM_ProcessSale20Lines)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The same in a store whose per-month and per-day sums are not kept: what keeping them
+// costs a sale.
+void BM_ProcessSale20LinesWithoutKeptSums(benchmark::State& state) {
+  static const auto without = [] {
+    auto s = make_shop(3000, true);
+    s->app->store().write([](Connection& c) {
+      for (const char* table : {"product_months", "product_days"}) {
+        for (const char* trigger : {"_line", "_sale_moved"}) {
+          c.exec(("DROP TRIGGER " + std::string(table) + trigger).c_str());
+        }
+      }
+    });
+    return s;
+  }();
+  sell_20_lines(state, *without->app);
+}
+BENCHMARK(BM_ProcessSale20LinesWithoutKeptSums)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
 const bool registered = [] {
   register_ratio({"GetCatalog (10,000 products) / floor", "BM_GetCatalog", "BM_GetCatalogFloor"});
+  register_ratio({"ProcessSale 20 lines / without the kept sums",
+                  "BM_ProcessSale20Lines/repeats:5_median",
+                  "BM_ProcessSale20LinesWithoutKeptSums/repeats:5_median"});
   register_ratio({"GetStatistics 1m, 3,000 sales / floor", "BM_GetStatistics/3000",
                   "BM_GetStatisticsFloor/3000"});
   register_ratio({"GetStatistics 1m, 30,000 sales / floor", "BM_GetStatistics/30000",

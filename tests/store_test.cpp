@@ -44,7 +44,7 @@ TEST(Store, IsSqlcipher4WithDefaultSettingsAndNotPlainSqlite) {
   EXPECT_NE(header, std::string("SQLite format 3\0", 16));
 }
 
-TEST(Store, NewStoreHoldsTheNineTablesAndReopeningChangesNothing) {
+TEST(Store, NewStoreHoldsTheNineTablesAndTheKeptSumsAndReopeningChangesNothing) {
   TestStore t;
   std::string before;
   {
@@ -53,7 +53,8 @@ TEST(Store, NewStoreHoldsTheNineTablesAndReopeningChangesNothing) {
         query_text(*c,
                    "SELECT group_concat(name, ',') FROM (SELECT name FROM sqlite_master "
                    "WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY rowid)"),
-        "clients,payments,products,barcodes,sales,sale_items,quick_sell_items,damages,returns");
+        "clients,payments,products,barcodes,sales,sale_items,quick_sell_items,damages,returns,"
+        "product_months,product_days");
     c->exec("INSERT INTO clients (name) VALUES ('Karim')");
     before = schema_of(*c);
   }
@@ -75,6 +76,11 @@ TEST(Store, OldStoreGainsTheNewColumnsAndKeepsItsSalesReturnsAndCodes) {
         "CREATE TABLE sales (id INTEGER PRIMARY KEY AUTOINCREMENT, sale_date DATETIME DEFAULT "
         "CURRENT_TIMESTAMP, total_price REAL NOT NULL, total_profit REAL NOT NULL);"
         "INSERT INTO sales (total_price, total_profit) VALUES (120, 20);"
+        "CREATE TABLE sale_items (id INTEGER PRIMARY KEY AUTOINCREMENT, sale_id INTEGER NOT "
+        "NULL, product_id INTEGER NOT NULL, name TEXT NOT NULL, quantity REAL NOT NULL, "
+        "cost_price REAL NOT NULL, sell_price REAL NOT NULL);"
+        "INSERT INTO sale_items (sale_id, product_id, name, quantity, cost_price, sell_price) "
+        "VALUES (1, 1, 'Semoule 1 kg', 1, 90, 100), (1, -1, 'Custom', 1, 0, 20);"
         "CREATE TABLE returns (id INTEGER PRIMARY KEY AUTOINCREMENT, product_id INTEGER NOT "
         "NULL, quantity REAL NOT NULL, reason TEXT DEFAULT NULL, return_date DATETIME DEFAULT "
         "CURRENT_TIMESTAMP);"
@@ -100,6 +106,12 @@ TEST(Store, OldStoreGainsTheNewColumnsAndKeepsItsSalesReturnsAndCodes) {
             1);
   // A code stored before packs existed is a unit code.
   EXPECT_EQ(query_int(*c, "SELECT pack_quantity FROM barcodes WHERE barcode = '6130000000002'"), 1);
+  // The lines already sold are summed per product and day; the custom line is not.
+  EXPECT_EQ(query_text(*c,
+                       "SELECT group_concat(product_id || ':' || lines || ':' || quantity || ':' "
+                       "|| revenue || ':' || profit || ':' || (span = date('now'))) "
+                       "FROM product_days"),
+            "1:1:1.0:100.0:10.0:1");
   // A product stored before minimums existed takes the shop's default.
   EXPECT_EQ(
       query_int(*c, "SELECT COUNT(*) FROM products WHERE stock_qty = 4 AND min_stock IS NULL"), 1);

@@ -6,8 +6,6 @@
 namespace tallyforge {
 namespace {
 
-using TopProductsTest = testing::AppTest;
-
 struct Figures {
   double quantity = 0, revenue = 0, profit = 0;
 };
@@ -36,25 +34,67 @@ std::map<std::int64_t, Figures> from_rows(const StatsSummary& stats) {
   return sums;
 }
 
+struct TopProductsTest : testing::AppTest {
+  // The kept sums are the lines' own, month by month and day by day.
+  void expect_kept_sums_are_the_lines() {
+    for (const auto& [table, span_length] :
+         {std::pair{"product_months", "7"}, std::pair{"product_days", "10"}}) {
+      const std::string row =
+          "span || ' ' || product_id || ' ' || lines || ' ' || round(quantity, 6) || ' ' || "
+          "round(revenue, 6) || ' ' || round(profit, 6)";
+      const std::string kept = "SELECT group_concat(" + row + ", '; ') FROM (SELECT * FROM " +
+                               table + " ORDER BY span, product_id)";
+      const std::string lines =
+          "SELECT group_concat(" + row + ", '; ') FROM (SELECT substr(s.sale_date, 1, " +
+          span_length +
+          ") AS span, si.product_id AS product_id, COUNT(*) AS lines, TOTAL(si.quantity) AS "
+          "quantity, TOTAL(si.quantity * si.sell_price) AS revenue, TOTAL(si.quantity * "
+          "(si.sell_price - si.cost_price)) AS profit FROM sale_items si JOIN sales s ON s.id = "
+          "si.sale_id WHERE si.product_id > 0 GROUP BY 1, 2 ORDER BY 1, 2)";
+      EXPECT_FALSE(text(kept).empty()) << table;
+      EXPECT_EQ(text(kept), text(lines)) << table;
+    }
+  }
+
+  // A product is named as it is now; the deleted one as it was sold (the history sells
+  // every line as "x").
+  void expect_the_rows_figures(const char* period, const char* start, const char* end,
+                               std::int64_t deleted = 0) {
+    SCOPED_TRACE(std::string(period) + " " + start + " " + end);
+    const TopProducts top = app().GetTopProducts(period, start, end);
+    const auto expected = from_rows(app().GetStatistics(period, start, end));
+    ASSERT_EQ(top.ByRevenue.size(), expected.size());
+    ASSERT_EQ(top.ByProfit.size(), expected.size());
+    for (const TopProduct& p : top.ByRevenue) {
+      const Figures& f = expected.at(p.ProductID);
+      EXPECT_NEAR(p.Quantity, f.quantity, 1e-6) << p.ProductID;
+      EXPECT_NEAR(p.Revenue, f.revenue, 1e-6) << p.ProductID;
+      EXPECT_NEAR(p.Profit, f.profit, 1e-6) << p.ProductID;
+      EXPECT_EQ(p.Name, p.ProductID == deleted ? "x" : "P" + std::to_string(p.ProductID));
+    }
+  }
+};
+
 TEST_F(TopProductsTest, EachProductsFiguresAreItsRowsInThePeriod) {
   const auto [from, to] = testing::make_recent_history(app());
-
+  expect_kept_sums_are_the_lines();
   for (const auto& [period, start, end] :
        {std::tuple{"24h", "", ""}, std::tuple{"7d", "", ""}, std::tuple{"1m", "", ""},
         std::tuple{"custom", from.c_str(), to.c_str()}}) {
-    const TopProducts top = app().GetTopProducts(period, start, end);
-    const auto expected = from_rows(app().GetStatistics(period, start, end));
-    ASSERT_EQ(top.ByRevenue.size(), expected.size()) << period;
-    ASSERT_EQ(top.ByProfit.size(), expected.size()) << period;
-    for (const TopProduct& p : top.ByRevenue) {
-      const Figures& f = expected.at(p.ProductID);
-      EXPECT_NEAR(p.Quantity, f.quantity, 1e-6) << period << " " << p.ProductID;
-      EXPECT_NEAR(p.Revenue, f.revenue, 1e-6) << period << " " << p.ProductID;
-      EXPECT_NEAR(p.Profit, f.profit, 1e-6) << period << " " << p.ProductID;
-      // A product is named as it is now; a deleted one as it was sold (the history
-      // sells every line as "x").
-      EXPECT_EQ(p.Name, p.ProductID == 4 ? "x" : "P" + std::to_string(p.ProductID)) << period;
-    }
+    expect_the_rows_figures(period, start, end, 4);
+  }
+}
+
+// Periods that hold whole months, whole days and hours at either end, or only some of
+// them, over a history from 2026-01-20 to the end of March.
+TEST_F(TopProductsTest, WholeMonthsDaysAndHoursOfAPeriodAddUpToItsRows) {
+  testing::make_random_history(app(), 1768867200, 70 * 86400);
+  expect_kept_sums_are_the_lines();
+  for (const auto& [start, end] :
+       {std::pair{"2026-01-25", "2026-03-20"}, std::pair{"2026-02-01", "2026-02-28"},
+        std::pair{"2026-01-25 13:30:00", "2026-03-31"}, std::pair{"2026-02-10", "2026-02-12"},
+        std::pair{"2026-02-10 23:00:00", "2026-02-10"}, std::pair{"2026-01-01", "2026-12-31"}}) {
+    expect_the_rows_figures("custom", start, end);
   }
 }
 

@@ -12,18 +12,62 @@ namespace {
 
 constexpr std::size_t kTop = 10;
 
-// Each part of the movements meets the period on its own date column: sold lines (custom
-// lines belong to no product), undone sales' lines at the prices they were sold for,
-// returns of goods alone and damages at the product's current prices, as the statistics
-// value them.
+// The period's first and last stored dates (lo and hi: the custom period's bound values,
+// or the time a fixed period reaches back to and no end), and the first and last days and
+// months that it holds whole. Dates are "YYYY-MM-DD HH:MM:SS", so a day or a month is
+// whole in the period when its first second is at or after lo and its last at or before
+// hi.
+std::string edges_query(const Period& where) {
+  const std::string lo = where.since == nullptr ? "?" : where.since;
+  const std::string hi = where.since == nullptr ? "?" : "'9999-12-31 23:59:59'";
+  return "WITH bounds AS (SELECT " + lo + " AS lo, " + hi +
+         " AS hi), edges AS (SELECT lo, hi, "
+         "CASE WHEN substr(lo, 1, 10) || ' 00:00:00' >= lo THEN substr(lo, 1, 10) "
+         "ELSE COALESCE(date(substr(lo, 1, 10), '+1 day'), '9999-12-31') END AS first_day, "
+         "CASE WHEN substr(hi, 1, 10) || ' 23:59:59' <= hi THEN substr(hi, 1, 10) "
+         "ELSE COALESCE(date(substr(hi, 1, 10), '-1 day'), '0000-00-00') END AS last_day, "
+         "CASE WHEN substr(lo, 1, 7) || '-01 00:00:00' >= lo THEN substr(lo, 1, 7) "
+         "ELSE COALESCE(strftime('%Y-%m', substr(lo, 1, 7) || '-01', '+1 month'), '9999-12') "
+         "END AS first_month, "
+         "CASE WHEN date(substr(hi, 1, 7) || '-01', '+1 month', '-1 day') || ' 23:59:59' <= hi "
+         "THEN substr(hi, 1, 7) "
+         "ELSE COALESCE(strftime('%Y-%m', substr(hi, 1, 7) || '-01', '-1 month'), '0000-00') "
+         "END AS last_month FROM bounds) ";
+}
+
+// Each part of the movements meets the period on its own date column. Sold lines (custom
+// lines belong to no product) come from the kept sums of the whole months the period
+// holds, of its whole days before and after those months, and one by one for the hours
+// before its first and after its last whole day: ranges that no line is in twice (a day
+// sorts after its month's "YYYY-MM" and before "YYYY-MM-99"). The one row of edges comes
+// first (CROSS JOIN keeps that order), and each range is read through its index between
+// the two bounds that make it small (a unary + keeps SQLite from choosing another). Undone
+// sales' lines count at the prices they were sold for; returns of goods alone and damages
+// at the product's current prices, as the statistics value them.
 std::string movements_query(const Period& where) {
-  return "SELECT m.product_id, COALESCE(p.name, MAX(m.name)), TOTAL(m.quantity), "
-         "TOTAL(m.revenue), TOTAL(m.profit) FROM ("
-         "SELECT si.product_id AS product_id, si.name AS name, si.quantity AS quantity, "
-         "si.quantity * si.sell_price AS revenue, "
-         "si.quantity * (si.sell_price - si.cost_price) AS profit "
-         "FROM sale_items si JOIN sales s ON s.id = si.sale_id WHERE si.product_id > 0 AND " +
-         date_condition(where, "s.sale_date") +
+  constexpr const char* kSums =
+      "SELECT d.product_id, d.name, d.quantity, d.revenue, d.profit FROM edges e CROSS JOIN ";
+  constexpr const char* kLines =
+      "SELECT si.product_id, si.name, si.quantity, si.quantity * si.sell_price, "
+      "si.quantity * (si.sell_price - si.cost_price) "
+      "FROM edges e CROSS JOIN sales s JOIN sale_items si ON si.sale_id = s.id "
+      "WHERE si.product_id > 0 AND ";
+  return edges_query(where) +
+         "SELECT m.product_id, COALESCE(p.name, MAX(m.name)), TOTAL(m.quantity), "
+         "TOTAL(m.revenue), TOTAL(m.profit) FROM (" +
+         kSums + "product_months d ON d.span >= e.first_month AND d.span <= e.last_month" +
+         " UNION ALL " + kSums +
+         "product_days d ON d.span >= e.first_day AND d.span < e.first_month "
+         "AND +d.span <= e.last_day" +
+         " UNION ALL " + kSums +
+         "product_days d ON d.span > e.last_month || '-99' AND d.span <= e.last_day "
+         "AND +d.span >= e.first_day AND +d.span >= e.first_month" +
+         " UNION ALL " + kLines +
+         "s.sale_date >= e.lo AND s.sale_date < e.first_day || ' 00:00:00' "
+         "AND +s.sale_date <= e.hi" +
+         " UNION ALL " + kLines +
+         "s.sale_date > e.last_day || ' 23:59:59' AND s.sale_date <= e.hi "
+         "AND +s.sale_date >= e.first_day || ' 00:00:00' AND +s.sale_date >= e.lo" +
          " UNION ALL SELECT product_id, name, -quantity, -quantity * sell_price, "
          "-quantity * (sell_price - cost_price) FROM returns WHERE sale_id IS NOT NULL AND "
          "product_id > 0 AND " +

@@ -1,5 +1,8 @@
 #include "store/schema.hpp"
 
+#include <string>
+#include <string_view>
+
 #include "store/store_error.hpp"
 #include "store/transaction.hpp"
 
@@ -108,6 +111,74 @@ constexpr const char* kAddPackQuantity =
 // shop's default, kept in settings.json.
 constexpr const char* kAddMinStock = "ALTER TABLE products ADD COLUMN min_stock REAL DEFAULT NULL;";
 
+// Each product's sold lines summed per month (product_months, a span "YYYY-MM") and per
+// day (product_days, "YYYY-MM-DD") of their sale's stored (UTC) date. The top products of
+// a long period then read one row a product and whole month, and days and lines only at
+// its two ends. Custom lines (no product) are left out. The triggers keep the sums with
+// every line written and move a sale's lines when its date is changed, in the same
+// transaction; a row goes when its last line leaves, so that a product and span have a
+// row exactly when they have lines. Created, and filled from the lines already stored, by
+// the migration. Written once for both tables: @ stands for the table, $ for the length
+// of its span.
+constexpr const char* kProductSums = R"sql(
+CREATE TABLE @ (
+  span TEXT NOT NULL,
+  product_id INTEGER NOT NULL,
+  name TEXT NOT NULL,
+  lines INTEGER NOT NULL,
+  quantity REAL NOT NULL,
+  revenue REAL NOT NULL,
+  profit REAL NOT NULL,
+  PRIMARY KEY (span, product_id)
+) WITHOUT ROWID;
+INSERT INTO @ (span, product_id, name, lines, quantity, revenue, profit)
+  SELECT substr(s.sale_date, 1, $), si.product_id, MAX(si.name), COUNT(*), TOTAL(si.quantity),
+         TOTAL(si.quantity * si.sell_price), TOTAL(si.quantity * (si.sell_price - si.cost_price))
+  FROM sale_items si JOIN sales s ON s.id = si.sale_id WHERE si.product_id > 0
+  GROUP BY 1, 2;
+CREATE TRIGGER @_line AFTER INSERT ON sale_items WHEN NEW.product_id > 0 BEGIN
+  INSERT INTO @ (span, product_id, name, lines, quantity, revenue, profit)
+    SELECT substr(sale_date, 1, $), NEW.product_id, NEW.name, 1, NEW.quantity,
+           NEW.quantity * NEW.sell_price, NEW.quantity * (NEW.sell_price - NEW.cost_price)
+    FROM sales WHERE id = NEW.sale_id
+    ON CONFLICT (span, product_id) DO UPDATE SET name = max(name, excluded.name),
+      lines = lines + 1, quantity = quantity + excluded.quantity,
+      revenue = revenue + excluded.revenue, profit = profit + excluded.profit;
+END;
+CREATE TRIGGER @_sale_moved AFTER UPDATE OF sale_date ON sales
+WHEN substr(OLD.sale_date, 1, $) IS NOT substr(NEW.sale_date, 1, $) BEGIN
+  UPDATE @ SET lines = lines - m.moved, quantity = quantity - m.moved_quantity,
+      revenue = revenue - m.moved_revenue, profit = profit - m.moved_profit
+    FROM (SELECT product_id AS moved_product, COUNT(*) AS moved,
+                 TOTAL(quantity) AS moved_quantity, TOTAL(quantity * sell_price) AS moved_revenue,
+                 TOTAL(quantity * (sell_price - cost_price)) AS moved_profit
+          FROM sale_items WHERE sale_id = OLD.id AND product_id > 0 GROUP BY product_id) m
+    WHERE span = substr(OLD.sale_date, 1, $) AND product_id = m.moved_product;
+  DELETE FROM @ WHERE span = substr(OLD.sale_date, 1, $) AND lines = 0;
+  INSERT INTO @ (span, product_id, name, lines, quantity, revenue, profit)
+    SELECT substr(NEW.sale_date, 1, $), product_id, MAX(name), COUNT(*), TOTAL(quantity),
+           TOTAL(quantity * sell_price), TOTAL(quantity * (sell_price - cost_price))
+    FROM sale_items WHERE sale_id = NEW.id AND product_id > 0 GROUP BY product_id
+    ON CONFLICT (span, product_id) DO UPDATE SET name = max(name, excluded.name),
+      lines = lines + excluded.lines, quantity = quantity + excluded.quantity,
+      revenue = revenue + excluded.revenue, profit = profit + excluded.profit;
+END;
+)sql";
+
+std::string product_sums(std::string_view table, std::string_view span_length) {
+  std::string sql;
+  for (const char* c = kProductSums; *c != '\0'; ++c) {
+    if (*c == '@') {
+      sql += table;
+    } else if (*c == '$') {
+      sql += span_length;
+    } else {
+      sql += *c;
+    }
+  }
+  return sql;
+}
+
 constexpr const char* kIndexes = R"sql(
 CREATE INDEX IF NOT EXISTS sale_items_by_sale ON sale_items(sale_id);
 CREATE INDEX IF NOT EXISTS sales_by_client ON sales(client_id);
@@ -137,6 +208,12 @@ bool has_column(Connection& connection, const char* table, const char* column) {
   return s.step();
 }
 
+bool has_table(Connection& connection, const char* table) {
+  auto s = connection.prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?");
+  s.bind(table);
+  return s.step();
+}
+
 }  // namespace
 
 // Each step writes only what is missing, so a store already migrated is not written to
@@ -152,6 +229,13 @@ void migrate(Connection& connection) {
   connection.exec(kReturnSaleIndex);
   if (!has_column(connection, "barcodes", "pack_quantity")) connection.exec(kAddPackQuantity);
   if (!has_column(connection, "products", "min_stock")) connection.exec(kAddMinStock);
+  if (!has_table(connection, "product_days")) {
+    // The tables, their sums of every line already stored and their triggers, or none.
+    Transaction sums(connection);
+    connection.exec(product_sums("product_months", "7").c_str());
+    connection.exec(product_sums("product_days", "10").c_str());
+    sums.commit();
+  }
 }
 
 }  // namespace tallyforge

@@ -8,8 +8,10 @@ namespace tallyforge {
 // the first use of the file, so a wrong passphrase or a foreign file fails here.
 void create_tables(Connection& connection);
 
-// Brings a store made by an earlier version up to the current tables: sales.client_id,
-// and sales.request_id with its unique index. Writes nothing to a store already current.
+// Brings a store made by an earlier version up to the current tables: the columns added
+// since, and the per-month and per-day sums of each product's sold lines (product_months,
+// product_days) with the triggers that keep them. Writes nothing to a store already
+// current.
 void migrate(Connection& connection);
 
 // Fails with SQLite's own error when the store cannot be written: a read-only file opens

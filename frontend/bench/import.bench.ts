@@ -34,10 +34,10 @@ function stats(samples: number[]): string {
 const median = (samples: number[]) => [...samples].sort((a, b) => a - b)[Math.floor(samples.length / 2)];
 
 // Each set of rows its own codes: "29", the set, ten digits of the row.
-function table(set: number): (string | number)[][] {
+function table(set: number, count = ROWS): (string | number)[][] {
   return [
     ['Barcode', 'Name', 'Cost', 'Price', 'Stock', 'Weighable'],
-    ...Array.from({ length: ROWS }, (_, i) => [
+    ...Array.from({ length: count }, (_, i) => [
       `29${set}${String(i).padStart(10, '0')}`,
       `Import ${set} produit ${i}`,
       40 + (i % 100),
@@ -151,10 +151,13 @@ async function watchScans(page: Page): Promise<void> {
       },
       true,
     );
-    new MutationObserver(() => {
+    // The till's list is made anew each time the till comes back into view: its changes
+    // are watched from the body.
+    new MutationObserver((changes) => {
       const last = w.scans[w.scans.length - 1];
-      if (last && !last.paint) requestAnimationFrame(() => (last.paint = performance.now()));
-    }).observe(document.querySelector('.cart-list')!, { childList: true });
+      const inCart = changes.some((c) => c.target instanceof Element && c.target.closest('.cart-list'));
+      if (inCart && last && !last.paint) requestAnimationFrame(() => (last.paint = performance.now()));
+    }).observe(document.body, { childList: true, subtree: true });
   });
 }
 
@@ -262,7 +265,8 @@ test(`import of ${ROWS} rows, as a workbook and as a CSV`, async ({ page }) => {
   let scanned = 0;
   await scanWhile(page, cdp, codes, async () => ++scanned >= 20);
 
-  const rows = table(5);
+  // A workbook five times as long, read for a few seconds: the scans land while it is.
+  const rows = table(5, 5 * ROWS);
   await openInventory(page);
   await pick(page, 'produits.xlsx', Buffer.from(await writeXlsxFile(rows).toBuffer()));
   await toTill(page);

@@ -1,10 +1,13 @@
 // tallyforge-page-shop: fills the store that tallyforge-devserver will open (same
 // environment, same folders) with a big shop for the page benchmark: 10,000 products
-// and a month of 30,000 sales, a third of them on credit. Written in one transaction,
+// and a month of 30,000 sales, a third of them on credit; TALLYFORGE_FILL_SALES and
+// TALLYFORGE_FILL_DAYS make it another number of sales over another number of days (a
+// busy year: 365000 over 365). Written in one transaction,
 // since through the bridge each row would be a transaction of its own and filling
 // would take longer than the benchmark.
 
 #include <cstdint>
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <string>
@@ -16,11 +19,15 @@
 namespace {
 
 constexpr int kProducts = 10000;
-constexpr int kSales = 30000;
 constexpr int kClients = 50;
-constexpr int kMonthSeconds = 29 * 24 * 3600;
 
-void fill(tallyforge::Connection& c) {
+// A whole number from the environment, or `fallback` when it is unset.
+int setting(const char* name, int fallback) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? std::stoi(value) : fallback;
+}
+
+void fill(tallyforge::Connection& c, int sales, int days) {
   tallyforge::Transaction tx(c);
   auto product = c.prepare(
       "INSERT INTO products (name, cost_price, sell_price, track_stock, stock_qty) "
@@ -50,9 +57,10 @@ void fill(tallyforge::Connection& c) {
   auto line = c.prepare(
       "INSERT INTO sale_items (sale_id, product_id, name, quantity, cost_price, sell_price) "
       "VALUES (?, ?, ?, ?, 10, 25)");
-  for (int i = 0; i < kSales; ++i) {
-    // Spread evenly over the month, newest first in the order written.
-    const std::string age = "-" + std::to_string(i * (kMonthSeconds / kSales)) + " seconds";
+  const std::int64_t seconds = static_cast<std::int64_t>(days) * 24 * 3600;
+  for (int i = 0; i < sales; ++i) {
+    // Spread evenly over the days, newest first in the order written.
+    const std::string age = "-" + std::to_string(i * (seconds / sales)) + " seconds";
     sale.reset();
     if (i % 3 == 0) {
       sale.bind(age, static_cast<std::int64_t>(1 + i % kClients)).run();
@@ -79,10 +87,11 @@ int main() {
     Settings settings = load_settings(platform::config_dir());
     auto store =
         open_store(platform::app_data_dir() / "Database.db", settings, platform::config_dir());
-    fill(*store->connect());
+    const int sales = setting("TALLYFORGE_FILL_SALES", 30000);
+    fill(*store->connect(), sales, setting("TALLYFORGE_FILL_DAYS", 29));
+    std::cout << "filled with " << kProducts << " products and " << sales << " sales" << std::endl;
   } catch (const std::exception& e) {
     std::cerr << "Error: " << e.what() << std::endl;
     return 1;
   }
-  std::cout << "filled with " << kProducts << " products and " << kSales << " sales" << std::endl;
 }

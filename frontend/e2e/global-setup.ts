@@ -15,6 +15,9 @@ export default async function globalSetup(): Promise<() => Promise<void>> {
     HOME: home,
     XDG_DATA_HOME: join(home, 'data'),
     XDG_CONFIG_HOME: join(home, 'config'),
+    // The size of the big shop, when a benchmark asks for another.
+    ...(process.env.TALLYFORGE_FILL_SALES && { TALLYFORGE_FILL_SALES: process.env.TALLYFORGE_FILL_SALES }),
+    ...(process.env.TALLYFORGE_FILL_DAYS && { TALLYFORGE_FILL_DAYS: process.env.TALLYFORGE_FILL_DAYS }),
   };
   // The page benchmark first fills the store with a big shop.
   const filler = process.env.TALLYFORGE_FILL_BIN;

@@ -1,4 +1,5 @@
 import { expect, test, type Page } from '@playwright/test';
+import { installTimer, marks, timed } from './paintTimer';
 
 // How fast the management screens answer with a big shop: ten thousand products in the
 // inventory, a month of thirty thousand sales in the statistics. Each figure is the
@@ -13,51 +14,6 @@ function stats(samples: number[]): string {
   const at = (q: number) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
   return `median ${at(0.5).toFixed(1)} ms, p95 ${at(0.95).toFixed(1)} ms (n=${sorted.length})`;
 }
-
-// Times, inside the page, from a key press or click to the first frame painted after the
-// watched element changed: a timer queued from the next animation frame runs once that
-// frame is on screen.
-async function installTimer(page: Page, watched: string, ready: string): Promise<void> {
-  await page.evaluate(
-    ([watchedSelector, readySelector]) => {
-      const w = window as unknown as { benchStart: number | null; benchMarks: number[] };
-      w.benchStart = null;
-      w.benchMarks = [];
-      const start = () => (w.benchStart = performance.now());
-      window.addEventListener('keydown', start, true);
-      window.addEventListener('click', start, true);
-      let pending = false;
-      new MutationObserver(() => {
-        if (w.benchStart === null || pending || !document.querySelector(readySelector)) return;
-        pending = true;
-        requestAnimationFrame(() =>
-          setTimeout(() => {
-            w.benchMarks.push(performance.now() - (w.benchStart ?? 0));
-            w.benchStart = null;
-            pending = false;
-          }, 0),
-        );
-      }).observe(document.querySelector(watchedSelector)!, {
-        childList: true,
-        subtree: true,
-        characterData: true,
-      });
-    },
-    [watched, ready],
-  );
-}
-
-async function timed(page: Page, action: () => Promise<void>): Promise<void> {
-  const before = await page.evaluate(() => (window as unknown as { benchMarks: number[] }).benchMarks.length);
-  await action();
-  await page.waitForFunction(
-    (n) => (window as unknown as { benchMarks: number[] }).benchMarks.length > n,
-    before,
-    { timeout: 60_000 },
-  );
-}
-
-const marks = (page: Page) => page.evaluate(() => (window as unknown as { benchMarks: number[] }).benchMarks);
 
 async function bridgeRoundTrip(page: Page, name: string, args: unknown[], rounds: number): Promise<number[]> {
   return page.evaluate(
@@ -93,7 +49,7 @@ test('management screens with ten thousand products and thirty thousand sales', 
     return (await app.GetCatalog()).length;
   });
   expect(products).toBeGreaterThanOrEqual(PRODUCTS);
-  await installTimer(page, '.inventory-table tbody', '.inventory-tr');
+  await installTimer(page, '.inventory-table tbody', `document.querySelector('.inventory-tr')`);
   const search = page.getByPlaceholder('Search by name or barcode...');
   // Digits that the first rows do not carry (every code starts 29), so that each key
   // changes the table.
@@ -117,7 +73,11 @@ test('management screens with ten thousand products and thirty thousand sales', 
   const future = new Date(Date.now() + 86400000).toISOString().slice(0, 10);
   await page.getByLabel('Start date').fill(future);
   await expect(page.locator('.stats-list')).toHaveText('No sales found for this period.');
-  await installTimer(page, '.stats-list', '.stats-list .sale-card:not(.skeleton-card)');
+  await installTimer(
+    page,
+    '.stats-list',
+    `document.querySelector('.stats-list .sale-card:not(.skeleton-card)')`,
+  );
   for (let i = 0; i < 5; i++) {
     await timed(page, () => page.getByRole('button', { name: '1 Month' }).click());
     await expect(page.locator('.stat-value').first()).toHaveText(String(SALES));

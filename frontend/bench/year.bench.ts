@@ -1,4 +1,5 @@
 import { expect, test, type Page } from '@playwright/test';
+import { installTimer, timed } from './paintTimer';
 
 // A period chosen in the statistics view → its totals, chart, top products and first sale
 // cards all painted, over a store of a busy year (365,000 sales), for 24 hours, a month
@@ -16,46 +17,11 @@ const median = (samples: number[]) => [...samples].sort((a, b) => a - b)[Math.fl
 // From the click or the date's change that picks a period to the frame painted once
 // every part shows the new period: no skeleton left, a sale card, a product in the top
 // list and a bar of the chart with a height.
-async function installTimer(page: Page): Promise<void> {
-  await page.evaluate(() => {
-    const w = window as unknown as { benchStart: number | null; benchMarks: number[] };
-    w.benchStart = null;
-    w.benchMarks = [];
-    const start = () => (w.benchStart ??= performance.now());
-    window.addEventListener('click', start, true);
-    window.addEventListener('change', start, true);
-    const ready = () =>
-      document.querySelector('.skeleton-card') === null &&
-      document.querySelector('.stats-list .sale-card') !== null &&
-      document.querySelector('.top-products-list li') !== null &&
-      [...document.querySelectorAll('.sales-chart rect.bar-revenue')].some(
-        (bar) => Number(bar.getAttribute('height')) > 0,
-      );
-    let pending = false;
-    new MutationObserver(() => {
-      if (w.benchStart === null || pending || !ready()) return;
-      pending = true;
-      requestAnimationFrame(() =>
-        setTimeout(() => {
-          w.benchMarks.push(performance.now() - (w.benchStart ?? 0));
-          w.benchStart = null;
-          pending = false;
-        }, 0),
-      );
-    }).observe(document.body, { childList: true, subtree: true, characterData: true, attributes: true });
-  });
-}
-
-async function timed(page: Page, action: () => Promise<void>): Promise<number> {
-  const before = await page.evaluate(() => (window as unknown as { benchMarks: number[] }).benchMarks.length);
-  await action();
-  const handle = await page.waitForFunction(
-    (n) => (window as unknown as { benchMarks: number[] }).benchMarks[n],
-    before,
-    { timeout: 120_000 },
-  );
-  return (await handle.jsonValue()) as number;
-}
+const EVERY_PART_PAINTED = `document.querySelector('.skeleton-card') === null &&
+  document.querySelector('.stats-list .sale-card') !== null &&
+  document.querySelector('.top-products-list li') !== null &&
+  [...document.querySelectorAll('.sales-chart rect.bar-revenue')].some(
+    (bar) => Number(bar.getAttribute('height')) > 0)`;
 
 // The four calls the view makes for a period, sent together, until the last answer.
 async function backendAlone(page: Page, args: string[]): Promise<number[]> {
@@ -100,7 +66,7 @@ test('statistics of a busy year', async ({ page }) => {
     await page.getByLabel('End date').fill(future);
     await expect(page.locator('.stats-list')).toHaveText('No sales found for this period.');
   };
-  await installTimer(page);
+  await installTimer(page, 'body', EVERY_PART_PAINTED, ['click', 'change']);
 
   const painted: Record<string, number[]> = { '24h': [], '1 Month': [], year: [] };
   for (let i = 0; i < ROUNDS; i++) {

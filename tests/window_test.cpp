@@ -59,6 +59,15 @@ struct RunningWindow {
   }
 };
 
+// The store of a sandboxed home, read and written with the program's own code; made when
+// the program has not started there yet.
+App store_of(const std::filesystem::path& home) {
+  std::filesystem::create_directories(home / "data/tallyforge");
+  Settings settings = load_settings(home / "config/tallyforge");
+  return App(
+      open_store(home / "data/tallyforge/Database.db", settings, home / "config/tallyforge"));
+}
+
 TEST(Window, LoadsThePageCrossesTheBridgeAndClosesWithStatusZero) {
   RunningWindow run;
   ASSERT_NO_FATAL_FAILURE(run.wait_until_loaded());
@@ -122,9 +131,7 @@ TEST(Window, SellsAScannedCode) {
   EXPECT_EQ(run.program.wait(30s), 0) << run.program.err();
 
   // The sale, read with the program's own store code.
-  Settings settings = load_settings(run.dir / "config/tallyforge");
-  App app(
-      open_store(run.dir / "data/tallyforge/Database.db", settings, run.dir / "config/tallyforge"));
+  App app = store_of(run.dir.path());
   const StatsSummary stats = app.GetStatistics("24h", "", "");
   ASSERT_EQ(stats.Sales.size(), 1U);
   const Sale& sale = stats.Sales.front();
@@ -139,13 +146,7 @@ TEST(Window, SellsAScannedCode) {
 // A case's own barcode scanned in the window, AZERTY, sells the case's units on one line, and
 // the sale takes them from the stock.
 TEST(Window, APackScanSellsTheWholeCase) {
-  const auto store_of = [](const std::filesystem::path& home) {
-    std::filesystem::create_directories(home / "data/tallyforge");
-    Settings settings = load_settings(home / "config/tallyforge");
-    return App(
-        open_store(home / "data/tallyforge/Database.db", settings, home / "config/tallyforge"));
-  };
-  RunningWindow run([&](const std::filesystem::path& home) {
+  RunningWindow run([](const std::filesystem::path& home) {
     Product water;
     water.Name = "Eau minérale 1,5 L";
     water.SellPrice = 40;
@@ -255,9 +256,7 @@ TEST(Window, AFileImportedFromTheInventoryJoinsTheCatalogue) {
   run.desktop.ask_to_close(run.window);
   EXPECT_EQ(run.program.wait(30s), 0) << run.program.err();
 
-  Settings settings = load_settings(run.dir / "config/tallyforge");
-  App app(
-      open_store(run.dir / "data/tallyforge/Database.db", settings, run.dir / "config/tallyforge"));
+  App app = store_of(run.dir.path());
   const Product water = app.GetProductByBarcode("6130000000015");
   EXPECT_EQ(water.Name, "Eau minérale 1,5 L");
   EXPECT_EQ(water.SellPrice, 40);
@@ -351,9 +350,7 @@ TEST(Window, ASaleFinishedWithSpacePrintsItsReceipt) {
     run.desktop.save_screenshot(run.window, TALLYFORGE_SCREENSHOTS "/receipt-failed.png");
     run.desktop.ask_to_close(run.window);
     EXPECT_EQ(run.program.wait(30s), 0) << run.program.err();
-    Settings settings = load_settings(run.dir / "config/tallyforge");
-    App app(open_store(run.dir / "data/tallyforge/Database.db", settings,
-                       run.dir / "config/tallyforge"));
+    App app = store_of(run.dir.path());
     EXPECT_EQ(app.GetStatistics("24h", "", "").Sales.size(), 1U);
     EXPECT_FALSE(std::filesystem::exists(run.dir / "no-such-folder"));
   }

@@ -1,6 +1,6 @@
 import { test, type Page } from '@playwright/test';
 import type { Product } from '../src/lib/types';
-import { call, digitKey, makeProduct, openTill, pressKeys } from '../e2e/till';
+import { call, digitKey, ean, makeProduct, openTill, pressKeys } from '../e2e/till';
 
 // Figures of the till with a catalogue of 10,000 products, each beside a bare bridge
 // round trip (GetVersion) measured in the same run.
@@ -20,12 +20,6 @@ function summary(values: number[]): string {
 function ratios(values: number[], floor: number[]): string {
   const ratio = (q: number) => (quantile(values, q) / quantile(floor, q)).toFixed(2);
   return `median ×${ratio(0.5)}, p95 ×${ratio(0.95)}`;
-}
-
-// An EAN-13 with its check digit: weights 1 and 3 from the left.
-function ean(first12: string): string {
-  const sum = [...first12].reduce((s, d, i) => s + Number(d) * (i % 2 === 0 ? 1 : 3), 0);
-  return first12 + String((10 - (sum % 10)) % 10);
 }
 
 type Timing = { enter: number; answer: number; paint: number };

@@ -2,13 +2,7 @@ import { expect, test, type Page } from '@playwright/test';
 import { translate } from '../src/lib/i18n';
 import type { Product } from '../src/lib/types';
 import { openPage } from './store';
-import { call, makeProduct, openTill, rows, salesOf, scan, screenshotPath } from './till';
-
-// An EAN-13 with its check digit: weights 1 and 3 from the left.
-function ean(first12: string): string {
-  const sum = [...first12].reduce((s, d, i) => s + Number(d) * (i % 2 === 0 ? 1 : 3), 0);
-  return first12 + String((10 - (sum % 10)) % 10);
-}
+import { call, ean, makeProduct, openTill, rows, salesOf, scan, screenshotPath } from './till';
 
 // Five article digits of this run, so that a retry makes products of its own.
 const article = () => String(Date.now() % 100000).padStart(5, '0');

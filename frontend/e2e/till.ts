@@ -88,6 +88,12 @@ export async function scan(page: Page, code: string, delay = 0, layout: Layout =
   await pressKeys(page, presses, delay);
 }
 
+// An EAN-13 with its check digit: weights 1 and 3 from the left.
+export function ean(first12: string): string {
+  const sum = [...first12].reduce((s, d, i) => s + Number(d) * (i % 2 === 0 ? 1 : 3), 0);
+  return first12 + String((10 - (sum % 10)) % 10);
+}
+
 export const rows = (page: Page) => page.locator('.cart-row-wrapper');
 
 export async function salesOf(page: Page, productId: number): Promise<Sale[]> {

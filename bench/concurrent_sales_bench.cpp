@@ -14,6 +14,7 @@
 #include "bridge/app_operations.hpp"
 #include "bridge/bridge.hpp"
 #include "ratio_reporter.hpp"
+#include "shop_store.hpp"
 #include "startup/startup.hpp"
 #include "support/temp_dir.hpp"
 
@@ -44,17 +45,6 @@ CallResult call_and_wait(Bridge& bridge, const std::string& name, const Json& ar
   std::unique_lock lock(mutex);
   done.wait(lock, [&] { return answer.has_value(); });
   return *answer;
-}
-
-// A store without the per-month and per-day sums kept with each sale: the floor of what
-// keeping them costs.
-void drop_kept_sums(App& app) {
-  app.store().write([](Connection& c) {
-    for (const char* trigger : {"product_months_line", "product_months_sale_moved",
-                                "product_days_line", "product_days_sale_moved"}) {
-      c.exec(("DROP TRIGGER " + std::string(trigger)).c_str());
-    }
-  });
 }
 
 void BM_TillsSellingAtOnce(benchmark::State& state) {

@@ -171,18 +171,12 @@ BENCHMARK(BM_ProcessSale20Lines)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
-// The same in a store whose per-month and per-day sums are not kept: what keeping them
-// costs a sale.
+// The same in a store whose sums are not kept beside the rows: what keeping them costs a
+// sale.
 void BM_ProcessSale20LinesWithoutKeptSums(benchmark::State& state) {
   static const auto without = [] {
     auto s = make_shop(3000, true);
-    s->app->store().write([](Connection& c) {
-      for (const char* table : {"product_months", "product_days"}) {
-        for (const char* trigger : {"_line", "_sale_moved"}) {
-          c.exec(("DROP TRIGGER " + std::string(table) + trigger).c_str());
-        }
-      }
-    });
+    drop_kept_sums(*s->app);
     return s;
   }();
   sell_20_lines(state, *without->app);

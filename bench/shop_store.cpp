@@ -1,6 +1,8 @@
 #include "shop_store.hpp"
 
 #include <random>
+#include <string>
+#include <vector>
 
 #include "store/transaction.hpp"
 
@@ -103,6 +105,15 @@ std::unique_ptr<ShopStore> make_shop(int sales, bool with_indexes, int span, Sal
   shop->busiest_client = 1;
   shop->app = std::make_unique<App>(std::move(store));
   return shop;
+}
+
+void drop_kept_sums(App& app) {
+  app.store().write([](Connection& c) {
+    std::vector<std::string> triggers;
+    auto names = c.prepare("SELECT name FROM sqlite_master WHERE type = 'trigger'");
+    while (names.step()) triggers.push_back(names.text(0));
+    for (const std::string& trigger : triggers) c.exec(("DROP TRIGGER " + trigger).c_str());
+  });
 }
 
 }  // namespace tallyforge::bench

@@ -30,4 +30,8 @@ enum class SaleDates { Random, AsWritten };
 std::unique_ptr<ShopStore> make_shop(int sales, bool with_indexes, int span = kMonthSeconds,
                                      SaleDates dates = SaleDates::Random);
 
+// Stops keeping the sums beside the rows (the top products' and the hours' sums): a store
+// as a sale would find it without them, the floor of what keeping them costs.
+void drop_kept_sums(App& app);
+
 }  // namespace tallyforge::bench

@@ -1,3 +1,5 @@
+#include <map>
+
 #include "support/app_fixture.hpp"
 #include "support/random_history.hpp"
 #include "support/time_zone.hpp"
@@ -68,6 +70,73 @@ TEST_F(SalesChartTest, PointsAddUpToThePeriodsTotals) {
     }
     EXPECT_GE(app().GetSalesChart("24h", "", "").Points.size(), 24U) << zone;
     EXPECT_GE(app().GetSalesChart("7d", "", "").Points.size(), 7U) << zone;
+  }
+}
+
+// The sums kept per hour are the sales' own, and the chart and totals that read them agree
+// with the rows point by point, whichever hour the period starts in and in a zone half an
+// hour off UTC, where an hour of sales straddles two local days.
+TEST_F(SalesChartTest, KeptHoursAgreeWithTheRowsPointByPoint) {
+  testing::TimeZone restored("UTC");
+  testing::make_random_history(app(), 1768867200, 70 * 86400);
+  // 03:45 UTC is 00:15 of the next day in St John's, its hour starting the day before.
+  testing::date_row(app(), "sales", "sale_date", 7, "2026-02-15 03:45:00");
+  const std::string hour_row =
+      "span || ' ' || sales || ' ' || round(revenue, 6) || ' ' || round(credit, 6) || ' ' || "
+      "round(profit, 6)";
+  EXPECT_EQ(text("SELECT group_concat(" + hour_row + ", '; ') FROM (SELECT * FROM sale_hours "
+                 "ORDER BY span)"),
+            text("SELECT group_concat(" + hour_row + ", '; ') FROM (SELECT substr(sale_date, 1, "
+                 "13) AS span, COUNT(*) AS sales, TOTAL(total_price) AS revenue, TOTAL(CASE WHEN "
+                 "client_id IS NOT NULL THEN total_price ELSE 0 END) AS credit, "
+                 "TOTAL(total_profit) AS profit FROM sales GROUP BY 1 ORDER BY 1)"));
+
+  // Sales just inside the fixed periods, in the hour that each period starts in.
+  for (const auto& [id, since] : {std::pair{8, "-1 day"}, std::pair{9, "-7 days"},
+                                  std::pair{10, "-1 month"}}) {
+    sql("UPDATE sales SET sale_date = datetime('now', '" + std::string(since) +
+        "', '+5 seconds') WHERE id = " + std::to_string(id));
+  }
+  const std::string cut = text("SELECT sale_date FROM sales ORDER BY sale_date LIMIT 1 OFFSET 20");
+  for (const char* zone : {"Africa/Algiers", "America/St_Johns"}) {
+    testing::TimeZone::set(zone);
+    for (const auto& [period, start, end] :
+         {std::tuple{"24h", "", ""}, std::tuple{"7d", "", ""}, std::tuple{"1m", "", ""},
+          std::tuple{"custom", "2026-02-01", "2026-02-28"},
+          std::tuple{"custom", "2026-02-15", "2026-02-15"},
+          std::tuple{"custom", "2026-01-01", "2026-12-31"}}) {
+      SCOPED_TRACE(std::string(zone) + " " + period + " " + start + " " + end);
+      const SalesChart chart = app().GetSalesChart(period, start, end);
+      const StatsSummary stats = app().GetStatistics(period, start, end);
+      const StatsTotals totals = app().GetStatisticsTotals(period, start, end);
+      EXPECT_EQ(totals.TotalSales, stats.TotalSales);
+      EXPECT_NEAR(totals.TotalRevenue, stats.TotalRevenue, 1e-6);
+      EXPECT_NEAR(totals.TotalProfit, stats.TotalProfit, 1e-6);
+      const std::size_t key = chart.Bucket == "month" ? 7 : chart.Bucket == "day" ? 10 : 13;
+      std::map<std::string, Sums> rows;
+      for (const Sale& row : stats.Sales) {
+        if (row.IsReturn || row.IsDamage) continue;
+        Sums& s = rows[row.Date.substr(0, key)];
+        s.sales += row.TotalPrice;
+        if (row.ClientID > 0) s.credit += row.TotalPrice;
+      }
+      for (const ChartPoint& p : chart.Points) {
+        const std::string at = p.Start.substr(0, key);
+        EXPECT_NEAR(p.Sales, rows[at].sales, 1e-6) << p.Start;
+        EXPECT_NEAR(p.Credit, rows[at].credit, 1e-6) << p.Start;
+        rows.erase(at);
+      }
+      EXPECT_TRUE(rows.empty()) << rows.begin()->first;
+    }
+    // Custom starts within an hour, as the totals take them.
+    for (const auto& [start, end] : {std::pair{cut, std::string("2026-03-31")},
+                                     std::pair{std::string("2026-02-10 23:00:00"),
+                                               std::string("2026-02-10")}}) {
+      const StatsSummary stats = app().GetStatistics("custom", start, end);
+      const StatsTotals totals = app().GetStatisticsTotals("custom", start, end);
+      EXPECT_EQ(totals.TotalSales, stats.TotalSales) << start;
+      EXPECT_NEAR(totals.TotalRevenue, stats.TotalRevenue, 1e-6) << start;
+    }
   }
 }
 

@@ -54,7 +54,7 @@ TEST(Store, NewStoreHoldsTheNineTablesAndTheKeptSumsAndReopeningChangesNothing) 
                    "SELECT group_concat(name, ',') FROM (SELECT name FROM sqlite_master "
                    "WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY rowid)"),
         "clients,payments,products,barcodes,sales,sale_items,quick_sell_items,damages,returns,"
-        "product_months,product_days");
+        "product_months,product_days,sale_hours");
     c->exec("INSERT INTO clients (name) VALUES ('Karim')");
     before = schema_of(*c);
   }
@@ -112,6 +112,11 @@ TEST(Store, OldStoreGainsTheNewColumnsAndKeepsItsSalesReturnsAndCodes) {
                        "|| revenue || ':' || profit || ':' || (span = date('now'))) "
                        "FROM product_days"),
             "1:1:1.0:100.0:10.0:1");
+  // And the sales already made per hour.
+  EXPECT_EQ(query_text(*c,
+                       "SELECT group_concat(sales || ':' || revenue || ':' || credit || ':' || "
+                       "profit || ':' || (span = strftime('%Y-%m-%d %H', 'now'))) FROM sale_hours"),
+            "1:120.0:0.0:20.0:1");
   // A product stored before minimums existed takes the shop's default.
   EXPECT_EQ(
       query_int(*c, "SELECT COUNT(*) FROM products WHERE stock_qty = 4 AND min_stock IS NULL"), 1);

@@ -41,9 +41,15 @@ export async function installTimer(
   );
 }
 
-// Runs an action and waits for the time it takes; returns that time.
+// Runs an action and waits for the time it takes; returns that time. The time starts at
+// the action's own event: one left by earlier steps that painted nothing ready (choosing
+// an empty period first, say) is forgotten.
 export async function timed(page: Page, action: () => Promise<void>): Promise<number> {
-  const before = await page.evaluate(() => (window as unknown as { benchMarks: number[] }).benchMarks.length);
+  const before = await page.evaluate(() => {
+    const w = window as unknown as { benchStart: number | null; benchMarks: number[] };
+    w.benchStart = null;
+    return w.benchMarks.length;
+  });
   await action();
   const handle = await page.waitForFunction(
     (n) => (window as unknown as { benchMarks: number[] }).benchMarks[n],

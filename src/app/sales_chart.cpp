@@ -1,9 +1,11 @@
 // A period's takings over time: sales, returns and damages summed per local hour, day or
-// month. Only dates and amounts are read, never the lines, so a long period stays quick.
+// month. The sales of whole hours come from their kept sums; returns and damages, which
+// are few, are read one by one. Never the lines, so a long period stays quick.
 
 #include <map>
 
 #include "app/app.hpp"
+#include "app/hour_split.hpp"
 #include "app/local_date.hpp"
 #include "app/operation_error.hpp"
 #include "app/period.hpp"
@@ -102,16 +104,38 @@ SalesChart App::GetSalesChart(const std::string& period, const std::string& star
     return points[bucket_of(bucket, local_date(utc))];
   };
 
+  auto add_sale = [&](ChartPoint& p, double revenue, double credit, double profit) {
+    p.Sales += revenue;
+    p.Credit += credit;
+    p.Revenue += revenue;
+    p.Profit += profit;
+  };
+  // Sales one by one: those before the period's first whole hour, and those of a whole
+  // hour that falls in two points (where the local clock is not a whole number of hours
+  // from UTC).
   auto sales = c->prepare(
-      "SELECT sale_date, total_price, total_profit, client_id IS NOT NULL FROM sales WHERE " +
-      date_condition(where, "sale_date"));
-  bounds.bind_to(sales);
-  while (sales.step()) {
-    ChartPoint& p = point(sales.text(0));
-    p.Sales += sales.real(1);
-    if (sales.int64(3) != 0) p.Credit += sales.real(1);
-    p.Revenue += sales.real(1);
-    p.Profit += sales.real(2);
+      "SELECT sale_date, total_price, CASE WHEN client_id IS NOT NULL THEN total_price ELSE 0 "
+      "END, total_profit FROM sales WHERE sale_date >= ? AND sale_date <= ?");
+  auto add_sales = [&](const DateRange& range) {
+    sales.reset();
+    sales.bind(range.from, range.to);
+    while (sales.step()) {
+      add_sale(point(sales.text(0)), sales.real(1), sales.real(2), sales.real(3));
+    }
+  };
+  const HourSplit split = split_at_hours(*c, where, bounds);
+  add_sales(split.head);
+  auto hours = c->prepare(
+      "SELECT span, revenue, credit, profit FROM sale_hours WHERE span >= ? AND span <= ?");
+  hours.bind(split.hours.from, split.hours.to);
+  while (hours.step()) {
+    const std::string span = hours.text(0);
+    const std::string opens_in = bucket_of(bucket, local_date(span + ":00:00"));
+    if (opens_in == bucket_of(bucket, local_date(span + ":59:59"))) {
+      add_sale(points[opens_in], hours.real(1), hours.real(2), hours.real(3));
+    } else {
+      add_sales({span + ":00:00", span + ":59:59"});
+    }
   }
 
   // Returns of goods alone at the product's current prices; the lines of an undone sale

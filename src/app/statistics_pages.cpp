@@ -6,6 +6,7 @@
 #include <charconv>
 
 #include "app/app.hpp"
+#include "app/hour_split.hpp"
 #include "app/operation_error.hpp"
 #include "app/period.hpp"
 #include "app/sale_lines.hpp"
@@ -83,11 +84,14 @@ StatsTotals App::GetStatisticsTotals(const std::string& period, const std::strin
   Transaction snapshot(*c, Transaction::Kind::Deferred);
   StatsTotals totals;
 
+  // The sales of the hours the period holds whole from their kept sums, those before one by one.
+  const HourSplit split = split_at_hours(*c, where, bounds);
   auto sales = c->prepare(
-      "SELECT COUNT(*), TOTAL(total_price), TOTAL(total_profit) FROM sales "
-      "WHERE " +
-      date_condition(where, "sale_date"));
-  bounds.bind_to(sales);
+      "SELECT TOTAL(n), TOTAL(revenue), TOTAL(profit) FROM ("
+      "SELECT sales AS n, revenue, profit FROM sale_hours WHERE span >= ? AND span <= ? "
+      "UNION ALL SELECT 1, total_price, total_profit FROM sales "
+      "WHERE sale_date >= ? AND sale_date <= ?)");
+  sales.bind(split.hours.from, split.hours.to, split.head.from, split.head.to);
   if (sales.step()) {
     totals.TotalSales = sales.int64(0);
     totals.TotalRevenue = sales.real(1);

@@ -2,6 +2,7 @@
 // for the profit, the damages of the same product, summed per product.
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "app/app.hpp"
 #include "app/period.hpp"
@@ -52,10 +53,7 @@ std::string movements_query(const Period& where) {
       "si.quantity * (si.sell_price - si.cost_price) "
       "FROM edges e CROSS JOIN sales s JOIN sale_items si ON si.sale_id = s.id "
       "WHERE si.product_id > 0 AND ";
-  return edges_query(where) +
-         "SELECT m.product_id, COALESCE(p.name, MAX(m.name)), TOTAL(m.quantity), "
-         "TOTAL(m.revenue), TOTAL(m.profit) FROM (" +
-         kSums + "product_months d ON d.span >= e.first_month AND d.span <= e.last_month" +
+  return edges_query(where) + kSums + "product_months d ON d.span >= e.first_month AND d.span <= e.last_month" +
          " UNION ALL " + kSums +
          "product_days d ON d.span >= e.first_day AND d.span < e.first_month "
          "AND +d.span <= e.last_day" +
@@ -78,8 +76,7 @@ std::string movements_query(const Period& where) {
          date_condition(where, "r.return_date") +
          " UNION ALL SELECT d.product_id, p.name, 0, 0, -d.quantity * p.cost_price FROM damages d "
          "JOIN products p ON p.id = d.product_id WHERE " +
-         date_condition(where, "d.damage_date") +
-         ") m LEFT JOIN products p ON p.id = m.product_id GROUP BY m.product_id";
+         date_condition(where, "d.damage_date");
 }
 
 std::vector<TopProduct> top_by(std::vector<TopProduct> products, double TopProduct::*figure) {
@@ -107,17 +104,35 @@ TopProducts App::GetTopProducts(const std::string& period, const std::string& st
     rows.bind(bounds.from, bounds.to, bounds.from, bounds.to, bounds.from, bounds.to, bounds.from,
               bounds.to);
   }
-  std::vector<TopProduct> products;
+  // Summed here rather than by SQLite's GROUP BY, which sorts a year's hundred thousand
+  // rows first. A product goes by the name it has now, or the last one it was sold under.
+  std::unordered_map<std::int64_t, TopProduct> sums;
   while (rows.step()) {
-    products.push_back(TopProduct{.ProductID = rows.int64(0),
-                                  .Name = rows.text(1),
-                                  .Quantity = rows.real(2),
-                                  .Revenue = rows.real(3),
-                                  .Profit = rows.real(4)});
+    TopProduct& p = sums[rows.int64(0)];
+    std::string name = rows.text(1);
+    if (name > p.Name) p.Name = std::move(name);
+    p.Quantity += rows.real(2);
+    p.Revenue += rows.real(3);
+    p.Profit += rows.real(4);
+  }
+  std::vector<TopProduct> products;
+  products.reserve(sums.size());
+  for (auto& [id, p] : sums) {
+    p.ProductID = id;
+    products.push_back(std::move(p));
+  }
+  TopProducts top{.ByRevenue = top_by(products, &TopProduct::Revenue),
+                  .ByProfit = top_by(std::move(products), &TopProduct::Profit)};
+  auto name = c->prepare("SELECT name FROM products WHERE id = ?");
+  for (auto* list : {&top.ByRevenue, &top.ByProfit}) {
+    for (TopProduct& p : *list) {
+      name.reset();
+      name.bind(p.ProductID);
+      if (name.step()) p.Name = name.text(0);
+    }
   }
   snapshot.commit();
-  return TopProducts{.ByRevenue = top_by(products, &TopProduct::Revenue),
-                     .ByProfit = top_by(std::move(products), &TopProduct::Profit)};
+  return top;
 }
 
 }  // namespace tallyforge

@@ -179,6 +179,53 @@ std::string product_sums(std::string_view table, std::string_view span_length) {
   return sql;
 }
 
+// The sales summed per hour of their stored (UTC) date, a span "YYYY-MM-DD HH": how many,
+// what they took, the part of it on credit and their profit. A long period's totals and
+// chart read one row an hour it holds whole, and the sales themselves only in the hours
+// it cuts at either end. Kept by the triggers in the same transaction as every sale
+// written, changed or removed; a span has a row exactly when it has sales. Created, and
+// filled from the sales already stored, by the migration.
+constexpr const char* kSaleHours = R"sql(
+CREATE TABLE sale_hours (
+  span TEXT PRIMARY KEY,
+  sales INTEGER NOT NULL,
+  revenue REAL NOT NULL,
+  credit REAL NOT NULL,
+  profit REAL NOT NULL
+) WITHOUT ROWID;
+INSERT INTO sale_hours (span, sales, revenue, credit, profit)
+  SELECT substr(sale_date, 1, 13), COUNT(*), TOTAL(total_price),
+         TOTAL(CASE WHEN client_id IS NOT NULL THEN total_price ELSE 0 END), TOTAL(total_profit)
+  FROM sales GROUP BY 1;
+CREATE TRIGGER sale_hours_sale AFTER INSERT ON sales BEGIN
+  INSERT INTO sale_hours (span, sales, revenue, credit, profit)
+    VALUES (substr(NEW.sale_date, 1, 13), 1, NEW.total_price,
+            CASE WHEN NEW.client_id IS NOT NULL THEN NEW.total_price ELSE 0 END, NEW.total_profit)
+    ON CONFLICT (span) DO UPDATE SET sales = sales + 1, revenue = revenue + excluded.revenue,
+      credit = credit + excluded.credit, profit = profit + excluded.profit;
+END;
+CREATE TRIGGER sale_hours_sale_gone AFTER DELETE ON sales BEGIN
+  UPDATE sale_hours SET sales = sales - 1, revenue = revenue - OLD.total_price,
+      credit = credit - CASE WHEN OLD.client_id IS NOT NULL THEN OLD.total_price ELSE 0 END,
+      profit = profit - OLD.total_profit
+    WHERE span = substr(OLD.sale_date, 1, 13);
+  DELETE FROM sale_hours WHERE span = substr(OLD.sale_date, 1, 13) AND sales = 0;
+END;
+CREATE TRIGGER sale_hours_sale_changed
+AFTER UPDATE OF sale_date, total_price, total_profit, client_id ON sales BEGIN
+  UPDATE sale_hours SET sales = sales - 1, revenue = revenue - OLD.total_price,
+      credit = credit - CASE WHEN OLD.client_id IS NOT NULL THEN OLD.total_price ELSE 0 END,
+      profit = profit - OLD.total_profit
+    WHERE span = substr(OLD.sale_date, 1, 13);
+  DELETE FROM sale_hours WHERE span = substr(OLD.sale_date, 1, 13) AND sales = 0;
+  INSERT INTO sale_hours (span, sales, revenue, credit, profit)
+    VALUES (substr(NEW.sale_date, 1, 13), 1, NEW.total_price,
+            CASE WHEN NEW.client_id IS NOT NULL THEN NEW.total_price ELSE 0 END, NEW.total_profit)
+    ON CONFLICT (span) DO UPDATE SET sales = sales + 1, revenue = revenue + excluded.revenue,
+      credit = credit + excluded.credit, profit = profit + excluded.profit;
+END;
+)sql";
+
 constexpr const char* kIndexes = R"sql(
 CREATE INDEX IF NOT EXISTS sale_items_by_sale ON sale_items(sale_id);
 CREATE INDEX IF NOT EXISTS sales_by_client ON sales(client_id);
@@ -235,6 +282,11 @@ void migrate(Connection& connection) {
     connection.exec(product_sums("product_months", "7").c_str());
     connection.exec(product_sums("product_days", "10").c_str());
     sums.commit();
+  }
+  if (!has_table(connection, "sale_hours")) {
+    Transaction hours(connection);
+    connection.exec(kSaleHours);
+    hours.commit();
   }
 }
 

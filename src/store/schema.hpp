@@ -9,9 +9,9 @@ namespace tallyforge {
 void create_tables(Connection& connection);
 
 // Brings a store made by an earlier version up to the current tables: the columns added
-// since, and the per-month and per-day sums of each product's sold lines (product_months,
-// product_days) with the triggers that keep them. Writes nothing to a store already
-// current.
+// since, the per-month and per-day sums of each product's sold lines (product_months,
+// product_days) and the per-hour sums of the sales (sale_hours), with the triggers that
+// keep them. Writes nothing to a store already current.
 void migrate(Connection& connection);
 
 // Fails with SQLite's own error when the store cannot be written: a read-only file opens

@@ -84,16 +84,18 @@ TEST_F(SalesChartTest, KeptHoursAgreeWithTheRowsPointByPoint) {
   const std::string hour_row =
       "span || ' ' || sales || ' ' || round(revenue, 6) || ' ' || round(credit, 6) || ' ' || "
       "round(profit, 6)";
-  EXPECT_EQ(text("SELECT group_concat(" + hour_row + ", '; ') FROM (SELECT * FROM sale_hours "
+  EXPECT_EQ(text("SELECT group_concat(" + hour_row +
+                 ", '; ') FROM (SELECT * FROM sale_hours "
                  "ORDER BY span)"),
-            text("SELECT group_concat(" + hour_row + ", '; ') FROM (SELECT substr(sale_date, 1, "
+            text("SELECT group_concat(" + hour_row +
+                 ", '; ') FROM (SELECT substr(sale_date, 1, "
                  "13) AS span, COUNT(*) AS sales, TOTAL(total_price) AS revenue, TOTAL(CASE WHEN "
                  "client_id IS NOT NULL THEN total_price ELSE 0 END) AS credit, "
                  "TOTAL(total_profit) AS profit FROM sales GROUP BY 1 ORDER BY 1)"));
 
   // Sales just inside the fixed periods, in the hour that each period starts in.
-  for (const auto& [id, since] : {std::pair{8, "-1 day"}, std::pair{9, "-7 days"},
-                                  std::pair{10, "-1 month"}}) {
+  for (const auto& [id, since] :
+       {std::pair{8, "-1 day"}, std::pair{9, "-7 days"}, std::pair{10, "-1 month"}}) {
     sql("UPDATE sales SET sale_date = datetime('now', '" + std::string(since) +
         "', '+5 seconds') WHERE id = " + std::to_string(id));
   }
@@ -129,9 +131,9 @@ TEST_F(SalesChartTest, KeptHoursAgreeWithTheRowsPointByPoint) {
       EXPECT_TRUE(rows.empty()) << rows.begin()->first;
     }
     // Custom starts within an hour, as the totals take them.
-    for (const auto& [start, end] : {std::pair{cut, std::string("2026-03-31")},
-                                     std::pair{std::string("2026-02-10 23:00:00"),
-                                               std::string("2026-02-10")}}) {
+    for (const auto& [start, end] :
+         {std::pair{cut, std::string("2026-03-31")},
+          std::pair{std::string("2026-02-10 23:00:00"), std::string("2026-02-10")}}) {
       const StatsSummary stats = app().GetStatistics("custom", start, end);
       const StatsTotals totals = app().GetStatisticsTotals("custom", start, end);
       EXPECT_EQ(totals.TotalSales, stats.TotalSales) << start;

@@ -53,8 +53,9 @@ std::string movements_query(const Period& where) {
       "si.quantity * (si.sell_price - si.cost_price) "
       "FROM edges e CROSS JOIN sales s JOIN sale_items si ON si.sale_id = s.id "
       "WHERE si.product_id > 0 AND ";
-  return edges_query(where) + kSums + "product_months d ON d.span >= e.first_month AND d.span <= e.last_month" +
-         " UNION ALL " + kSums +
+  return edges_query(where) + kSums +
+         "product_months d ON d.span >= e.first_month AND d.span <= e.last_month" + " UNION ALL " +
+         kSums +
          "product_days d ON d.span >= e.first_day AND d.span < e.first_month "
          "AND +d.span <= e.last_day" +
          " UNION ALL " + kSums +

@@ -20,6 +20,9 @@ export interface Pixels {
 // Dots darker than this (0 black … 255 white, after blending on white paper) print.
 export const TEXT_THRESHOLD = 160;
 
+// Opaque white, in either byte order.
+const WHITE = 0xffffffff;
+
 function luminance(data: Uint8ClampedArray, i: number): number {
   const alpha = data[i + 3]! / 255;
   const lum = 0.299 * data[i]! + 0.587 * data[i + 1]! + 0.114 * data[i + 2]!;
@@ -42,11 +45,14 @@ export function threshold(pixels: Pixels, level = TEXT_THRESHOLD): Uint8Array {
   const { width, height, data } = pixels;
   const rowBytes = Math.ceil(width / 8);
   const bits = new Uint8Array(rowBytes * height);
+  // Most of a receipt is white paper: a pixel read as one word is skipped at once.
+  const words = new Uint32Array(data.buffer, data.byteOffset, width * height);
   // One pass in memory order, without a call a dot: a receipt is half a million dots.
-  for (let y = 0, i = 0; y < height; y++) {
+  for (let y = 0, p = 0; y < height; y++) {
     const row = y * rowBytes;
-    for (let x = 0; x < width; x++, i += 4) {
-      if (luminance(data, i) < level) bits[row + (x >> 3)]! |= 0x80 >> (x & 7);
+    for (let x = 0; x < width; x++, p++) {
+      if (words[p] === WHITE) continue;
+      if (luminance(data, p * 4) < level) bits[row + (x >> 3)]! |= 0x80 >> (x & 7);
     }
   }
   return bits;
@@ -81,9 +87,12 @@ const BASE64 = Uint8Array.from('ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuv
 );
 const PAD = 61; // '='
 
-// Encoded by hand into bytes: a receipt is some 100 KB, which btoa over a string built
+// The engine's own encoder where it has one (Uint8Array.prototype.toBase64); else
+// encoded by hand into bytes: a receipt is some 100 KB, which btoa over a string built
 // from char codes takes tens of milliseconds to turn around.
 export function toBase64(bytes: Uint8Array): string {
+  const native = (bytes as Uint8Array & { toBase64?: () => string }).toBase64;
+  if (typeof native === 'function') return native.call(bytes);
   const out = new Uint8Array(Math.ceil(bytes.length / 3) * 4);
   let o = 0;
   let i = 0;

@@ -79,24 +79,44 @@ void BM_YearFirstPage(benchmark::State& state) {
 }
 BENCHMARK(BM_YearFirstPage)->Unit(benchmark::kMillisecond);
 
-// The newest hundred sales and their lines.
+// The rows of a first page, read bare: the newest hundred sales (and one more, to know
+// whether a page follows) with their clients and lines, as many damages and returns of
+// goods with their products, and the period's undone sales.
 void BM_YearFirstPageFloor(benchmark::State& state) {
   for (auto _ : state) {
     auto c = year().app().store().connect();
     auto sales = c->prepare(
-        "SELECT id, total_price FROM sales WHERE sale_date >= ? AND sale_date <= ? ORDER BY "
-        "sale_date DESC LIMIT 100");
+        "SELECT s.id, s.sale_date, s.total_price, s.total_profit, s.client_id, c.name FROM sales "
+        "s LEFT JOIN clients c ON c.id = s.client_id WHERE s.sale_date >= ? AND s.sale_date <= ? "
+        "ORDER BY s.sale_date DESC, s.id DESC LIMIT 101");
     bind_year(sales);
     std::int64_t first = 0;
     std::int64_t last = 0;
     while (sales.step()) {
       last = std::max(last, sales.int64(0));
       first = first == 0 ? sales.int64(0) : std::min(first, sales.int64(0));
+      benchmark::DoNotOptimize(sales.text(1));
+      benchmark::DoNotOptimize(sales.text(5));
     }
-    auto lines =
-        c->prepare("SELECT sale_id, quantity, name FROM sale_items WHERE sale_id BETWEEN ? AND ?");
+    auto lines = c->prepare(
+        "SELECT sale_id, product_id, name, quantity, cost_price, sell_price FROM sale_items "
+        "WHERE sale_id BETWEEN ? AND ? ORDER BY sale_id, id");
     lines.bind(first, last);
-    step_all(lines);
+    while (lines.step()) benchmark::DoNotOptimize(lines.text(2));
+    for (const char* events :
+         {"SELECT d.id, d.damage_date, d.quantity, p.name, p.cost_price FROM damages d JOIN "
+          "products p ON p.id = d.product_id WHERE d.damage_date >= ? AND d.damage_date <= ? "
+          "ORDER BY d.damage_date DESC, d.id LIMIT 101",
+          "SELECT r.id, r.return_date, r.quantity, p.name, p.sell_price FROM returns r JOIN "
+          "products p ON p.id = r.product_id WHERE r.sale_id IS NULL AND r.return_date >= ? AND "
+          "r.return_date <= ? ORDER BY r.return_date DESC, r.id LIMIT 101",
+          "SELECT r.sale_id, r.return_date, r.name, r.quantity, r.sell_price, c.name FROM returns "
+          "r JOIN sales s ON s.id = r.sale_id LEFT JOIN clients c ON c.id = s.client_id WHERE "
+          "r.return_date >= ? AND r.return_date <= ? ORDER BY r.sale_id, r.id"}) {
+      auto rows = c->prepare(events);
+      bind_year(rows);
+      while (rows.step()) benchmark::DoNotOptimize(rows.text(3));
+    }
   }
 }
 BENCHMARK(BM_YearFirstPageFloor)->Unit(benchmark::kMillisecond);

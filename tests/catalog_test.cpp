@@ -44,6 +44,11 @@ TEST_F(Catalog, SavedProductsReadBackWithAllTheirCodesInStoredOrder) {
   const Product found = app().GetProductByBarcode("0613000000001");
   EXPECT_EQ(found.Name, "حليب");
   EXPECT_EQ(codes_of(found), (std::vector<std::string>{"6130000000002", "0613000000001"}));
+
+  // Some of the catalogue: the same products, in id order, an id of none left out.
+  EXPECT_EQ(call("GetProducts", "[[2, 7, 1]]"), to_json_text(*catalog));
+  EXPECT_EQ(call("GetProducts", "[[2]]"), "[" + to_json_text((*catalog)[1]) + "]");
+  EXPECT_EQ(call("GetProducts", "[[]]"), "[]");
 }
 
 std::vector<std::pair<std::string, std::int64_t>> packs_of(const Product& p) {

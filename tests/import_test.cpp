@@ -99,6 +99,7 @@ class Import : public testing::AppTest {
     result.Created = j["created"];
     result.Updated = j["updated"];
     result.Unchanged = j["unchanged"];
+    result.Written = j["written"].get<std::vector<std::int64_t>>();
     for (const auto& refused : j["refused"]) {
       result.Refused.push_back({refused["row"], refused["reason"]});
     }
@@ -144,6 +145,10 @@ TEST_F(Import, ADryRunCountsAndWritesNothingThenTheImportWritesTheSame) {
               "10: sell price: '=B2*2' is not an amount\n"
               "11: weighable: 'kg?' is neither yes nor no\n");
   }
+  // The written products, for the page to reload: none before the write.
+  EXPECT_TRUE(dry.Written.empty());
+  EXPECT_EQ(call("GetProducts", Json::array({done.Written}).dump()),
+            to_json_text(*app().GetCatalog()));
   const auto oil = app().GetProductByBarcode("6130000000002");
   EXPECT_EQ(oil.Name, "Huile \"Elio\" 1L, bouteille");
   EXPECT_EQ(oil.CostPrice, 1234.5);
@@ -193,6 +198,7 @@ TEST_F(Import, ABarcodeTheStoreHasFollowsTheChoiceMadeForTheFile) {
     EXPECT_EQ(r.Created, 0);
     EXPECT_EQ(r.Updated, c.updated);
     EXPECT_EQ(r.Unchanged, 1 - c.updated);
+    EXPECT_EQ(r.Written, std::vector<std::int64_t>(c.updated, 1));
     const auto stored = app().GetProductByBarcode("6130000000002");
     EXPECT_EQ(stored.Name, c.name);
     EXPECT_EQ(stored.SellPrice, c.sell);

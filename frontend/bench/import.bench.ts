@@ -101,8 +101,9 @@ async function timerResult(page: Page): Promise<number> {
   return (await handle.jsonValue()) as number;
 }
 
-// The catalogue reloaded after the click: a GetCatalog answer that started after it.
-const CATALOGUE_RELOADED = `performance.getEntriesByType('resource').some((e) => e.name.includes('GetCatalog') && e.startTime > window.benchStart && e.responseEnd > 0) && document.querySelector('.import-modal [role=status]')`;
+// The catalogue reloaded after the click: the answer of GetProducts, which brings the
+// imported products into it, started after the click.
+const CATALOGUE_RELOADED = `performance.getEntriesByType('resource').some((e) => e.name.includes('GetProducts') && e.startTime > window.benchStart && e.responseEnd > 0) && document.querySelector('.import-modal [role=status]')`;
 
 async function pick(page: Page, name: string, buffer: Buffer): Promise<void> {
   await page.getByTestId('import-file').setInputFiles({ name, mimeType: 'application/octet-stream', buffer });

@@ -30,6 +30,9 @@ class App {
 
   // Catalogue (catalog.cpp).
   std::optional<std::vector<Product>> GetCatalog();
+  // The products of the ids given, as the catalogue holds them, in id order; an id that
+  // no product has is left out.
+  std::vector<Product> GetProducts(const std::vector<std::int64_t>& ids);
   Product GetProductByBarcode(const std::string& barcode);
   Product SaveProduct(const Product& product);
   void DeleteProduct(std::int64_t id);

@@ -99,30 +99,52 @@ double update_product(Connection& c, const Product& product) {
 
 }  // namespace
 
-std::optional<std::vector<Product>> App::GetCatalog() {
-  auto c = db_->connect();
-  // One snapshot for both reads: a save running meanwhile shows whole or not at all.
-  Transaction snapshot(*c, Transaction::Kind::Deferred);
-  std::optional<std::vector<Product>> catalog;
-  auto products = c->prepare(std::string(kProductSelect) +
-                             "LEFT JOIN quick_sell_items q ON p.id = q.product_id ORDER BY p.id");
-  while (products.step()) {
-    if (!catalog) catalog.emplace();
-    catalog->push_back(read_product(products));
-  }
-  if (!catalog) return catalog;
+namespace {
+
+// Products with their codes in id order: every one, or those whose ids `ids` lists (a
+// JSON array, bound as one value). One snapshot for both reads: a save running meanwhile
+// shows whole or not at all.
+std::vector<Product> read_products(Connection& c, const std::optional<std::string>& ids) {
+  Transaction snapshot(c, Transaction::Kind::Deferred);
+  std::vector<Product> found;
+  auto products = c.prepare(
+      std::string(kProductSelect) + "LEFT JOIN quick_sell_items q ON p.id = q.product_id " +
+      (ids ? "WHERE p.id IN (SELECT value FROM json_each(?)) " : "") + "ORDER BY p.id");
+  if (ids) products.bind(*ids);
+  while (products.step()) found.push_back(read_product(products));
+  if (found.empty()) return found;
   // Every code in one pass in the order stored, handed to its product by id.
   std::unordered_map<std::int64_t, Product*> by_id;
-  by_id.reserve(catalog->size());
-  for (auto& product : *catalog) by_id.emplace(product.ID, &product);
-  auto codes = c->prepare("SELECT product_id, barcode, pack_quantity FROM barcodes ORDER BY rowid");
+  by_id.reserve(found.size());
+  for (auto& product : found) by_id.emplace(product.ID, &product);
+  auto codes = c.prepare(std::string("SELECT product_id, barcode, pack_quantity FROM barcodes ") +
+                         (ids ? "WHERE product_id IN (SELECT value FROM json_each(?)) " : "") +
+                         "ORDER BY rowid");
+  if (ids) codes.bind(*ids);
   while (codes.step()) {
     if (const auto it = by_id.find(codes.int64(0)); it != by_id.end()) {
       add_code(*it->second, codes.text(1), codes.int64(2));
     }
   }
   snapshot.commit();
+  return found;
+}
+
+}  // namespace
+
+std::optional<std::vector<Product>> App::GetCatalog() {
+  auto c = db_->connect();
+  std::vector<Product> catalog = read_products(*c, std::nullopt);
+  // An empty store's catalogue is null, as it always was.
+  if (catalog.empty()) return std::nullopt;
   return catalog;
+}
+
+std::vector<Product> App::GetProducts(const std::vector<std::int64_t>& ids) {
+  std::string list = "[";
+  for (const std::int64_t id : ids) list += (list.size() > 1 ? "," : "") + std::to_string(id);
+  auto c = db_->connect();
+  return read_products(*c, list + "]");
 }
 
 Product App::GetProductByBarcode(const std::string& barcode) {

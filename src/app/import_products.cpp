@@ -274,6 +274,7 @@ ImportResult import_rows(Connection& c, const std::vector<ImportRow>& rows, Exis
                    row.stock.value_or(0), row.weighable.value_or(false))
             .run();
         const std::int64_t product = c.last_insert_id();
+        result.Written.push_back(product);
         if (row.barcode) {
           insert_code->reset();
           insert_code->bind(*row.barcode, product).run();
@@ -291,6 +292,7 @@ ImportResult import_rows(Connection& c, const std::vector<ImportRow>& rows, Exis
         update_product
             ->bind(updated.name, updated.cost, updated.sell, updated.weighable, updated.id)
             .run();
+        result.Written.push_back(updated.id);
         add_packs(updated.id);
         break;
       case Change::AddStock:
@@ -299,6 +301,7 @@ ImportResult import_rows(Connection& c, const std::vector<ImportRow>& rows, Exis
         if (!write) break;
         add_stock->reset();
         add_stock->bind(*row.stock, stored->id).run();
+        result.Written.push_back(stored->id);
         break;
       case Change::None:
         ++result.Unchanged;

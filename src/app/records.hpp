@@ -188,6 +188,9 @@ struct ImportResult {
   std::int64_t Updated = 0;
   std::int64_t Unchanged = 0;
   std::vector<RefusedRow> Refused;
+  // The products the write created or changed, by id in the order of their rows, so that
+  // the page reloads only those; none on a dry run.
+  std::vector<std::int64_t> Written;
 };
 
 // One key of a record's JSON and the member it maps to.
@@ -277,7 +280,8 @@ template <>
 struct Fields<ImportResult> {
   static constexpr auto list = std::make_tuple(
       Field{"created", &ImportResult::Created}, Field{"updated", &ImportResult::Updated},
-      Field{"unchanged", &ImportResult::Unchanged}, Field{"refused", &ImportResult::Refused});
+      Field{"unchanged", &ImportResult::Unchanged}, Field{"refused", &ImportResult::Refused},
+      Field{"written", &ImportResult::Written});
 };
 
 template <>

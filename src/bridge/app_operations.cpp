@@ -12,6 +12,7 @@ OperationTable app_operations(App& app) {
   table.add(bind_operation("IsFullscreen", {}, app, &App::IsFullscreen));
 
   table.add(bind_operation("GetCatalog", {}, app, &App::GetCatalog));
+  table.add(bind_operation("GetProducts", {"product ids"}, app, &App::GetProducts));
   table.add(bind_operation("GetProductByBarcode", {"barcode"}, app, &App::GetProductByBarcode));
   table.add(bind_operation("SaveProduct", {"product"}, app, &App::SaveProduct));
   table.add(bind_operation("DeleteProduct", {"product id"}, app, &App::DeleteProduct));

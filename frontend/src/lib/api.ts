@@ -30,6 +30,8 @@ export interface Backend {
   ToggleFullscreen(): Promise<null>;
   IsFullscreen(): Promise<boolean>;
   GetCatalog(): Promise<Product[] | null>;
+  // The products of these ids as the catalogue holds them, in id order.
+  GetProducts(ids: number[]): Promise<Product[]>;
   GetProductByBarcode(barcode: string): Promise<Product>;
   SaveProduct(product: ProductInput): Promise<Product>;
   DeleteProduct(id: number): Promise<null>;
@@ -87,6 +89,7 @@ export const operationArity: { [K in keyof Backend]: Parameters<Backend[K]>['len
   ToggleFullscreen: 0,
   IsFullscreen: 0,
   GetCatalog: 0,
+  GetProducts: 1,
   GetProductByBarcode: 1,
   SaveProduct: 1,
   DeleteProduct: 1,

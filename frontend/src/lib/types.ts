@@ -161,6 +161,8 @@ export interface ImportResult {
   updated: number;
   unchanged: number;
   refused: { row: number; reason: string }[];
+  // The products the write created or changed; none on a dry run.
+  written: number[];
 }
 
 // The receipt printer's settings, kept in the PC's settings.json.

@@ -1,6 +1,7 @@
 // The page's copy of the catalogue, with the load that replaces it.
 
 import { backend } from '../lib/api';
+import { withFreshProducts } from '../lib/catalog';
 import { withSortOrder } from '../lib/quickSell';
 import type { Product } from '../lib/types';
 
@@ -16,6 +17,17 @@ export class CatalogState {
       console.error('Failed to load catalog:', error);
     } finally {
       this.loading = false;
+    }
+  };
+
+  // Only these products read again, after a change to them alone: an import into a big
+  // catalogue would otherwise bring all of it back.
+  loadProducts = async (ids: readonly number[]): Promise<void> => {
+    if (ids.length === 0) return;
+    try {
+      this.products = withFreshProducts(this.products, await backend().GetProducts([...ids]));
+    } catch (error) {
+      console.error('Failed to load products:', error);
     }
   };
 

@@ -113,7 +113,7 @@ export class PageState {
       acceptBarcode: this.scanner.accept,
       alert,
     });
-    this.productImport = new ProductImportState({ t: this.prefs.t, loadCatalog: this.loadCatalog });
+    this.productImport = new ProductImportState({ t: this.prefs.t, loadProducts: this.loadProducts });
     this.dataExport = new DataExportState({
       t: this.prefs.t,
       rightToLeft: () => this.prefs.currentLang === 'ar',
@@ -140,6 +140,11 @@ export class PageState {
   // Every catalogue load also refreshes the product open in the editor.
   loadCatalog = async (): Promise<void> => {
     await this.catalog.loadCatalog();
+    this.editor.catalogLoaded(this.catalog.products);
+  };
+
+  loadProducts = async (ids: readonly number[]): Promise<void> => {
+    await this.catalog.loadProducts(ids);
     this.editor.catalogLoaded(this.catalog.products);
   };
 

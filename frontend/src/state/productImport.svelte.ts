@@ -24,7 +24,7 @@ export const PREVIEW_ROWS = 8;
 
 export interface ImportDeps {
   t: Translate;
-  loadCatalog(): Promise<void>;
+  loadProducts(ids: readonly number[]): Promise<void>;
 }
 
 export type ImportStep = 'closed' | 'reading' | 'mapping' | 'checking' | 'checked' | 'writing' | 'done';
@@ -126,7 +126,7 @@ export class ProductImportState {
     this.step = 'mapping';
   };
 
-  // One call writes every accepted row; the catalogue is loaded again after it.
+  // One call writes every accepted row; the products it wrote are loaded again after it.
   confirm = async (): Promise<void> => {
     this.step = 'writing';
     this.failure = '';
@@ -136,7 +136,7 @@ export class ProductImportState {
         existing: this.existing,
       });
       this.step = 'done';
-      await this.#deps.loadCatalog();
+      await this.#deps.loadProducts(this.result.written);
     } catch (error) {
       this.failure = errorText(error);
       this.step = 'checked';

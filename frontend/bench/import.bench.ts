@@ -105,8 +105,14 @@ async function timerResult(page: Page): Promise<number> {
 // imported products into it, started after the click.
 const CATALOGUE_RELOADED = `performance.getEntriesByType('resource').some((e) => e.name.includes('GetProducts') && e.startTime > window.benchStart && e.responseEnd > 0) && document.querySelector('.import-modal [role=status]')`;
 
+// Through the Import button and its file chooser, the file given after half a second, a
+// quick hand's look for it.
 async function pick(page: Page, name: string, buffer: Buffer): Promise<void> {
-  await page.getByTestId('import-file').setInputFiles({ name, mimeType: 'application/octet-stream', buffer });
+  const chooser = page.waitForEvent('filechooser');
+  await page.getByTestId('import-file').locator('xpath=following-sibling::button[1]').click();
+  const opened = await chooser;
+  await page.waitForTimeout(500);
+  await opened.setFiles({ name, mimeType: 'application/octet-stream', buffer });
 }
 
 const dialog = (page: Page) => page.locator('.import-modal');

@@ -30,8 +30,11 @@ async function openInventory(page: Page, lang = 'en', theme = 'light'): Promise<
   await expect(page.locator('main[data-view="stock"]')).toBeVisible();
 }
 
+// Through the Import button and the file chooser it opens, as a user picks a file.
 async function pickFile(page: Page, name: string, buffer: Buffer): Promise<void> {
-  await page.getByTestId('import-file').setInputFiles({ name, mimeType: 'application/octet-stream', buffer });
+  const chooser = page.waitForEvent('filechooser');
+  await page.getByTestId('import-file').locator('xpath=following-sibling::button[1]').click();
+  await (await chooser).setFiles({ name, mimeType: 'application/octet-stream', buffer });
 }
 
 async function catalogue(page: Page): Promise<Product[]> {

@@ -69,6 +69,9 @@ export class ProductImportState {
   );
 
   #file: File | null = null;
+  // A reader started as the file picker opens, so that its script is loaded while the user
+  // looks for the file; the next reading takes it.
+  #ready: Worker | null = null;
   // Ends the reading under way, if any.
   #stop: (() => void) | null = null;
   readonly #deps: ImportDeps;
@@ -76,6 +79,10 @@ export class ProductImportState {
   constructor(deps: ImportDeps) {
     this.#deps = deps;
   }
+
+  prepare = (): void => {
+    this.#ready ??= new ProductFileWorker();
+  };
 
   // A file from the picker: refused in one line, or read and shown for matching.
   pick = async (file: File): Promise<void> => {
@@ -159,7 +166,8 @@ export class ProductImportState {
     this.step = 'reading';
     this.progress = 0;
     const reading = await new Promise<FileReading | null>((resolve) => {
-      const worker = new ProductFileWorker();
+      const worker = this.#ready ?? new ProductFileWorker();
+      this.#ready = null;
       const finish = (answer: FileReading | null) => {
         worker.terminate();
         this.#stop = null;

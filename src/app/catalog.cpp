@@ -142,9 +142,13 @@ std::optional<std::vector<Product>> App::GetCatalog() {
 
 std::vector<Product> App::GetProducts(const std::vector<std::int64_t>& ids) {
   std::string list = "[";
-  for (const std::int64_t id : ids) list += (list.size() > 1 ? "," : "") + std::to_string(id);
+  for (const std::int64_t id : ids) {
+    if (list.size() > 1) list += ',';
+    list += std::to_string(id);
+  }
+  list += ']';
   auto c = db_->connect();
-  return read_products(*c, list + "]");
+  return read_products(*c, list);
 }
 
 Product App::GetProductByBarcode(const std::string& barcode) {

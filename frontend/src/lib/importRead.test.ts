@@ -1,6 +1,6 @@
-import { strToU8, zipSync } from 'fflate';
 import { describe, expect, it } from 'vitest';
 import { cellText, guessSeparator, readCsv, readXlsx } from './importRead';
+import { sampleCsv, sampleWorkbook, warmUp, workbookOf } from './readerWarmUp';
 
 describe('CSV records', () => {
   it.each([
@@ -64,33 +64,10 @@ describe('workbook cells', () => {
   ])('%j', (value, text) => expect(cellText(value)).toBe(text));
 });
 
-// The smallest workbook Excel opens: one sheet whose cells are an inline text, a number
-// and a formula saved with its value.
-function workbook(cells: string): Uint8Array {
-  const xml = (body: string) => strToU8(`<?xml version="1.0" encoding="UTF-8" standalone="yes"?>${body}`);
-  const main = 'http://schemas.openxmlformats.org/spreadsheetml/2006/main';
-  const rel = 'http://schemas.openxmlformats.org/officeDocument/2006/relationships';
-  return zipSync({
-    '[Content_Types].xml': xml(
-      '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"><Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/><Default Extension="xml" ContentType="application/xml"/><Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/><Override PartName="/xl/worksheets/sheet1.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/></Types>',
-    ),
-    '_rels/.rels': xml(
-      `<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="${rel}/officeDocument" Target="xl/workbook.xml"/></Relationships>`,
-    ),
-    'xl/workbook.xml': xml(
-      `<workbook xmlns="${main}" xmlns:r="${rel}"><sheets><sheet name="Produits" sheetId="1" r:id="rId1"/></sheets></workbook>`,
-    ),
-    'xl/_rels/workbook.xml.rels': xml(
-      `<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="${rel}/worksheet" Target="worksheets/sheet1.xml"/></Relationships>`,
-    ),
-    'xl/worksheets/sheet1.xml': xml(`<worksheet xmlns="${main}"><sheetData>${cells}</sheetData></worksheet>`),
-  });
-}
-
 describe('workbook records', () => {
   it('a formula reads as the value saved with it; numbers as the file writes them', async () => {
     const sheets = await readXlsx(
-      workbook(
+      workbookOf(
         '<row r="1"><c r="A1" t="inlineStr"><is><t>Prix</t></is></c><c r="B1" t="inlineStr"><is><t>Total</t></is></c></row>' +
           '<row r="3"><c r="A3"><v>0.1</v></c><c r="B3"><f>A3*3</f><v>0.30000000000000004</v></c></row>',
       ),
@@ -105,5 +82,18 @@ describe('workbook records', () => {
         ],
       },
     ]);
+  });
+
+  // The reader's warm-up reads these before the user's file: they must read as any file.
+  it('the warm-up samples read the same as a workbook and as a CSV', async () => {
+    const [sheet] = await readXlsx(sampleWorkbook(3));
+    expect(sheet.records).toEqual([
+      ['Barcode', 'Name', 'Cost', 'Price', 'Stock', 'Weighable'],
+      ['6130000000000', 'Produit 0', '40', '55.5', '0', 'oui'],
+      ['6130000000001', 'Produit 1', '41', '56.5', '1', 'non'],
+      ['6130000000002', 'Produit 2', '42', '57.5', '2', 'non'],
+    ]);
+    expect(await readCsv(sampleCsv(3))).toEqual(sheet.records);
+    await expect(warmUp(() => false, 1)).resolves.toBeUndefined();
   });
 });

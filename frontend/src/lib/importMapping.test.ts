@@ -1,5 +1,12 @@
 import { describe, expect, it } from 'vitest';
-import { buildRows, fileRowOf, matchHeaders, normaliseHeader, type Mapping } from './importMapping';
+import {
+  buildRows,
+  countRows,
+  fileRowOf,
+  matchHeaders,
+  normaliseHeader,
+  type Mapping,
+} from './importMapping';
 
 describe('header matching', () => {
   it.each([
@@ -103,6 +110,7 @@ describe('rows built from the mapping', () => {
       { name: 'Note', sell_price: '', barcode: '' },
     ]);
     expect(built.fileRows).toEqual([2, 5, 6]);
+    expect(countRows(records, mapping)).toBe(3);
     expect([1, 2, 3].map((row) => fileRowOf(row, built.fileRows))).toEqual([2, 5, 6]);
   });
 });

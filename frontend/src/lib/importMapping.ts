@@ -158,26 +158,38 @@ export interface BuiltRows {
   fileRows: number[];
 }
 
-// The data rows (every record after the header) as ImportProducts takes them. A row with
-// nothing in the chosen columns is left out, and each row keeps its number in the file.
+// A record with nothing in the chosen columns: left out of the rows sent.
+function isBlank(record: readonly string[], mapping: Mapping): boolean {
+  return importFields.every((field) => {
+    const column = mapping[field];
+    return column === null || (record[column] ?? '').trim() === '';
+  });
+}
+
+// The data rows (every record after the header) as ImportProducts takes them. A blank
+// row is left out, and each row keeps its number in the file.
 export function buildRows(records: readonly (readonly string[])[], mapping: Mapping): BuiltRows {
   const rows: ImportRow[] = [];
   const fileRows: number[] = [];
   for (let i = 1; i < records.length; i++) {
+    if (isBlank(records[i], mapping)) continue;
     const row: ImportRow = {};
-    let blank = true;
     for (const field of importFields) {
       const column = mapping[field];
-      if (column === null) continue;
-      const cell = records[i][column] ?? '';
-      row[field] = cell;
-      if (cell.trim() !== '') blank = false;
+      if (column !== null) row[field] = records[i][column] ?? '';
     }
-    if (blank) continue;
     rows.push(row);
     fileRows.push(i + 1);
   }
   return { rows, fileRows };
+}
+
+// How many rows buildRows makes, without making them: the preview shows the count as soon
+// as a big file is read, and the rows are made only when they are sent.
+export function countRows(records: readonly (readonly string[])[], mapping: Mapping): number {
+  let count = 0;
+  for (let i = 1; i < records.length; i++) if (!isBlank(records[i], mapping)) count++;
+  return count;
 }
 
 // A refused row's number in the file, from its number (from 1) among the rows sent.

@@ -12,7 +12,14 @@ import {
   type FileKind,
   type Refusal,
 } from '../lib/importFile';
-import { buildRows, fileRowOf, matchHeaders, type BuiltRows, type Mapping } from '../lib/importMapping';
+import {
+  buildRows,
+  countRows,
+  fileRowOf,
+  matchHeaders,
+  type BuiltRows,
+  type Mapping,
+} from '../lib/importMapping';
 import type { Sheet } from '../lib/importRead';
 import { reasonText } from '../lib/importReasons';
 import type { MessageKey } from '../lib/messages';
@@ -48,7 +55,9 @@ export class ProductImportState {
   readonly records = $derived(this.sheets[this.sheetIndex]?.records ?? []);
   readonly header = $derived(this.records[0] ?? []);
   readonly preview = $derived(this.records.slice(1, 1 + PREVIEW_ROWS));
+  // Made when first read, at the check: the preview needs only their count.
   readonly built = $derived<BuiltRows>(buildRows(this.records, this.mapping));
+  readonly rowCount = $derived(countRows(this.records, this.mapping));
   // The refused rows with their numbers in the file, each reason in the page's language.
   readonly refused = $derived(
     (this.result?.refused ?? []).map((r) => ({

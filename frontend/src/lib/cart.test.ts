@@ -200,6 +200,7 @@ describe('selling', () => {
       cart.showLines(cart.addCustom(cart.addPiece([], product(1)), 0, 'C', 5).lines, index),
     );
     expect(sent.map((s) => s.product_id)).toEqual([-1, 1]);
+    expect(cart.soldProductIds([...sent, { product_id: 7 }, { product_id: 1 }])).toEqual([1, 7]);
     let now = cart.addPiece(cart.addPiece([], product(1)), product(1));
     now = cart.addCustom(now, 1, 'C', 5).lines;
     now = [...now, { id: -1, quantity: 1, isCustom: true, name: 'C #1', cost_price: 0, sell_price: 5 }];

@@ -187,6 +187,12 @@ export function toSaleItems(lines: readonly ShownLine[]): SaleItem[] {
   }));
 }
 
+// The catalogue's products a sale changed: its lines' products, each once, custom lines
+// (which have no product) left out.
+export function soldProductIds(items: readonly Pick<SaleItem, 'product_id'>[]): number[] {
+  return [...new Set(items.map((i) => i.product_id).filter((id) => id > 0))];
+}
+
 // The set-quantity dialog's field: empty, zero or not a number gives 1; fractions are
 // cut; never below 1.
 export function wholeQuantity(text: string): number {

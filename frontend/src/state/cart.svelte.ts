@@ -44,8 +44,11 @@ function productOfLine(line: ShownLine): Product {
 export interface CartDeps {
   products(): readonly Product[];
   t: Translate;
-  // The root's load, which also refreshes the product editor.
+  // The root's loads, which also refresh the product editor: the whole catalogue, or only
+  // the products a sale has changed, which keeps the till quick right after a sale in a
+  // catalogue of thousands.
   loadCatalog(): Promise<void>;
+  loadProducts(ids: readonly number[]): Promise<void>;
   // A debt sale has changed the client's balance.
   clientCharged(clientId: number): Promise<void>;
   alert(text: string): void;
@@ -321,7 +324,7 @@ export class CartState {
     this.customCounter = left.counter;
     this.selectedId = null;
     this.keep();
-    await this.#deps.loadCatalog();
+    await this.#deps.loadProducts(rules.soldProductIds(items));
     if (clientId > 0) await this.#deps.clientCharged(clientId);
   }
 
@@ -347,7 +350,7 @@ export class CartState {
     // One line sold on its own is a sale of its own, not the cart's.
     if ((await this.#send([line], 0, newSaleId())) !== true) return;
     this.reduce(line.id, line.quantity);
-    await this.#deps.loadCatalog();
+    await this.#deps.loadProducts(rules.soldProductIds([{ product_id: line.id }]));
   }
 
   // Sends one sale; false when it failed or another was still on its way. The id makes a

@@ -81,6 +81,7 @@ export class PageState {
       products,
       t: this.prefs.t,
       loadCatalog: this.loadCatalog,
+      loadProducts: this.loadProducts,
       clientCharged: this.clients.charged,
       alert,
       sold: ({ saleId, total, clientId, number, items }) => {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "printing/packbits.hpp"
 #include "printing/receipt_printer.hpp"
 
 #ifdef _WIN32
@@ -59,13 +60,26 @@ struct Drawing {
   int height;
   std::vector<std::uint8_t> bits;
 
-  [[nodiscard]] RasterImage image() const { return {width, height, base64(bits)}; }
+  [[nodiscard]] RasterImage image() const { return {width, height, base64(bits), std::nullopt}; }
+
+  // The same bits in PackBits' literal runs alone, a packing as valid as any.
+  [[nodiscard]] RasterImage packed_image() const {
+    std::vector<std::uint8_t> packed;
+    for (std::size_t at = 0; at < bits.size(); at += 128) {
+      const std::size_t n = std::min<std::size_t>(128, bits.size() - at);
+      packed.push_back(static_cast<std::uint8_t>(n - 1));
+      packed.insert(packed.end(), bits.begin() + static_cast<std::ptrdiff_t>(at),
+                    bits.begin() + static_cast<std::ptrdiff_t>(at + n));
+    }
+    return {width, height, base64(packed), "packbits"};
+  }
 };
 
 // An image as the page could send it, whatever it holds. Made here rather than in braces
 // in a table: GCC 12's optimiser warns that a string built in place there may be unset.
-RasterImage raster(std::int64_t width, std::int64_t height, std::string data) {
-  return {width, height, std::move(data)};
+RasterImage raster(std::int64_t width, std::int64_t height, std::string data,
+                   std::optional<std::string> packing = std::nullopt) {
+  return {width, height, std::move(data), std::move(packing)};
 }
 
 Drawing drawing(int width, int height) {
@@ -134,6 +148,37 @@ TEST_F(Printing, AReceiptWrittenToAFileReadsBackAsTheImageWithCutAndDrawerAsAske
     EXPECT_EQ(printed.bits, sent.bits);
     EXPECT_EQ(printed.cut, c.job.cut);
     EXPECT_EQ(printed.drawer_pulses, c.job.open_drawer ? 1 : 0);
+
+    // Packed, the same bits make the same bytes.
+    const fs::path packed = folder / (std::string(c.name) + " packed.bin");
+    use_printer(utf8(packed), c.width);
+    printer.PrintImage(sent.packed_image(), c.job);
+    EXPECT_EQ(file_bytes(packed), file_bytes(file));
+  }
+}
+
+TEST(PackBits, UnpacksRunsToExactlyTheSizeExpected) {
+  // Apple's example of the code, with a no-op count (128) slipped in.
+  const std::string example("\xFE\xAA\x02\x80\x00\x2A\x80\xFD\xAA\x03\x80\x00\x2A\x22\xF7\xAA", 16);
+  const std::string unpacked = std::string("\xAA\xAA\xAA\x80\x00\x2A", 6) + std::string(4, '\xAA') +
+                               std::string("\x80\x00\x2A\x22", 4) + std::string(10, '\xAA');
+  EXPECT_EQ(printing::unpack_bits(example, unpacked.size()), unpacked);
+  EXPECT_EQ(printing::unpack_bits("", 0), "");
+  struct Case {
+    const char* name;
+    std::string packed;
+    std::size_t size;
+  };
+  const Case refused[] = {
+      {"a copy cut short", std::string("\x02\x01\x02", 3), 3},
+      {"a repeat without its byte", "\xFE", 3},
+      {"more than expected", example, unpacked.size() - 1},
+      {"fewer than expected", example, unpacked.size() + 1},
+      {"a repeat past the size", std::string("\x81\x00", 2), 100},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(printing::unpack_bits(c.packed, c.size), std::nullopt);
   }
 }
 
@@ -183,6 +228,10 @@ TEST_F(Printing, WhatCannotBePrintedIsRefusedWithItsReason) {
        "the receipt's data is not base64"},
       {"a row short", utf8(file), 576, raster(576, 2, base64(std::vector<std::uint8_t>(143))),
        "the receipt's data holds 143 bytes, where 576 by 2 dots take 144"},
+      {"packed a row short", utf8(file), 576, raster(576, 2, base64({0x8F, 0x00}), "packbits"),
+       "the receipt's packed data does not unpack to the 144 bytes of 576 by 2 dots"},
+      {"packed some other way", utf8(file), 576, raster(576, 2, base64({0x00}), "deflate"),
+       "the receipt's data is packed as \"deflate\", which this program does not read"},
       {"a folder that is not there", utf8(in_missing_folder), 576, drawing(576, 10).image(),
 #ifdef _WIN32
        cannot_open_missing

@@ -80,15 +80,29 @@ async function drawn(page: Page, what: Drawn, width: number): Promise<RasterImag
   );
 }
 
+// The rows a PackBits image stands for.
+function unpacked(image: RasterImage): Buffer {
+  const data = Buffer.from(image.data, 'base64');
+  if (image.packing !== 'packbits') return data;
+  const out: number[] = [];
+  for (let at = 0; at < data.length;) {
+    const count = data[at++]!;
+    if (count < 128) out.push(...data.subarray(at, (at += count + 1)));
+    else if (count > 128) out.push(...Array<number>(257 - count).fill(data[at++]!));
+  }
+  return Buffer.from(out);
+}
+
 // Both images are kept as PBM files (the same packed bits) when they differ, to look at.
 function expectSameImage(job: PrinterJob, image: RasterImage): void {
   expect({ width: job.width, height: job.height }).toEqual({ width: image.width, height: image.height });
   const printedBits = Buffer.from(job.bits);
-  const same = printedBits.toString('base64') === image.data;
+  const drawnBits = unpacked(image);
+  const same = printedBits.equals(drawnBits);
   if (!same) {
     const pbm = (bits: Buffer) => Buffer.concat([Buffer.from(`P4\n${image.width} ${image.height}\n`), bits]);
     writeFileSync(test.info().outputPath('printed.pbm'), pbm(printedBits));
-    writeFileSync(test.info().outputPath('drawn.pbm'), pbm(Buffer.from(image.data, 'base64')));
+    writeFileSync(test.info().outputPath('drawn.pbm'), pbm(drawnBits));
   }
   // Compared as a whole, so that a difference does not print megabytes.
   expect(same, 'the printed image is the page’s drawing').toBe(true);

@@ -27,7 +27,8 @@ template <>
 struct Fields<printing::RasterImage> {
   static constexpr auto list = std::make_tuple(Field{"width", &printing::RasterImage::width},
                                                Field{"height", &printing::RasterImage::height},
-                                               Field{"data", &printing::RasterImage::data});
+                                               Field{"data", &printing::RasterImage::data},
+                                               Field{"packing", &printing::RasterImage::packing});
 };
 
 // The page's PrintJob.

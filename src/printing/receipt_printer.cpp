@@ -1,6 +1,7 @@
 #include "printing/receipt_printer.hpp"
 
 #include "printing/device_output.hpp"
+#include "printing/packbits.hpp"
 #include "printing/print_queue.hpp"
 #include "text/base64.hpp"
 
@@ -30,10 +31,22 @@ void ReceiptPrinter::PrintImage(const RasterImage& image, const ReceiptJob& job)
                      std::to_string(image.height));
   }
   Raster raster{static_cast<int>(image.width), static_cast<int>(image.height), {}};
-  const auto bits = decode_base64(image.data);
+  auto bits = decode_base64(image.data);
   if (!bits) throw PrintError("the receipt's data is not base64");
   const auto expected =
       static_cast<std::size_t>(raster.row_bytes()) * static_cast<std::size_t>(raster.height);
+  if (image.packing) {
+    if (*image.packing != "packbits") {
+      throw PrintError("the receipt's data is packed as \"" + *image.packing +
+                       "\", which this program does not read");
+    }
+    bits = unpack_bits(*bits, expected);
+    if (!bits) {
+      throw PrintError("the receipt's packed data does not unpack to the " +
+                       std::to_string(expected) + " bytes of " + std::to_string(raster.width) +
+                       " by " + std::to_string(raster.height) + " dots");
+    }
+  }
   if (bits->size() != expected) {
     throw PrintError("the receipt's data holds " + std::to_string(bits->size()) + " bytes, where " +
                      std::to_string(raster.width) + " by " + std::to_string(raster.height) +

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,11 +19,13 @@
 
 namespace tallyforge::printing {
 
-// A receipt as the page sends it: the rows of a Raster, in base64.
+// A receipt as the page sends it: the rows of a Raster, in base64; packed with PackBits
+// first when `packing` says "packbits".
 struct RasterImage {
   std::int64_t width = 0;
   std::int64_t height = 0;
   std::string data;
+  std::optional<std::string> packing;
 };
 
 // How long a job may take. A USB printer out of paper can stop taking bytes for ever,

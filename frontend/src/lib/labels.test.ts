@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { eanSymbol } from './ean';
 import { labelEntries, symbolGeometry, thermalLayout, wrapLines } from './labels';
-import { threshold, toRaster } from './raster';
+import { threshold } from './raster';
 import type { Product } from './types';
 
 function product(id: number, barcodes: string[] | null): Product {
@@ -98,9 +98,7 @@ describe('thermalLayout', () => {
         data.fill(0, x * 4, x * 4 + 3);
       }
     }
-    const image = toRaster({ width, height, data }, threshold({ width, height, data }));
-    expect(image.width).toBe(width);
-    const bits = Uint8Array.from(atob(image.data), (c) => c.charCodeAt(0));
+    const bits = threshold({ width, height, data });
     let modules = '';
     for (let m = 0; m < geometry.width; m++) {
       const x = layout.left + m * dot + Math.floor(dot / 2);

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { dither, threshold, toBase64, toRaster, type Pixels } from './raster';
+import { dither, packBits, threshold, toBase64, toRaster, type Pixels } from './raster';
 
 function pixels(width: number, height: number, grey: (x: number, y: number) => number, alpha = 255): Pixels {
   const data = new Uint8ClampedArray(width * height * 4);
@@ -46,6 +46,36 @@ describe('raster', () => {
     const back = Uint8Array.from(atob(toBase64(bytes)), (c) => c.charCodeAt(0));
     expect(back).toEqual(bytes);
     const image = toRaster(pixels(16, 1, (x) => (x < 8 ? 0 : 255)));
-    expect(image).toEqual({ width: 16, height: 1, data: btoa('\xff\x00') });
+    expect(image).toEqual({ width: 16, height: 1, data: btoa('\x01\xff\x00'), packing: 'packbits' });
+  });
+
+  it.each([
+    [
+      "Apple's example",
+      [
+        0xaa,
+        0xaa,
+        0xaa,
+        0x80,
+        0x00,
+        0x2a,
+        0xaa,
+        0xaa,
+        0xaa,
+        0xaa,
+        0x80,
+        0x00,
+        0x2a,
+        0x22,
+        ...Array(10).fill(0xaa),
+      ],
+      [0xfe, 0xaa, 0x02, 0x80, 0x00, 0x2a, 0xfd, 0xaa, 0x03, 0x80, 0x00, 0x2a, 0x22, 0xf7, 0xaa],
+    ],
+    ['a blank stretch longer than a run', Array(300).fill(0), [0x81, 0, 0x81, 0, 0xd5, 0]],
+    ['two alike are copied, not repeated', [1, 1, 2], [0x02, 1, 1, 2]],
+    ['copies of at most 128 bytes', [...Array(130).keys()], [0x7f, ...Array(128).keys(), 0x01, 128, 129]],
+    ['nothing', [], []],
+  ])('packs %s', (_, bytes, packed) => {
+    expect([...packBits(Uint8Array.from(bytes))]).toEqual(packed);
   });
 });

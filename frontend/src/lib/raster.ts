@@ -6,8 +6,9 @@
 export interface RasterImage {
   width: number;
   height: number;
-  // base64 of the packed rows
+  // base64 of the rows, packed with PackBits when `packing` says so
   data: string;
+  packing?: 'packbits';
 }
 
 // The pixels of a canvas, as getImageData gives them: RGBA, 4 bytes a pixel.
@@ -113,6 +114,36 @@ export function toBase64(bytes: Uint8Array): string {
   return new TextDecoder().decode(out);
 }
 
+// PackBits, TIFF's run-length code: a count byte n, then n + 1 bytes to copy (n from 0
+// to 127), or one byte to repeat 257 - n times (n from 129 to 255). A receipt is mostly
+// white: packed, it crosses to the backend at a fraction of its size, which is most of
+// what sending it costs.
+export function packBits(bytes: Uint8Array): Uint8Array {
+  const out = new Uint8Array(bytes.length + Math.ceil(bytes.length / 128));
+  let o = 0;
+  let i = 0;
+  const n = bytes.length;
+  const runAt = (k: number) => k + 2 < n && bytes[k] === bytes[k + 1] && bytes[k] === bytes[k + 2];
+  while (i < n) {
+    if (runAt(i)) {
+      let run = 3;
+      while (i + run < n && run < 128 && bytes[i + run] === bytes[i]) run++;
+      out[o++] = 257 - run;
+      out[o++] = bytes[i]!;
+      i += run;
+      continue;
+    }
+    // Bytes to copy, up to the next run of three or 128 of them.
+    let end = i + 1;
+    while (end < n && end - i < 128 && !runAt(end)) end++;
+    out[o++] = end - i - 1;
+    out.set(bytes.subarray(i, end), o);
+    o += end - i;
+    i = end;
+  }
+  return out.subarray(0, o);
+}
+
 export function toRaster(pixels: Pixels, bits: Uint8Array = threshold(pixels)): RasterImage {
-  return { width: pixels.width, height: pixels.height, data: toBase64(bits) };
+  return { width: pixels.width, height: pixels.height, data: toBase64(packBits(bits)), packing: 'packbits' };
 }

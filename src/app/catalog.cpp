@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "app/app.hpp"
+#include "app/json_codec.hpp"
 #include "app/operation_error.hpp"
 #include "store/transaction.hpp"
 
@@ -141,14 +142,8 @@ std::optional<std::vector<Product>> App::GetCatalog() {
 }
 
 std::vector<Product> App::GetProducts(const std::vector<std::int64_t>& ids) {
-  std::string list = "[";
-  for (const std::int64_t id : ids) {
-    if (list.size() > 1) list += ',';
-    list += std::to_string(id);
-  }
-  list += ']';
   auto c = db_->connect();
-  return read_products(*c, list);
+  return read_products(*c, Json(ids).dump());
 }
 
 Product App::GetProductByBarcode(const std::string& barcode) {

@@ -106,7 +106,8 @@ TopProducts App::GetTopProducts(const std::string& period, const std::string& st
               bounds.to);
   }
   // Summed here rather than by SQLite's GROUP BY, which sorts a year's hundred thousand
-  // rows first. A product goes by the name it has now, or the last one it was sold under.
+  // rows first. A product goes by the name it has now, or (deleted since) by the greatest
+  // of the names it was sold under, as the kept sums keep it.
   std::unordered_map<std::int64_t, TopProduct> sums;
   while (rows.step()) {
     TopProduct& p = sums[rows.int64(0)];

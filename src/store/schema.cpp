@@ -185,7 +185,7 @@ std::string product_sums(std::string_view table, std::string_view span_length) {
 // it cuts at either end. Kept by the triggers in the same transaction as every sale
 // written, changed or removed; a span has a row exactly when it has sales. Created, and
 // filled from the sales already stored, by the migration.
-constexpr const char* kSaleHours = R"sql(
+constexpr const char* kSaleHoursTable = R"sql(
 CREATE TABLE sale_hours (
   span TEXT PRIMARY KEY,
   sales INTEGER NOT NULL,
@@ -197,34 +197,36 @@ INSERT INTO sale_hours (span, sales, revenue, credit, profit)
   SELECT substr(sale_date, 1, 13), COUNT(*), TOTAL(total_price),
          TOTAL(CASE WHEN client_id IS NOT NULL THEN total_price ELSE 0 END), TOTAL(total_profit)
   FROM sales GROUP BY 1;
-CREATE TRIGGER sale_hours_sale AFTER INSERT ON sales BEGIN
-  INSERT INTO sale_hours (span, sales, revenue, credit, profit)
-    VALUES (substr(NEW.sale_date, 1, 13), 1, NEW.total_price,
-            CASE WHEN NEW.client_id IS NOT NULL THEN NEW.total_price ELSE 0 END, NEW.total_profit)
-    ON CONFLICT (span) DO UPDATE SET sales = sales + 1, revenue = revenue + excluded.revenue,
-      credit = credit + excluded.credit, profit = profit + excluded.profit;
-END;
-CREATE TRIGGER sale_hours_sale_gone AFTER DELETE ON sales BEGIN
-  UPDATE sale_hours SET sales = sales - 1, revenue = revenue - OLD.total_price,
-      credit = credit - CASE WHEN OLD.client_id IS NOT NULL THEN OLD.total_price ELSE 0 END,
-      profit = profit - OLD.total_profit
-    WHERE span = substr(OLD.sale_date, 1, 13);
-  DELETE FROM sale_hours WHERE span = substr(OLD.sale_date, 1, 13) AND sales = 0;
-END;
-CREATE TRIGGER sale_hours_sale_changed
-AFTER UPDATE OF sale_date, total_price, total_profit, client_id ON sales BEGIN
-  UPDATE sale_hours SET sales = sales - 1, revenue = revenue - OLD.total_price,
-      credit = credit - CASE WHEN OLD.client_id IS NOT NULL THEN OLD.total_price ELSE 0 END,
-      profit = profit - OLD.total_profit
-    WHERE span = substr(OLD.sale_date, 1, 13);
-  DELETE FROM sale_hours WHERE span = substr(OLD.sale_date, 1, 13) AND sales = 0;
-  INSERT INTO sale_hours (span, sales, revenue, credit, profit)
-    VALUES (substr(NEW.sale_date, 1, 13), 1, NEW.total_price,
-            CASE WHEN NEW.client_id IS NOT NULL THEN NEW.total_price ELSE 0 END, NEW.total_profit)
-    ON CONFLICT (span) DO UPDATE SET sales = sales + 1, revenue = revenue + excluded.revenue,
-      credit = credit + excluded.credit, profit = profit + excluded.profit;
-END;
 )sql";
+
+// A trigger's sale (NEW) added to its hour's sums.
+constexpr const char* kSaleIntoHour = R"sql(
+  INSERT INTO sale_hours (span, sales, revenue, credit, profit)
+    VALUES (substr(NEW.sale_date, 1, 13), 1, NEW.total_price,
+            CASE WHEN NEW.client_id IS NOT NULL THEN NEW.total_price ELSE 0 END, NEW.total_profit)
+    ON CONFLICT (span) DO UPDATE SET sales = sales + 1, revenue = revenue + excluded.revenue,
+      credit = credit + excluded.credit, profit = profit + excluded.profit;
+)sql";
+
+// A trigger's sale as it was (OLD) taken off its hour's sums; an hour left without sales
+// goes.
+constexpr const char* kSaleOutOfHour = R"sql(
+  UPDATE sale_hours SET sales = sales - 1, revenue = revenue - OLD.total_price,
+      credit = credit - CASE WHEN OLD.client_id IS NOT NULL THEN OLD.total_price ELSE 0 END,
+      profit = profit - OLD.total_profit
+    WHERE span = substr(OLD.sale_date, 1, 13);
+  DELETE FROM sale_hours WHERE span = substr(OLD.sale_date, 1, 13) AND sales = 0;
+)sql";
+
+std::string sale_hours() {
+  return std::string(kSaleHoursTable) +
+         "CREATE TRIGGER sale_hours_sale AFTER INSERT ON sales BEGIN" + kSaleIntoHour + "END;\n" +
+         "CREATE TRIGGER sale_hours_sale_gone AFTER DELETE ON sales BEGIN" + kSaleOutOfHour +
+         "END;\n" +
+         "CREATE TRIGGER sale_hours_sale_changed AFTER UPDATE OF sale_date, total_price, "
+         "total_profit, client_id ON sales BEGIN" +
+         kSaleOutOfHour + kSaleIntoHour + "END;\n";
+}
 
 constexpr const char* kIndexes = R"sql(
 CREATE INDEX IF NOT EXISTS sale_items_by_sale ON sale_items(sale_id);
@@ -285,7 +287,7 @@ void migrate(Connection& connection) {
   }
   if (!has_table(connection, "sale_hours")) {
     Transaction hours(connection);
-    connection.exec(kSaleHours);
+    connection.exec(sale_hours().c_str());
     hours.commit();
   }
 }

@@ -49,27 +49,14 @@ describe('raster', () => {
     expect(image).toEqual({ width: 16, height: 1, data: btoa('\x01\xff\x00'), packing: 'packbits' });
   });
 
+  // Bytes written as hexadecimal digits, two a byte.
+  const hex = (digits: string) => digits.match(/../g)!.map((byte) => parseInt(byte, 16));
+
   it.each([
     [
       "Apple's example",
-      [
-        0xaa,
-        0xaa,
-        0xaa,
-        0x80,
-        0x00,
-        0x2a,
-        0xaa,
-        0xaa,
-        0xaa,
-        0xaa,
-        0x80,
-        0x00,
-        0x2a,
-        0x22,
-        ...Array(10).fill(0xaa),
-      ],
-      [0xfe, 0xaa, 0x02, 0x80, 0x00, 0x2a, 0xfd, 0xaa, 0x03, 0x80, 0x00, 0x2a, 0x22, 0xf7, 0xaa],
+      hex('aaaaaa80002aaaaaaaaa80002a22' + 'aa'.repeat(10)),
+      hex('feaa0280002afdaa0380002a22f7aa'),
     ],
     ['a blank stretch longer than a run', Array(300).fill(0), [0x81, 0, 0x81, 0, 0xd5, 0]],
     ['two alike are copied, not repeated', [1, 1, 2], [0x02, 1, 1, 2]],

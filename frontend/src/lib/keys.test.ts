@@ -13,7 +13,13 @@ interface Harness {
 
 // The handler against a recording context; `press` answers whether the default was prevented.
 function harness(
-  state: { view?: View; selected?: boolean; unknownOpen?: boolean; invalidOpen?: boolean } = {},
+  state: {
+    view?: View;
+    selected?: boolean;
+    unknownOpen?: boolean;
+    invalidOpen?: boolean;
+    dialogOpen?: boolean;
+  } = {},
 ): Harness {
   const clock = new TestClock();
   const calls: string[] = [];
@@ -21,7 +27,7 @@ function harness(
     void calls.push(arg === undefined ? name : `${name} ${arg}`);
   const ctx: KeyContext = {
     view: () => state.view ?? 'cart',
-    dialogOpen: () => state.unknownOpen ?? false,
+    dialogOpen: () => (state.dialogOpen || state.unknownOpen || state.invalidOpen) ?? false,
     switchView: record('view'),
     openSettings: record('settings'),
     toggleFullscreen: record('fullscreen'),
@@ -210,5 +216,34 @@ describe('shortcuts', () => {
     h.press(' ');
     h.press('Escape');
     expect(h.calls).toEqual(['close']);
+  });
+
+  // Whatever dialog is up (a refused scan, a warning, a question), the cart behind it
+  // stays as it is; a scan still goes through, to replace a refused one.
+  it('keeps the till keys off the cart while a dialog is open', () => {
+    const h = harness({ dialogOpen: true, selected: true });
+    for (const [key, code] of [
+      [' ', 'Space'],
+      ['Delete', 'Delete'],
+      ['Backspace', 'Backspace'],
+      ['+', 'Equal'],
+      ['=', 'Equal'],
+      ['-', 'Minus'],
+      ['-', 'Digit6'],
+      ['F1', 'F1'],
+      ['F2', 'F2'],
+      ['F3', 'F3'],
+      ['F4', 'F4'],
+    ]) {
+      expect(h.press(key!, code)).toBe(true);
+      h.clock.advance(500);
+    }
+    h.press('z', 'KeyZ', { ctrlKey: true });
+    h.type('3', 10);
+    h.press('Enter');
+    h.clock.advance(500);
+    h.type('6130793011632', 10);
+    h.press('Enter');
+    expect(h.calls).toEqual(['scan 6130793011632']);
   });
 });

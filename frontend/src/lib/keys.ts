@@ -27,6 +27,10 @@ export interface KeyContext {
   offerUndo(): void;
   // Prints the receipt offered after the last sale, if one is.
   printOfferedReceipt(): void;
+  // Sells the cart on credit: the client picker first.
+  sellOnCredit(): void;
+  // Empties the cart, asking first when it has several lines.
+  emptyCart(): void;
   // The set-quantity or the custom-product dialog is open.
   cartFieldDialogOpen(): boolean;
   editorScanOpen(): boolean;
@@ -141,6 +145,20 @@ const offeredReceipt: Rule = (e, ctx) => {
   return true;
 };
 
+const creditSale: Rule = (e, ctx) => {
+  if (e.key !== 'F8') return false;
+  e.preventDefault();
+  if (ctx.view() === 'cart' && !ctx.dialogOpen()) ctx.sellOnCredit();
+  return true;
+};
+
+const emptyCart: Rule = (e, ctx) => {
+  if (e.key !== 'F9') return false;
+  e.preventDefault();
+  if (ctx.view() === 'cart' && !ctx.dialogOpen()) ctx.emptyCart();
+  return true;
+};
+
 const cartFieldDialog: Rule = (_e, ctx) => ctx.cartFieldDialogOpen();
 
 // A field marked data-scan-field (the quick-sell search) also takes scans: a run typed at
@@ -214,6 +232,8 @@ const enter: Rule = (e, ctx) => {
   }
   const view = ctx.view();
   if (view === 'cart' && ctx.hasSelection() && isQuantityText(text)) {
+    // A quantity typed behind a dialog is not the dialog's to take.
+    if (ctx.dialogOpen()) return true;
     ctx.setSelectedQuantity(text);
     return true;
   }
@@ -226,6 +246,19 @@ const unknownBarcodeOpen: Rule = (e, ctx) => {
   if (!ctx.unknownBarcodeOpen()) return false;
   const char = typedCharacter(e);
   if (char !== null) ctx.scan.collectSimple(char, e.timeStamp);
+  return true;
+};
+
+// While a dialog is open, the till's own keys leave the cart alone: a Space pressed out
+// of habit behind "Invalid Barcode" must not finish the sale underneath. A key pressed on
+// the dialog's own buttons keeps its default (Space presses the focused button); the 6
+// that AZERTY types as - still goes to the scan buffer, so a scan can replace the dialog.
+const TILL_KEYS = [' ', 'Delete', 'Backspace', '+', '=', '-'];
+
+const dialogHoldsTillKeys: Rule = (e, ctx) => {
+  if (!ctx.dialogOpen() || !TILL_KEYS.includes(e.key)) return false;
+  if (e.key === '-' && e.code === 'Digit6') ctx.scan.collectFull('6', e.timeStamp);
+  if (!ctx.focused()?.closest('.modal-overlay')) e.preventDefault();
   return true;
 };
 
@@ -283,12 +316,15 @@ const rules: Rule[] = [
   barcodeField,
   cashField,
   offeredReceipt,
+  creditSale,
+  emptyCart,
   cartFieldDialog,
   scanIntoField,
   textField,
   undoSale,
   enter,
   unknownBarcodeOpen,
+  dialogHoldsTillKeys,
   space,
   deleteLine,
   quantityStep,

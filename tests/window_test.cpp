@@ -201,9 +201,10 @@ TEST(Window, AnExportIsSavedWhereTheUserChooses) {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  char name[40];
-  std::strftime(name, sizeof name, "inventory-%Y-%m-%d.xlsx", &local);
-  ASSERT_NE(run.desktop.wait_for_window(name, 60s), 0U);
+  char day[40];
+  std::strftime(day, sizeof day, "-%Y-%m-%d.xlsx", &local);
+  // The file is named in the page's language.
+  ASSERT_NE(run.desktop.wait_for_window("المخزون" + std::string(day), 60s), 0U);
   std::this_thread::sleep_for(1s);
   const auto file = run.dir / "exported.xlsx";
   ASSERT_EQ(testing::xdotool("key ctrl+a"), 0);

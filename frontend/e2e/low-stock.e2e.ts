@@ -97,7 +97,7 @@ test('low stock: minimums, the default, a sale and a stock change, the counts, e
   const downloaded = page.waitForEvent('download');
   await exportDialog.getByRole('button', { name: 'Export' }).click();
   const download = await downloaded;
-  expect(download.suggestedFilename()).toMatch(/^low_stock-\d{4}-\d{2}-\d{2}\.csv$/);
+  expect(download.suggestedFilename()).toMatch(/^low-stock-\d{4}-\d{2}-\d{2}\.csv$/);
   const text = readFileSync(await download.path(), 'utf8');
   expect(text).toContain('Barcode,Name,Stock,Minimum stock,To order\r\n');
   expect(text).toContain(`${oil.barcodes![0]},Huile ${tag},1,3,5\r\n`);

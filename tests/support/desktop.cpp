@@ -16,7 +16,26 @@
 namespace tallyforge::testing {
 namespace {
 
+// The window's title as UTF-8 (_NET_WM_NAME): WM_NAME cannot hold an Arabic file name.
+std::string utf8_title(Display* display, Window window) {
+  const Atom net_wm_name = XInternAtom(display, "_NET_WM_NAME", False);
+  const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, left = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display, window, net_wm_name, 0, 1024, False, utf8, &type, &format, &count,
+                         &left, &data) != Success ||
+      data == nullptr) {
+    return {};
+  }
+  std::string title(reinterpret_cast<const char*>(data), count);
+  XFree(data);
+  return title;
+}
+
 Window find_window(Display* display, Window root, const std::string& title) {
+  if (utf8_title(display, root) == title) return root;
   char* name = nullptr;
   if (XFetchName(display, root, &name) != 0 && name != nullptr) {
     const bool match = title == name;

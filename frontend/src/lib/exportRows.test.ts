@@ -102,8 +102,12 @@ describe('tables', () => {
   });
 });
 
-it('names the file by the local day', () => {
-  expect(exportFileName('sales', new Date(2026, 0, 5, 23, 59).getTime(), 'xlsx')).toBe(
-    'sales-2026-01-05.xlsx',
-  );
+it.each([
+  ['sales', 'sales-2026-01-05.xlsx'],
+  ['Stock bas', 'stock-bas-2026-01-05.xlsx'],
+  ['المخزون', 'المخزون-2026-01-05.xlsx'],
+  ['A/b: "C"?', 'ab-c-2026-01-05.xlsx'],
+  [' ', 'export-2026-01-05.xlsx'],
+])('names the file %j by the table and the local day', (name, file) => {
+  expect(exportFileName(name, new Date(2026, 0, 5, 23, 59).getTime(), 'xlsx')).toBe(file);
 });

@@ -157,11 +157,18 @@ export function toCsv(table: Table, separator: Separator): string {
   return `\ufeff${lines.join('\r\n')}\r\n`;
 }
 
-// inventory-2026-12-15.csv, dated by the shop's own calendar.
-export function exportFileName(kind: ExportKind, now: number, extension: 'csv' | 'xlsx'): string {
+// The table's name in the page's language and the shop's own calendar day:
+// inventaire-2026-12-15.csv, المخزون-2026-12-15.xlsx. Lower case, spaces become dashes
+// and the characters Windows refuses in a file name go.
+export function exportFileName(name: string, now: number, extension: 'csv' | 'xlsx'): string {
   const date = new Date(now);
   const day = [date.getFullYear(), date.getMonth() + 1, date.getDate()]
     .map((part) => String(part).padStart(2, '0'))
     .join('-');
-  return `${kind}-${day}.${extension}`;
+  const base = name
+    .replace(/[\\/:*?"<>|]/g, '')
+    .trim()
+    .toLocaleLowerCase()
+    .replace(/\s+/g, '-');
+  return `${base || 'export'}-${day}.${extension}`;
 }

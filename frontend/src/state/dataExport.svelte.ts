@@ -68,7 +68,7 @@ export class DataExportState {
               rightToLeft: this.#deps.rightToLeft(),
             }).toBlob();
       // A save dialog closed without saving leaves the export dialog open.
-      if (await saveFile(blob, exportFileName(kind, Date.now(), this.format))) this.kind = null;
+      if (await saveFile(blob, exportFileName(table.name, Date.now(), this.format))) this.kind = null;
     } catch (error) {
       this.failure = errorText(error);
     } finally {

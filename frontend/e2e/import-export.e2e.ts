@@ -276,7 +276,7 @@ test('export: the inventory as a workbook reads back as the same products, packs
   const downloaded = page.waitForEvent('download');
   await page.locator('.modal-content').getByRole('button', { name: 'Exporter' }).click();
   const download = await downloaded;
-  expect(download.suggestedFilename()).toMatch(/^inventory-\d{4}-\d{2}-\d{2}\.xlsx$/);
+  expect(download.suggestedFilename()).toMatch(/^inventaire-\d{4}-\d{2}-\d{2}\.xlsx$/);
   const path = testInfo.outputPath(`${tag}.xlsx`);
   await download.saveAs(path);
 

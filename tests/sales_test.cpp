@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "app/operation_error.hpp"
 #include "support/app_fixture.hpp"
 
 namespace tallyforge {
@@ -54,6 +55,53 @@ TEST_F(Sales, TotalsProfitClientAndLinesAreStoredAsReceived) {
   }
   EXPECT_EQ(text("SELECT product_id || ' ' || name FROM sale_items WHERE sale_id = 2"),
             "-1 Custom");
+}
+
+// The total is each line's amount to the centime, added up to the centime: what the receipt
+// prints line by line. Two lines of one product (two price labels) stay two lines, each
+// recorded as sent, and both move the stock.
+TEST_F(Sales, EachLineCountsToTheCentimeAndTwoLinesOfOneProductStayTwo) {
+  const auto lamb = stocked("Lamb", "6130000000002", 10);
+  const auto parsley = stocked("Parsley", "6130000000019", 5);
+  struct Case {
+    const char* name;
+    std::vector<SaleItem> lines;
+    double total;
+  };
+  const Case cases[] = {
+      {"amounts with centimes", {{-1, "a", 1, 0, 220.25}, {-2, "b", 1, 0, 465.5}}, 685.75},
+      // The weights the page works back from labels of 523.50 and 999.00 DA at 1400 DA/kg,
+      // and 8.70 DA at 290 DA/kg: 523.502 and 998.998 DA as they stand.
+      {"price labels",
+       {{lamb, "Lamb", 0.37393, 900, 1400},
+        {lamb, "Lamb", 0.71357, 900, 1400},
+        {parsley, "Parsley", 0.03, 100, 290}},
+       1531.2},
+      {"float noise", {{-1, "a", 1, 0, 0.1}, {-2, "b", 1, 0, 0.2}}, 0.3},
+      // A gram of a product at 333.33 DA/kg is 0.33 DA on paper, three of them 0.99 DA.
+      {"parts of a centime",
+       {{-1, "a", 0.001, 0, 333.33}, {-2, "b", 0.001, 0, 333.33}, {-3, "c", 0.001, 0, 333.33}},
+       0.99},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string id = std::to_string(app().ProcessSale(c.lines, 0));
+    EXPECT_EQ(number("SELECT total_price FROM sales WHERE id = " + id), c.total);
+  }
+  EXPECT_EQ(text("SELECT group_concat(product_id || ':' || quantity || ':' || sell_price, ' ') "
+                 "FROM (SELECT * FROM sale_items WHERE sale_id = 2 ORDER BY id)"),
+            std::to_string(lamb) + ":0.37393:1400.0 " + std::to_string(lamb) + ":0.71357:1400.0 " +
+                std::to_string(parsley) + ":0.03:290.0");
+  EXPECT_DOUBLE_EQ(stock_of(lamb), 10 - 0.37393 - 0.71357);
+  EXPECT_DOUBLE_EQ(stock_of(parsley), 5 - 0.03);
+
+  // Sent again with its id, the sale with the two lines of one product is the same sale.
+  const std::vector<SaleItem> labels = {{lamb, "Lamb", 0.37393, 900, 1400},
+                                        {lamb, "Lamb", 0.37393, 900, 1400}};
+  const auto first = app().ProcessSale(labels, 0, "two-labels");
+  EXPECT_EQ(app().ProcessSale(labels, 0, "two-labels"), first);
+  EXPECT_EQ(number("SELECT total_price FROM sales WHERE id = " + std::to_string(first)), 1047);
+  EXPECT_THROW(app().ProcessSale({labels[0]}, 0, "two-labels"), OperationError);
 }
 
 TEST_F(Sales, EmptySaleIsRefusedAndWritesNothing) {

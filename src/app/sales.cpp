@@ -1,6 +1,7 @@
 // Sales, returns and damages: what leaves the shelf and what comes back.
 
 #include <algorithm>
+#include <cmath>
 #include <tuple>
 
 #include "app/app.hpp"
@@ -32,6 +33,10 @@ void record_stock_event(Store& store, const char* insert_sql, const char* stock_
   });
 }
 
+// An amount to the centime, halves away from zero: the page rounds the same way, so that
+// the total it shows and prints is the one recorded, without float noise (1540.1000000001).
+double to_centimes(double amount) { return std::round(amount * 100) / 100; }
+
 // How long after its sale a sale may be undone: the cashier's slip noticed at the counter,
 // not a return days later, which goes through the return of each product.
 constexpr const char* kUndoWindow = "-10 minutes";
@@ -56,13 +61,17 @@ bool same_lines(Connection& c, std::int64_t sale, const std::vector<SaleItem>& l
 std::int64_t App::ProcessSale(const std::vector<SaleItem>& lines, std::int64_t client_id,
                               const std::optional<std::string>& sale_id) {
   if (lines.empty()) throw OperationError("cannot process empty sale");
+  // Each line's amount is taken to the centime first, as the receipt prints it: a price
+  // label's line (its weight worked back from the printed price) then adds its printed
+  // price exactly, and the lines on paper add up to the total.
   double total = 0;
   double profit = 0;
   for (const auto& line : lines) {
-    total += line.Quantity * line.SellPrice;
+    total += to_centimes(line.Quantity * line.SellPrice);
     // Custom lines (id 0 or below) have no known cost, so they add no profit.
     if (line.ProductID > 0) profit += (line.SellPrice - line.CostPrice) * line.Quantity;
   }
+  total = to_centimes(total);
   // An empty id is no id: it would otherwise make every later sale without one a repeat.
   const auto request = sale_id && !sale_id->empty() ? sale_id : std::nullopt;
 

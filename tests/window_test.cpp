@@ -306,6 +306,50 @@ std::string file_bytes(const std::filesystem::path& file) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// Six labels fill a third of one A4 sheet: printed from the window through the system's
+// print dialog to a PDF file, that is one page, with the labels where the sheet's margins
+// put them, not pushed down by the printer's default margins onto a second, blank page.
+TEST(Window, ALabelSheetPrintsOnOnePage) {
+  RunningWindow run;
+  ASSERT_NO_FATAL_FAILURE(run.wait_until_loaded());
+  std::this_thread::sleep_for(3s);
+  // The inventory, its first product picked with Ctrl + click, the labels dialog, six
+  // copies, Print. The page is in Arabic; the coordinates are those of its buttons.
+  ASSERT_EQ(testing::xdotool("mousemove --sync 400 400 click 1"), 0);
+  ASSERT_EQ(testing::xdotool("key ctrl+2"), 0);
+  std::this_thread::sleep_for(3s);
+  ASSERT_EQ(testing::xdotool("mousemove --sync 200 196 keydown ctrl click 1 keyup ctrl"), 0);
+  std::this_thread::sleep_for(1s);
+  ASSERT_EQ(testing::xdotool("mousemove --sync 172 109 sleep 0.3 click 1"), 0);
+  std::this_thread::sleep_for(3s);
+  ASSERT_EQ(testing::xdotool("mousemove --sync 112 308 click 1 key ctrl+a type 6"), 0);
+  std::this_thread::sleep_for(1s);
+  ASSERT_EQ(testing::xdotool("mousemove --sync 830 672 click 1"), 0);
+  // The system's dialog lies at the screen's corner (no window manager): its one printer,
+  // Print to File, then its Print button; the file is output.pdf in the home folder.
+  ASSERT_NE(run.desktop.wait_for_window("Print", 60s), 0U);
+  std::this_thread::sleep_for(2s);
+  ASSERT_EQ(testing::xdotool("mousemove --sync 86 91 click 1"), 0);
+  std::this_thread::sleep_for(1s);
+  ASSERT_EQ(testing::xdotool("mousemove --sync 588 485 click 1"), 0);
+  const auto pdf = run.dir / "output.pdf";
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
+  std::string bytes;
+  while (std::chrono::steady_clock::now() < deadline && bytes.find("%%EOF") == std::string::npos) {
+    std::this_thread::sleep_for(500ms);
+    if (std::filesystem::exists(pdf)) bytes = file_bytes(pdf);
+  }
+  ASSERT_NE(bytes.find("%%EOF"), std::string::npos) << "no PDF was printed";
+  std::size_t pages = 0;
+  for (std::size_t at = bytes.find("/Type /Page"); at != std::string::npos;
+       at = bytes.find("/Type /Page", at + 1)) {
+    if (bytes.compare(at, 12, "/Type /Pages") != 0) ++pages;
+  }
+  EXPECT_EQ(pages, 1U);
+  run.desktop.ask_to_close(run.window);
+  EXPECT_EQ(run.program.wait(30s), 0) << run.program.err();
+}
+
 // The receipt printer is a file: the sale's receipt lands there as the page drew it, at
 // the paper's width, cut, without a drawer pulse (none was asked for). A printer that
 // cannot be opened leaves the sale recorded and says so on screen.

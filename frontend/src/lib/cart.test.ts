@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import * as cart from './cart';
-import { formatAmount, formatQuantity } from './format';
+import { formatMoney, formatQuantity } from './format';
 import type { Product } from './types';
 
 function product(id: number, fields: Partial<Product> = {}): Product {
@@ -50,10 +50,10 @@ describe('adding', () => {
     add();
     add();
     expect(state.lines.map((l) => l.name)).toEqual(['Custom Product #2', 'Custom Product #1']);
-    state = cart.removeLine(state.lines, state.counter, -2);
+    state = cart.removeLine(state.lines, state.counter, '-2');
     add();
     expect(state.lines[0].name).toBe('Custom Product #2');
-    state = cart.removeLine(state.lines, state.counter, -1);
+    state = cart.removeLine(state.lines, state.counter, '-1');
     add();
     expect(state.lines[0]).toMatchObject({
       id: -3,
@@ -72,22 +72,44 @@ describe('shown lines', () => {
     expect(cart.showLines(lines, cart.indexCatalog([]))[0]).toMatchObject({ name: 'Old', sell_price: 5 });
   });
 
+  // Each line to the centime, then their sum: the backend's rule (src/app/sales.cpp).
   it.each([
-    [[[100, 0.333]], '33 DA'],
+    [[[220.25, 1]], ['220.25 DA'], '220.25 DA'],
+    [[[465.5, 1]], ['465.50 DA'], '465.50 DA'],
+    [[[100, 0.333]], ['33.30 DA'], '33.30 DA'],
     [
       [
         [33.3, 1],
         [10.4, 1],
       ],
-      '44 DA',
+      ['33.30 DA', '10.40 DA'],
+      '43.70 DA',
     ],
-    [[[0.5, 1]], '1 DA'],
-    [[[0, 3]], '0 DA'],
-  ])('total of %j reads %s', (pairs, text) => {
-    const shown = pairs.map(([sell_price, quantity], i) => ({
-      ...cart.showLine({ id: i + 1, quantity, name: 'x', cost_price: 0, sell_price }, cart.indexCatalog([])),
-    }));
-    expect(formatAmount(cart.total(shown))).toBe(text);
+    [
+      [
+        [0.1, 1],
+        [0.2, 1],
+      ],
+      ['0.10 DA', '0.20 DA'],
+      '0.30 DA',
+    ],
+    // A gram at 333.33 DA/kg is 0.33 DA, and three such lines 0.99 DA, not 1 DA.
+    [
+      [
+        [333.33, 0.001],
+        [333.33, 0.001],
+        [333.33, 0.001],
+      ],
+      ['0.33 DA', '0.33 DA', '0.33 DA'],
+      '0.99 DA',
+    ],
+    [[[0, 3]], ['0 DA'], '0 DA'],
+  ])('lines of %j read %j, their total %s', (pairs, amounts, text) => {
+    const shown = pairs.map(([sell_price, quantity], i) =>
+      cart.showLine({ id: i + 1, quantity, name: 'x', cost_price: 0, sell_price }, cart.indexCatalog([])),
+    );
+    expect(shown.map((l) => formatMoney(cart.lineAmount(l)))).toEqual(amounts);
+    expect(formatMoney(cart.total(shown))).toBe(text);
   });
 
   it.each([
@@ -136,9 +158,9 @@ describe('quantities', () => {
 
   it('takes damages and sales off a line and drops a line left at nothing', () => {
     const lines = cart.addWeight([], product(1, { is_weighable: true }), 0.75, false);
-    expect(cart.reduceLine(lines, 1, 0.25)[0].quantity).toBeCloseTo(0.5);
-    expect(cart.reduceLine(lines, 1, 0.75)).toEqual([]);
-    expect(cart.reduceLine(lines, 1, 3)).toEqual([]);
+    expect(cart.reduceLine(lines, '1', 0.25)[0].quantity).toBeCloseTo(0.5);
+    expect(cart.reduceLine(lines, '1', 0.75)).toEqual([]);
+    expect(cart.reduceLine(lines, '1', 3)).toEqual([]);
   });
 });
 
@@ -196,20 +218,79 @@ describe('selling', () => {
   });
 
   it('keeps what was added while the sale was on its way, with custom numbers above it', () => {
-    const sent = cart.toSaleItems(
-      cart.showLines(cart.addCustom(cart.addPiece([], product(1)), 0, 'C', 5).lines, index),
-    );
+    const shown = cart.showLines(cart.addCustom(cart.addPiece([], product(1)), 0, 'C', 5).lines, index);
+    const sent = cart.toSaleItems(shown);
     expect(sent.map((s) => s.product_id)).toEqual([-1, 1]);
     expect(cart.soldProductIds([...sent, { product_id: 7 }, { product_id: 1 }])).toEqual([1, 7]);
     let now = cart.addPiece(cart.addPiece([], product(1)), product(1));
     now = cart.addCustom(now, 1, 'C', 5).lines;
     now = [...now, { id: -1, quantity: 1, isCustom: true, name: 'C #1', cost_price: 0, sell_price: 5 }];
-    const after = cart.afterSale(now, sent);
+    const after = cart.afterSale(now, shown);
     expect(after.lines.map((l) => [l.id, l.quantity])).toEqual([
       [-2, 1],
       [1, 1],
     ]);
     expect(after.counter).toBe(2);
-    expect(cart.afterSale(cart.addPiece([], product(1)), sent)).toEqual({ lines: [], counter: 0 });
+    expect(cart.afterSale(cart.addPiece([], product(1)), shown)).toEqual({ lines: [], counter: 0 });
+  });
+});
+
+describe('price labels', () => {
+  const lamb = product(1, { name: 'Lamb', sell_price: 1400, cost_price: 900, is_weighable: true });
+  const parsley = product(2, { name: 'Parsley', sell_price: 290, is_weighable: true });
+
+  // Labels of 523.50, 999.00 and 8.70 DA: three lines at their printed prices, not one
+  // merged line of 1.087 kg at 1522 DA.
+  it('are a line each at the printed price, and the sale adds up to their sum', () => {
+    let lines = cart.addPriceLabel([], lamb, 523.5);
+    lines = cart.addPriceLabel(lines, parsley, 8.7);
+    lines = cart.addPriceLabel(lines, lamb, 999);
+    const shown = cart.showLines(lines, cart.indexCatalog([lamb, parsley]));
+    expect(
+      shown.map((l) => [l.key, l.name, formatQuantity(l.quantity, true), formatMoney(cart.lineAmount(l))]),
+    ).toEqual([
+      ['label-3', 'Lamb', '0.714 KG', '999 DA'],
+      ['label-2', 'Parsley', '0.030 KG', '8.70 DA'],
+      ['label-1', 'Lamb', '0.374 KG', '523.50 DA'],
+    ]);
+    expect(cart.total(shown)).toBe(1531.2);
+    // What is sent is what the backend records each line's amount from.
+    expect(cart.total(cart.toSaleItems(shown))).toBe(1531.2);
+    expect(cart.toSaleItems(shown).map((i) => [i.product_id, i.sell_price])).toEqual([
+      [1, 1400],
+      [2, 290],
+      [1, 1400],
+    ]);
+  });
+
+  it('keep their price when the catalogue changes, and their quantity against + and -', () => {
+    const lines = cart.addPiece(cart.addPriceLabel([], lamb, 523.5), lamb);
+    const dearer = cart.indexCatalog([{ ...lamb, sell_price: 1600 }]);
+    const [piece, label] = cart.showLines(cart.setQuantity(lines, 'label-1', 5), dearer);
+    expect([piece.key, piece.sell_price, piece.byLabel]).toEqual(['1', 1600, false]);
+    expect([label.key, cart.lineAmount(label), label.byLabel]).toEqual(['label-1', 523.5, true]);
+    expect(cart.addPiece(lines, lamb).map((l) => [cart.lineKey(l), l.quantity])).toEqual([
+      ['1', 2],
+      ['label-1', label.quantity],
+    ]);
+  });
+
+  it('sell a product without a price as one piece at the label’s price', () => {
+    const [line] = cart.showLines(cart.addPriceLabel([], { ...lamb, sell_price: 0 }, 120.456), new Map());
+    expect([line.quantity, line.sell_price, cart.lineAmount(line)]).toEqual([1, 120.46, 120.46]);
+  });
+
+  it('go whole or stay whole, and all go with their product', () => {
+    let lines = cart.addPriceLabel(cart.addPriceLabel([], lamb, 523.5), lamb, 999);
+    lines = cart.addCustom(cart.addPiece(lines, lamb), 0, 'C', 5).lines;
+    const keys = (l: cart.CartLine[]) => l.map(cart.lineKey);
+    expect(keys(cart.reduceLine(lines, 'label-2', 0.5))).toEqual(['-1', '1', 'label-2', 'label-1']);
+    expect(keys(cart.reduceLine(lines, 'label-2', lines[2]!.quantity))).toEqual(['-1', '1', 'label-1']);
+    expect(keys(cart.removeLine(lines, 1, 'label-1').lines)).toEqual(['-1', '1', 'label-2']);
+    expect(keys(cart.removeProduct(lines, 1))).toEqual(['-1']);
+    // A label scanned while the sale was on its way stays, numbered above the others.
+    const sold = cart.showLines(lines, new Map());
+    const after = cart.afterSale(cart.addPriceLabel(lines, lamb, 10), sold);
+    expect(keys(after.lines)).toEqual(['label-3']);
   });
 });

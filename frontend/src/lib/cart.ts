@@ -2,30 +2,44 @@
 // counter, totals and the stock shortage test. Every function returns new values and
 // leaves its arguments alone.
 
+import { toCentimes } from './format';
+import { quantityForPrice } from './scaleLabel';
 import type { Product, SaleItem } from './types';
 
 // A stored line. A catalogue line keeps the product's fields as they were when it was
 // added, for the rare moment when the catalogue copy no longer holds the product; the
 // copy's current fields win whenever it does. A custom line carries a negative id.
+//
+// A price label's line carries its number among the cart's label lines: it sells the
+// price printed on the label, never merges with the product's other lines, and keeps the
+// price per kilogram it was scanned at, since its quantity was worked back from it.
 export interface CartLine {
   id: number;
   quantity: number;
   isCustom?: true;
+  priceLabel?: number;
   name: string;
   cost_price: number;
   sell_price: number;
   is_weighable?: boolean;
 }
 
-// A line as the cart shows and sells it.
+// A line as the cart shows and sells it. The key tells it from the product's other lines:
+// only price labels make a product more than one line.
 export interface ShownLine {
+  key: string;
   id: number;
   quantity: number;
   isCustom: boolean;
+  byLabel: boolean;
   name: string;
   cost_price: number;
   sell_price: number;
   is_weighable: boolean;
+}
+
+export function lineKey(line: Pick<CartLine, 'id' | 'priceLabel'>): string {
+  return line.priceLabel === undefined ? String(line.id) : `label-${line.priceLabel}`;
 }
 
 export const WEIGHT_STEP_FLOOR = 0.001;
@@ -39,13 +53,16 @@ export function indexCatalog(products: readonly Product[]): CatalogIndex {
 export function showLine(line: CartLine, catalog: CatalogIndex): ShownLine {
   const product = line.isCustom ? undefined : catalog.get(line.id);
   const source = product ?? line;
+  const byLabel = line.priceLabel !== undefined;
   return {
+    key: lineKey(line),
     id: line.id,
     quantity: line.quantity,
     isCustom: line.isCustom === true,
+    byLabel,
     name: source.name,
     cost_price: source.cost_price,
-    sell_price: source.sell_price,
+    sell_price: byLabel ? line.sell_price : source.sell_price,
     is_weighable: !line.isCustom && (source.is_weighable ?? false),
   };
 }
@@ -54,12 +71,17 @@ export function showLines(lines: readonly CartLine[], catalog: CatalogIndex): Sh
   return lines.map((line) => showLine(line, catalog));
 }
 
-export function total(lines: readonly { sell_price: number; quantity: number }[]): number {
-  return lines.reduce((sum, line) => sum + line.sell_price * line.quantity, 0);
+type Priced = { sell_price: number; quantity: number };
+
+// A line's amount to the centime, as the backend records and the receipt prints it.
+export function lineAmount(line: Priced): number {
+  return toCentimes(line.quantity * line.sell_price);
 }
 
-export function lineAmount(line: ShownLine): number {
-  return line.sell_price * line.quantity;
+// The sale's total as the backend records it: its lines' amounts, each to the centime,
+// added up in the order they are sent.
+export function total(lines: readonly Priced[]): number {
+  return toCentimes(lines.reduce((sum, line) => sum + lineAmount(line), 0));
 }
 
 function lineOf(product: Product, quantity: number): CartLine {
@@ -80,7 +102,7 @@ function raise(
   product: Product,
   change: (old: number | null) => number,
 ): CartLine[] {
-  const existing = lines.find((l) => l.id === product.id);
+  const existing = lines.find((l) => l.id === product.id && l.priceLabel === undefined);
   const rest = lines.filter((l) => l !== existing);
   const quantity = change(existing ? existing.quantity : null);
   return [existing ? { ...existing, quantity } : lineOf(product, quantity), ...rest];
@@ -100,6 +122,21 @@ export function addWeight(
   replace: boolean,
 ): CartLine[] {
   return raise(lines, product, (old) => (old === null || replace ? kilograms : old + kilograms));
+}
+
+// A price label's line, new at the top: the label's price to the centime, sold as a
+// quantity of the product worked back from its price, so that the stock moves by about
+// what was weighed. A product without a price sells the label as one piece at its price.
+export function addPriceLabel(lines: readonly CartLine[], product: Product, price: number): CartLine[] {
+  const amount = toCentimes(price);
+  const perKilogram = product.sell_price > 0;
+  const number = lines.reduce((max, l) => Math.max(max, l.priceLabel ?? 0), 0) + 1;
+  const line: CartLine = {
+    ...lineOf(product, perKilogram ? quantityForPrice(amount, product.sell_price) : 1),
+    priceLabel: number,
+    sell_price: perKilogram ? product.sell_price : amount,
+  };
+  return [line, ...lines];
 }
 
 export interface CustomResult {
@@ -126,8 +163,9 @@ export function addCustom(
   return { lines: [line, ...lines], counter: n, id: -n };
 }
 
-export function setQuantity(lines: readonly CartLine[], id: number, quantity: number): CartLine[] {
-  return lines.map((l) => (l.id === id ? { ...l, quantity } : l));
+// A price label's line keeps its quantity: its amount is the label's.
+export function setQuantity(lines: readonly CartLine[], key: string, quantity: number): CartLine[] {
+  return lines.map((l) => (lineKey(l) === key && l.priceLabel === undefined ? { ...l, quantity } : l));
 }
 
 // The quantity after a step of +1 or -1, never below the line's minimum.
@@ -141,29 +179,43 @@ export interface RemoveResult {
 }
 
 // Removing the newest custom line gives its number back to the counter.
-export function removeLine(lines: readonly CartLine[], counter: number, id: number): RemoveResult {
+export function removeLine(lines: readonly CartLine[], counter: number, key: string): RemoveResult {
+  const line = lines.find((l) => lineKey(l) === key);
   return {
-    lines: lines.filter((l) => l.id !== id),
-    counter: counter > 0 && id === -counter ? counter - 1 : counter,
+    lines: lines.filter((l) => l !== line),
+    counter: line && counter > 0 && line.id === -counter ? counter - 1 : counter,
   };
 }
 
-// Takes a declared or sold quantity off a product's line; a line left at 0 or below
-// goes. A difference smaller than a gram counts as nothing left.
-export function reduceLine(lines: readonly CartLine[], id: number, quantity: number): CartLine[] {
+// Takes a declared or sold quantity off a line; a line left at 0 or below goes. A
+// difference smaller than a gram counts as nothing left. A price label's line goes whole
+// or stays whole: part of it would no longer be the label's price.
+export function reduceLine(lines: readonly CartLine[], key: string, quantity: number): CartLine[] {
   return lines.flatMap((l) => {
-    if (l.id !== id) return [l];
+    if (lineKey(l) !== key) return [l];
     const left = l.quantity - quantity;
-    return left > 1e-9 ? [{ ...l, quantity: left }] : [];
+    if (left <= 1e-9) return [];
+    return l.priceLabel === undefined ? [{ ...l, quantity: left }] : [l];
   });
+}
+
+// A product gone from the catalogue takes all its lines with it.
+export function removeProduct(lines: readonly CartLine[], id: number): CartLine[] {
+  return lines.filter((l) => l.isCustom || l.id !== id);
+}
+
+// A line as sent: which line, and how much of it.
+export interface SoldLine {
+  key: string;
+  quantity: number;
 }
 
 // What stays after a sale of `sold` succeeded: lines added or raised while the sale
 // was on its way keep what was not sold. The counter continues above the custom lines
 // that stay, so that no two custom lines can share a number.
-export function afterSale(lines: readonly CartLine[], sold: readonly SaleItem[]): RemoveResult {
+export function afterSale(lines: readonly CartLine[], sold: readonly SoldLine[]): RemoveResult {
   let left = [...lines];
-  for (const item of sold) left = reduceLine(left, item.product_id, item.quantity);
+  for (const line of sold) left = reduceLine(left, line.key, line.quantity);
   const counter = left.reduce((max, l) => (l.isCustom ? Math.max(max, -l.id) : max), 0);
   return { lines: left, counter };
 }

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { formatAmount, formatMoney, formatPrice, formatQuantity, roundHalfAway } from './format';
+import { formatMoney, formatPrice, formatQuantity, roundHalfAway } from './format';
 
 describe('formatting', () => {
   it.each([
@@ -14,21 +14,13 @@ describe('formatting', () => {
   });
 
   it.each([
-    [1234.5, '1235 DA'],
-    [-300, '-300 DA'],
-    [-0.3, '0 DA'],
-    [-1.4210854715202004e-14, '0 DA'],
-    [0, '0 DA'],
-  ])('writes the amount %d as %s', (value, expected) => {
-    expect(formatAmount(value)).toBe(expected);
-  });
-
-  it.each([
     [120, '120 DA'],
-    [99.5, '99.5 DA'],
+    [99.5, '99.50 DA'],
     [12.25, '12.25 DA'],
     [0, '0 DA'],
-    [1234567.5, '1234567.5 DA'],
+    [1234567.5, '1234567.50 DA'],
+    // Finer than a centime: as typed, never another price.
+    [12.345, '12.345 DA'],
   ])('writes the price %d as %s', (value, expected) => {
     expect(formatPrice(value)).toBe(expected);
   });
@@ -37,6 +29,10 @@ describe('formatting', () => {
     [1540.1000000000001, '1540.10 DA'],
     [0.09999999999990905, '0.10 DA'],
     [1540, '1540 DA'],
+    [220.25, '220.25 DA'],
+    [465.5, '465.50 DA'],
+    [835.75, '835.75 DA'],
+    [1234.5, '1234.50 DA'],
     [99.60000000000001, '99.60 DA'],
     [0.004, '0 DA'],
     [-1.4210854715202004e-14, '0 DA'],

@@ -5,19 +5,15 @@ export function roundHalfAway(value: number): number {
   return Math.sign(value) * Math.round(Math.abs(value));
 }
 
-// An amount in whole dinars, as the total button and the line amounts show it.
-export function formatAmount(value: number): string {
-  return `${roundHalfAway(value)} DA`;
-}
-
 // An amount rounded to the centime; float noise (1540.1000000000001) goes.
 export function toCentimes(value: number): number {
   const centimes = roundHalfAway(value * 100) / 100;
   return centimes === 0 ? 0 : centimes;
 }
 
-// An amount of money owed or paid: whole dinars when whole, otherwise with its two
-// decimals, so that a balance of 0.10 never reads as a settled "0 DA".
+// Money as the till, its receipts and its sheets show it: whole dinars when whole,
+// otherwise with its two decimals, so that a line of 220.25 never reads as "220 DA" and a
+// balance of 0.10 never as a settled "0 DA".
 export function formatMoney(value: number): string {
   return `${moneyNumber(value)} DA`;
 }
@@ -40,7 +36,9 @@ export function formatQuantity(quantity: number, weighable: boolean): string {
   return weighable ? `${text} KG` : text;
 }
 
-// A price as typed: the shortest decimal text that reads back as the same number.
+// A price as money; one typed finer than the centime keeps its decimals rather than
+// showing another price.
 export function formatPrice(value: number | null | undefined): string {
-  return `${value ?? 0} DA`;
+  const price = value ?? 0;
+  return toCentimes(price) === price ? formatMoney(price) : `${price} DA`;
 }

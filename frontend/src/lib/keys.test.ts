@@ -40,6 +40,8 @@ function harness(
     openCash: record('cash'),
     offerUndo: record('undo'),
     printOfferedReceipt: record('receipt'),
+    sellOnCredit: record('credit'),
+    emptyCart: record('empty'),
     cartFieldDialogOpen: () => false,
     editorScanOpen: () => false,
     editorBarcode: record('editor'),
@@ -177,6 +179,10 @@ describe('shortcuts', () => {
     ['F1', 'stock', true, []],
     ['F4', 'cart', true, ['receipt']],
     ['F4', 'statistics', true, []],
+    ['F8', 'cart', true, ['credit']],
+    ['F8', 'stock', true, []],
+    ['F9', 'cart', true, ['empty']],
+    ['F9', 'clients', true, []],
     ['F11', 'stock', true, ['fullscreen']],
     ['Tab', 'cart', true, []],
   ] as const)('%j in %s', (key, view, prevented, calls) => {
@@ -234,6 +240,8 @@ describe('shortcuts', () => {
       ['F2', 'F2'],
       ['F3', 'F3'],
       ['F4', 'F4'],
+      ['F8', 'F8'],
+      ['F9', 'F9'],
     ]) {
       expect(h.press(key!, code)).toBe(true);
       h.clock.advance(500);

@@ -64,8 +64,8 @@ describe('saleReceipt', () => {
       ],
     },
     {
-      // A weight reads with its three decimals and KG; a price with centimes keeps them;
-      // the total is rounded to the dinar like the till's total.
+      // A weight reads with its three decimals and KG; prices and amounts with centimes
+      // keep them, as recorded.
       name: 'a weighed line and a whole-kilogram weight, in French, without shop lines',
       sale: {
         number: 7,
@@ -79,9 +79,9 @@ describe('saleReceipt', () => {
         '---',
         // Rung up first, printed first: the sale's lines come newest first.
         'Sucre: 1 KG × 95 DA = 95 DA',
-        'Lentilles: 0.750 KG × 420.50 DA = 315 DA',
+        'Lentilles: 0.750 KG × 420.50 DA = 315.38 DA',
         '---',
-        'TOTAL Total | 410 DA',
+        'TOTAL Total | 410.38 DA',
       ],
     },
     {
@@ -126,6 +126,84 @@ describe('saleReceipt', () => {
       ],
     },
   ];
+
+  // Each printed amount is the recorded one to the centime: a line's amount as the backend
+  // counts it, their sum as its total, whatever float noise the products leave.
+  const label = (quantity: number, sell_price: number, name = 'Lamb') => ({
+    product_id: 3,
+    name,
+    quantity,
+    cost_price: 900,
+    sell_price,
+    weighable: true,
+  });
+  cases.push(
+    {
+      name: 'amounts with centimes, with the cash handed over and the change',
+      sale: {
+        number: 8,
+        date: '2025-06-01 10:30:00',
+        items: [
+          { ...milk, name: 'Miel', quantity: 1, sell_price: 465.5 },
+          { ...milk, name: 'Dattes', quantity: 1, sell_price: 220.25 },
+        ],
+        paid: { received: 1000, change: 314.25 },
+      },
+      lang: 'en',
+      shop: { header: [], footer: [] },
+      expected: [
+        'Sale No. 8 | 01/06/2025 10:30',
+        '---',
+        'Dattes: 1 × 220.25 DA = 220.25 DA',
+        'Miel: 1 × 465.50 DA = 465.50 DA',
+        '---',
+        'TOTAL Total | 685.75 DA',
+        'Cash received | 1000 DA',
+        'Change | 314.25 DA',
+      ],
+    },
+    {
+      // The weights the cart works back from labels of 523.50, 8.70 and 999 DA.
+      name: 'price labels at their printed prices, in French',
+      sale: {
+        number: 9,
+        date: '2025-06-01 10:30:00',
+        items: [label(0.71357, 1400), label(0.03, 290, 'Persil'), label(0.37393, 1400)],
+      },
+      lang: 'fr',
+      shop: { header: [], footer: [] },
+      expected: [
+        'Vente n° 9 | 01/06/2025 10:30',
+        '---',
+        'Lamb: 0.374 KG × 1400 DA = 523.50 DA',
+        'Persil: 0.030 KG × 290 DA = 8.70 DA',
+        'Lamb: 0.714 KG × 1400 DA = 999 DA',
+        '---',
+        'TOTAL Total | 1531.20 DA',
+      ],
+    },
+    {
+      name: 'a reprint prints the total recorded; a debt sale no cash',
+      sale: {
+        number: 10,
+        date: '2025-06-01 10:30:00',
+        items: [{ ...milk, quantity: 3, sell_price: 33.3 }],
+        total: 99.89999999999999,
+        client: { name: 'Karim' },
+        paid: { received: 100, change: 0.1 },
+      },
+      lang: 'en',
+      shop: { header: [], footer: [] },
+      expected: [
+        'Sale No. 10 | 01/06/2025 10:30',
+        '---',
+        'Lait Candia 1L: 3 × 33.30 DA = 99.90 DA',
+        '---',
+        'TOTAL Total | 99.90 DA',
+        'Client | Karim',
+      ],
+    },
+  );
 
   it.each(cases)('$name', ({ sale, lang, expected, ...rest }) => {
     expect(lines(saleReceipt(sale, rest.shop ?? shop, lang))).toEqual(expected);

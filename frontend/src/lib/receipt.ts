@@ -1,7 +1,9 @@
 // What a receipt says, as blocks of text for the drawing in receiptCanvas: a sale's
 // receipt, a client's statement and the test receipt. Amounts read as on screen.
 
-import { formatAmount, formatMoney, formatQuantity, isolated, roundHalfAway } from './format';
+import { lineAmount, total } from './cart';
+import type { CashPaid } from './change';
+import { formatMoney, formatQuantity, isolated } from './format';
 import { translate } from './i18n';
 import type { TextKey } from './messages';
 import { dayCloseLines, dayText } from './dayClose';
@@ -20,7 +22,8 @@ export type ReceiptBlock =
   | { kind: 'rule' };
 
 // Amounts, dates and quantities go in isolates (format's `isolated`), so that an Arabic
-// line keeps each of them in its own left-to-right order.
+// line keeps each of them in its own left-to-right order. Every amount is money to the
+// centime, as recorded: a line's quantity × price to the centime, and their sum.
 export interface Receipt {
   rtl: boolean;
   blocks: ReceiptBlock[];
@@ -46,6 +49,11 @@ export interface SaleReceiptInput {
   client?: { name: string; balance?: number } | null;
   // A reprint says so, so that it is not taken for a second sale.
   copy?: boolean;
+  // The total as the backend recorded it, when known; the lines' sum otherwise, which
+  // the backend records in the same way.
+  total?: number;
+  // A cash sale's cash handed over and change given, when the cashier typed the cash.
+  paid?: CashPaid | null;
 }
 
 // A moment in the page's local time, written as the backend writes its dates.
@@ -86,13 +94,12 @@ function itemBlock(item: ReceiptItem): ReceiptBlock {
     kind: 'item',
     name: item.name,
     detail: isolated(`${quantity} × ${formatMoney(item.sell_price)}`),
-    amount: isolated(formatAmount(item.quantity * item.sell_price)),
+    amount: isolated(formatMoney(lineAmount(item))),
   };
 }
 
 export function saleReceipt(sale: SaleReceiptInput, shop: ReceiptShop, lang: string): Receipt {
   const t = texts(lang);
-  const total = sale.items.reduce((sum, i) => sum + i.quantity * i.sell_price, 0);
   const blocks: ReceiptBlock[] = [
     ...header(shop),
     {
@@ -104,7 +111,14 @@ export function saleReceipt(sale: SaleReceiptInput, shop: ReceiptShop, lang: str
   if (sale.copy) blocks.push({ kind: 'centre', text: t('receipt_copy'), strong: true });
   // The cart and the stored sale list the newest line first; paper reads as it was rung up.
   blocks.push({ kind: 'rule' }, ...[...sale.items].reverse().map(itemBlock), { kind: 'rule' });
-  blocks.push({ kind: 'total', label: t('total'), amount: isolated(formatAmount(roundHalfAway(total))) });
+  const amount = sale.total ?? total(sale.items);
+  blocks.push({ kind: 'total', label: t('total'), amount: isolated(formatMoney(amount)) });
+  if (sale.paid && !sale.client) {
+    blocks.push(
+      { kind: 'pair', start: t('cash_received'), end: isolated(formatMoney(sale.paid.received)) },
+      { kind: 'pair', start: t('change_to_give'), end: isolated(formatMoney(sale.paid.change)) },
+    );
+  }
   if (sale.client) {
     blocks.push({ kind: 'pair', start: t('receipt_client'), end: sale.client.name });
     if (sale.client.balance !== undefined) {

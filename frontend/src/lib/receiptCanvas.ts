@@ -3,6 +3,7 @@
 // orders right-to-left lines, which the printers' own fonts cannot; raster.ts then
 // reduces the drawing to one bit a dot.
 
+import { textDirection } from './direction';
 import { threshold, toRaster, type RasterImage } from './raster';
 import type { Receipt, ReceiptBlock } from './receipt';
 
@@ -17,12 +18,16 @@ const GAP = 16;
 const TAIL = 24;
 
 type Align = 'start' | 'end' | 'center';
+type Direction = 'ltr' | 'rtl';
 
 interface Run {
   text: string;
   font: string;
   align: Align;
   y: number;
+  // The direction of the text the run is part of: a name wrapped over several lines is
+  // laid out in the direction of its first letter, not of each line's.
+  direction: Direction;
 }
 
 interface Drawing {
@@ -79,17 +84,22 @@ function layout(
   blocks: readonly ReceiptBlock[],
   width: number,
   face: string,
+  rtl: boolean,
 ): Drawing {
   const room = width - 2 * MARGIN;
   const runs: Run[] = [];
   const rules: number[] = [];
   let y = MARGIN;
+  // Each text in its own direction, as the screen's dir="auto" lays it out; one without a
+  // letter takes the receipt's.
+  const directionOf = (text: string): Direction => textDirection(text) ?? (rtl ? 'rtl' : 'ltr');
 
   const put = (text: string, size: number, bold: boolean, align: Align) => {
     const font = fontOf(size, bold, face);
     ctx.font = font;
+    const direction = directionOf(text);
     for (const line of wrap(ctx, text, room)) {
-      runs.push({ text: line, font, align, y: y + (size * LINE_HEIGHT) / 2 });
+      runs.push({ text: line, font, align, y: y + (size * LINE_HEIGHT) / 2, direction });
       y += size * LINE_HEIGHT;
     }
   };
@@ -101,8 +111,8 @@ function layout(
     if (together && start !== '') {
       const middle = y + (size * LINE_HEIGHT) / 2;
       runs.push(
-        { text: start, font, align: 'start', y: middle },
-        { text: end, font, align: 'end', y: middle },
+        { text: start, font, align: 'start', y: middle, direction: directionOf(start) },
+        { text: end, font, align: 'end', y: middle, direction: directionOf(end) },
       );
       y += size * LINE_HEIGHT;
       return;
@@ -157,7 +167,7 @@ export async function drawReceipt(receipt: Receipt, width: number): Promise<HTML
   canvas.width = width;
   const measuring = canvas.getContext('2d')!;
   measuring.direction = receipt.rtl ? 'rtl' : 'ltr';
-  const drawing = layout(measuring, receipt.blocks, width, face);
+  const drawing = layout(measuring, receipt.blocks, width, face, receipt.rtl);
 
   // Setting the height clears the canvas and its settings.
   canvas.height = drawing.height;
@@ -187,21 +197,26 @@ export function runPieces(text: string): { text: string; ltr: boolean }[] {
   return pieces;
 }
 
-// Draws the pieces side by side in visual order, each in its own direction. Some engines'
-// canvases (WebKitGTK's) ignore the isolate marks and would print "DA 65" for "65 DA" in
-// an Arabic line, so the isolation is done here rather than left to the engine.
+// Draws the pieces side by side in visual order, each in its own direction: the isolated
+// ones left to right, the rest in the run's. Some engines' canvases (WebKitGTK's) ignore
+// the isolate marks and would print "DA 65" for "65 DA" in an Arabic line, so the
+// isolation is done here rather than left to the engine; the canvas's direction, which
+// both engines follow, orders the letters within a piece. The receipt's direction places
+// the run (start is the right on an Arabic receipt), the run's own orders its pieces.
 function drawRun(ctx: CanvasRenderingContext2D, run: Run, width: number, rtl: boolean): void {
   const pieces = runPieces(run.text).map((piece) => {
-    ctx.direction = piece.ltr || !rtl ? 'ltr' : 'rtl';
-    return { ...piece, width: ctx.measureText(piece.text).width };
+    const direction: Direction = piece.ltr ? 'ltr' : run.direction;
+    ctx.direction = direction;
+    return { ...piece, direction, width: ctx.measureText(piece.text).width };
   });
   const total = pieces.reduce((sum, piece) => sum + piece.width, 0);
   const towardsLeft = (run.align === 'start') !== rtl;
   let x = run.align === 'center' ? (width - total) / 2 : towardsLeft ? MARGIN : width - MARGIN - total;
-  for (const piece of rtl ? pieces.reverse() : pieces) {
-    ctx.direction = piece.ltr || !rtl ? 'ltr' : 'rtl';
-    ctx.textAlign = piece.ltr || !rtl ? 'left' : 'right';
-    ctx.fillText(piece.text, piece.ltr || !rtl ? x : x + piece.width, run.y);
+  for (const piece of run.direction === 'rtl' ? pieces.reverse() : pieces) {
+    const ltr = piece.direction === 'ltr';
+    ctx.direction = piece.direction;
+    ctx.textAlign = ltr ? 'left' : 'right';
+    ctx.fillText(piece.text, ltr ? x : x + piece.width, run.y);
     x += piece.width;
   }
 }

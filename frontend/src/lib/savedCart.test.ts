@@ -27,6 +27,9 @@ const cart: SavedCart = {
   lines: [
     { id: 4, quantity: 1.1, name: 'Viande', cost_price: 1000, sell_price: 1400, is_weighable: true },
     { id: -1, quantity: 2, isCustom: true, name: 'Custom #1', cost_price: 0, sell_price: 50 },
+    // Two price labels of the product above: lines of their own.
+    { id: 4, priceLabel: 1, quantity: 0.37393, name: 'Viande', cost_price: 1000, sell_price: 1400 },
+    { id: 4, priceLabel: 2, quantity: 0.71357, name: 'Viande', cost_price: 1000, sell_price: 1400 },
   ],
   counter: 1,
   sending: false,
@@ -58,13 +61,26 @@ describe('the kept cart', () => {
     ['no lines', JSON.stringify({ ...cart, lines: [] })],
     ['a line without a price', JSON.stringify({ ...cart, lines: [{ id: 1, quantity: 1, name: 'x' }] })],
     ['a line at zero', JSON.stringify({ ...cart, lines: [{ ...cart.lines[0], quantity: 0 }] })],
+    ['a label numbered 0', JSON.stringify({ ...cart, lines: [{ ...cart.lines[2], priceLabel: 0 }] })],
+    ['a label numbered "1"', JSON.stringify({ ...cart, lines: [{ ...cart.lines[2], priceLabel: '1' }] })],
+    ['two labels of one number', JSON.stringify({ ...cart, lines: [cart.lines[2], cart.lines[2]] })],
     ['a list', '[]'],
   ])('offers nothing for %s', (_, text) => {
     expect(readCart(store(text === undefined ? {} : { openCart: text }))).toBeNull();
   });
 
-  it('totals at the kept prices', () => {
-    expect(keptTotal(cart)).toBeCloseTo(1640);
+  it('totals at the kept prices, each label at its price', () => {
+    expect(keptTotal(cart)).toBe(1540 + 100 + 523.5 + 999);
+  });
+
+  // A cart kept by a version before price labels reads as it always did.
+  it('reads a cart kept before price labels', () => {
+    const older = {
+      saleId: 'b2',
+      lines: [{ id: 7, quantity: 3, name: 'Lait', cost_price: 60, sell_price: 80 }],
+      counter: 0,
+    };
+    expect(readCart(store({ openCart: JSON.stringify(older) }))).toEqual({ ...older, sending: false });
   });
 
   it('makes 32-digit hex sale ids, a new one each time', () => {

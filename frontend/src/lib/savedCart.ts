@@ -3,7 +3,7 @@
 // after a restart keeps its id, so that the same sale can be recognised if it reaches
 // the backend twice.
 
-import { showLines, total, type CartLine } from './cart';
+import { lineKey, showLines, total, type CartLine } from './cart';
 import type { PreferenceStore } from './preferences';
 
 export interface CartStore extends PreferenceStore {
@@ -37,7 +37,8 @@ function isLine(value: unknown): value is CartLine {
     line.quantity > 0 &&
     typeof line.name === 'string' &&
     typeof line.cost_price === 'number' &&
-    typeof line.sell_price === 'number'
+    typeof line.sell_price === 'number' &&
+    (line.priceLabel === undefined || (Number.isInteger(line.priceLabel) && (line.priceLabel as number) > 0))
   );
 }
 
@@ -56,6 +57,8 @@ export function readCart(store: PreferenceStore): SavedCart | null {
   const lines = saved.lines;
   if (typeof saved.saleId !== 'string' || saved.saleId === '') return null;
   if (!Array.isArray(lines) || lines.length === 0 || !lines.every(isLine)) return null;
+  // Two lines under one key would be one line to every rule of the cart.
+  if (new Set(lines.map(lineKey)).size !== lines.length) return null;
   const counter = Number.isInteger(saved.counter) ? (saved.counter as number) : 0;
   return { saleId: saved.saleId, lines, counter, sending: saved.sending === true };
 }

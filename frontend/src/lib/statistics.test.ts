@@ -46,15 +46,15 @@ describe('statistics cards', () => {
       'a sale of 0.5 kg at 999',
       row({ total_price: 499.5, total_profit: 50 }),
       item(0.5, 900, 999),
-      '500 DA',
-      { label: 'total', text: '500 DA', error: false },
+      '499.50 DA',
+      { label: 'total', text: '499.50 DA', error: false },
     ],
     [
       'a sale of 3 at 33.3',
       row({ total_price: 99.89999999999999 }),
       item(3, 30, 33.3),
-      '100 DA',
-      { label: 'total', text: '100 DA', error: false },
+      '99.90 DA',
+      { label: 'total', text: '99.90 DA', error: false },
     ],
   ])('%s', (_, sale, line, amount, total) => {
     expect(itemAmount(rowKind(sale), line)).toBe(amount);
@@ -81,7 +81,7 @@ describe('summary cards', () => {
       { total_sales: 3, total_revenue: 1234.5, total_profit: 0 },
       [
         ['sales', '3', ''],
-        ['revenue', '1235 DA', ''],
+        ['revenue', '1234.50 DA', ''],
         ['profit', '0 DA', 'text-success'],
       ],
     ],
@@ -90,7 +90,7 @@ describe('summary cards', () => {
       [
         ['sales', '0', ''],
         ['revenue', '-160 DA', 'color-error'],
-        ['profit', '-181 DA', 'color-error'],
+        ['profit', '-180.50 DA', 'color-error'],
       ],
     ],
     [

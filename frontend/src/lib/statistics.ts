@@ -1,7 +1,8 @@
 // What the statistics cards say: each row's kind, its item amounts, its total and its
 // date, and the totals at the top.
 
-import { formatAmount, roundHalfAway } from './format';
+import { lineAmount } from './cart';
+import { formatMoney, toCentimes } from './format';
 import type { MessageKey } from './messages';
 import type { Sale, SaleItem } from './types';
 
@@ -26,7 +27,7 @@ export function rowKind(row: Sale): RowKind {
 // take money away and read with a minus.
 export function itemAmount(kind: RowKind, item: SaleItem): string {
   const price = kind === 'damage' ? item.cost_price : item.sell_price;
-  const amount = formatAmount(price * item.quantity);
+  const amount = formatMoney(lineAmount({ quantity: item.quantity, sell_price: price }));
   return kind === 'sale' ? amount : `-${amount}`;
 }
 
@@ -39,11 +40,11 @@ export interface RowTotal {
 export function rowTotal(row: Sale): RowTotal {
   switch (rowKind(row)) {
     case 'damage':
-      return { label: 'loss', text: `-${formatAmount(Math.abs(row.total_profit ?? 0))}`, error: true };
+      return { label: 'loss', text: `-${formatMoney(Math.abs(row.total_profit ?? 0))}`, error: true };
     case 'return':
-      return { label: 'refund', text: `-${formatAmount(row.total_price ?? 0)}`, error: true };
+      return { label: 'refund', text: `-${formatMoney(row.total_price ?? 0)}`, error: true };
     case 'sale':
-      return { label: 'total', text: formatAmount(row.total_price ?? 0), error: false };
+      return { label: 'total', text: formatMoney(row.total_price ?? 0), error: false };
   }
 }
 
@@ -72,13 +73,13 @@ export function summaryCards(totals: {
     { label: 'sales', value: String(totals.total_sales ?? 0), className: '' },
     {
       label: 'revenue',
-      value: formatAmount(revenue),
-      className: roundHalfAway(revenue) < 0 ? 'color-error' : '',
+      value: formatMoney(revenue),
+      className: toCentimes(revenue) < 0 ? 'color-error' : '',
     },
     {
       label: 'profit',
-      value: formatAmount(profit),
-      className: roundHalfAway(profit) < 0 ? 'color-error' : 'text-success',
+      value: formatMoney(profit),
+      className: toCentimes(profit) < 0 ? 'color-error' : 'text-success',
     },
   ];
 }

@@ -3,6 +3,7 @@
 
 import { backend, errorText } from '../lib/api';
 import * as rules from '../lib/cart';
+import { cashPaid, type CashPaid } from '../lib/change';
 import type { CartLine, ShownLine } from '../lib/cart';
 import type { Translate } from '../lib/i18n';
 import { OneAtATime } from '../lib/oneAtATime';
@@ -54,7 +55,15 @@ export interface CartDeps {
   alert(text: string): void;
   // A sale went through: the cashier hears it, may take it back for a while, and gets
   // its receipt. `number` is the stored sale's id.
-  sold(sale: { saleId: string; total: number; clientId: number; number: number; items: ReceiptItem[] }): void;
+  // `paid` is the cash handed over for it and the change, when the cashier typed them.
+  sold(sale: {
+    saleId: string;
+    total: number;
+    clientId: number;
+    number: number;
+    items: ReceiptItem[];
+    paid: CashPaid | null;
+  }): void;
   // Where the open cart is kept between runs of the page.
   store: CartStore;
   // A client made from the debt sale's picker; null when it could not be made.
@@ -63,10 +72,11 @@ export interface CartDeps {
 
 export class CartState {
   lines = $state<CartLine[]>([]);
-  selectedId = $state<number | null>(null);
+  // The selected line's key (lib/cart's lineKey).
+  selectedKey = $state<string | null>(null);
   customCounter = $state(0);
 
-  quantityDialog = $state<{ id: number; name: string; text: string } | null>(null);
+  quantityDialog = $state<{ key: string; name: string; text: string } | null>(null);
   weightDialog = $state<WeightDialog | null>(null);
   customDialog = $state<{ price: string } | null>(null);
   stockWarning = $state<{ lines: ShownLine[] } | null>(null);
@@ -81,6 +91,11 @@ export class CartState {
   #perhapsSold: CartLine[] | null = null;
   // The cash the client handed over, as typed; null while its field is closed.
   cash = $state<string | null>(null);
+  // The last cash sale's cash and change, shown until the next line comes in: the
+  // cashier counts the change out after the sale has gone through.
+  paid = $state.raw<CashPaid | null>(null);
+  // Emptying a cart of several lines waits for the cashier's yes.
+  emptying = $state(false);
 
   readonly #deps: CartDeps;
   #deleteLockedUntil = 0;
@@ -116,21 +131,28 @@ export class CartState {
     this.customCounter = offered.counter;
     this.saleId = offered.saleId;
     this.#perhapsSold = offered.sending ? offered.lines : null;
-    this.selectedId = null;
+    this.selectedKey = null;
     this.offered = null;
+    this.paid = null;
   };
 
   discardOffered = (): void => {
     this.offered = null;
   };
 
-  shownLine(id: number): ShownLine | undefined {
-    return this.shown.find((l) => l.id === id);
+  shownLine(key: string): ShownLine | undefined {
+    return this.shown.find((l) => l.key === key);
   }
 
-  select = (id: number): void => {
-    this.selectedId = id;
+  select = (key: string): void => {
+    this.selectedKey = key;
   };
+
+  // A line came in: it is selected, and the last sale's change has been counted out.
+  #added(key: string): void {
+    this.selectedKey = key;
+    this.paid = null;
+  }
 
   // A pack's scan brings its count of units; a piece sold by weight asks for the weight.
   add = (product: Product, units = 1): void => {
@@ -139,13 +161,19 @@ export class CartState {
       return;
     }
     this.lines = rules.addPiece(this.lines, product, units);
-    this.selectedId = product.id;
+    this.#added(rules.lineKey(product));
   };
 
-  // A quantity read from a scale's label, in kilograms, added to the product's line.
+  // A quantity read from a scale's weight label, in kilograms, added to the product's line.
   addQuantity = (product: Product, quantity: number): void => {
     this.lines = rules.addWeight(this.lines, product, quantity, false);
-    this.selectedId = product.id;
+    this.#added(rules.lineKey(product));
+  };
+
+  // A scale's price label: a line of its own at the printed price.
+  addPriceLabel = (product: Product, price: number): void => {
+    this.lines = rules.addPriceLabel(this.lines, product, price);
+    this.#added(rules.lineKey(this.lines[0]!));
   };
 
   openWeightFor = (line: ShownLine): void => {
@@ -164,16 +192,18 @@ export class CartState {
     const kilograms = rules.kilogramsFromGrams(dialog.grams);
     if (kilograms === null) return;
     this.lines = rules.addWeight(this.lines, dialog.product, kilograms, dialog.replace);
-    this.selectedId = dialog.product.id;
+    this.#added(rules.lineKey(dialog.product));
     this.weightDialog = null;
   };
 
   openQuantityFor = (line: ShownLine): void => {
-    this.quantityDialog = { id: line.id, name: line.name, text: String(line.quantity) };
+    this.quantityDialog = { key: line.key, name: line.name, text: String(line.quantity) };
   };
 
-  // The quantity button: the weight dialog for goods sold by weight.
+  // The quantity button: the weight dialog for goods sold by weight. A price label's
+  // quantity is the label's.
   openQuantityEditor = (line: ShownLine): void => {
+    if (line.byLabel) return;
     if (line.is_weighable) this.openWeightFor(line);
     else this.openQuantityFor(line);
   };
@@ -181,7 +211,7 @@ export class CartState {
   confirmQuantity = (): void => {
     const dialog = this.quantityDialog;
     if (!dialog) return;
-    this.lines = rules.setQuantity(this.lines, dialog.id, rules.wholeQuantity(dialog.text));
+    this.lines = rules.setQuantity(this.lines, dialog.key, rules.wholeQuantity(dialog.text));
     this.quantityDialog = null;
   };
 
@@ -195,42 +225,79 @@ export class CartState {
     const added = rules.addCustom(this.lines, this.customCounter, this.#deps.t('custom_product'), price);
     this.lines = added.lines;
     this.customCounter = added.counter;
-    this.selectedId = added.id;
+    this.#added(rules.lineKey(added.lines[0]!));
     this.customDialog = null;
   };
 
-  step = (id: number, delta: 1 | -1): void => {
-    const line = this.shownLine(id);
-    if (!line) return;
+  // +1 or -1 on a line; a price label's line keeps the label's quantity and amount.
+  step = (key: string, delta: 1 | -1): void => {
+    const line = this.shownLine(key);
+    if (!line || line.byLabel) return;
     this.lines = rules.setQuantity(
       this.lines,
-      id,
+      key,
       rules.stepQuantity(line.quantity, delta, line.is_weighable),
     );
   };
 
   // A short number ended by Enter sets the selected line's quantity.
   setSelectedFromScan = (text: string): void => {
-    const line = this.selectedId === null ? undefined : this.shownLine(this.selectedId);
+    const line = this.selectedKey === null ? undefined : this.shownLine(this.selectedKey);
     if (!line) return;
     const quantity = rules.quantityFromScan(text, line.is_weighable);
-    if (quantity !== null) this.lines = rules.setQuantity(this.lines, line.id, quantity);
+    if (quantity !== null) this.lines = rules.setQuantity(this.lines, line.key, quantity);
   };
 
-  remove = (id: number, now = Date.now()): void => {
+  remove = (key: string, now = Date.now()): void => {
     if (now < this.#deleteLockedUntil) return;
     this.#deleteLockedUntil = now + DELETE_LOCK_MS;
-    const result = rules.removeLine(this.lines, this.customCounter, id);
+    const result = rules.removeLine(this.lines, this.customCounter, key);
     this.lines = result.lines;
     this.customCounter = result.counter;
-    if (this.selectedId === id) this.selectedId = null;
+    if (this.selectedKey === key) this.selectedKey = null;
   };
 
-  // A damage, a return or a deleted product takes the quantity off the product's line.
-  reduce = (id: number, quantity: number): void => {
-    this.lines = rules.reduceLine(this.lines, id, quantity);
-    if (this.selectedId !== null && !this.lines.some((l) => l.id === this.selectedId)) this.selectedId = null;
+  // A damage or a return takes the quantity off the line it was declared from.
+  reduce = (key: string, quantity: number): void => {
+    this.lines = rules.reduceLine(this.lines, key, quantity);
+    this.#keepSelection();
   };
+
+  // A product deleted from the catalogue leaves the cart, every line of it.
+  removeProduct = (id: number): void => {
+    this.lines = rules.removeProduct(this.lines, id);
+    this.#keepSelection();
+  };
+
+  #keepSelection(): void {
+    if (!this.shown.some((l) => l.key === this.selectedKey)) this.selectedKey = null;
+  }
+
+  // The cart's one action for an abandoned sale: a single line goes at once, more wait
+  // for a yes. The emptied cart is a new sale, with an id of its own.
+  askEmpty = (): void => {
+    if (this.lines.length > 1) this.emptying = true;
+    else if (this.lines.length === 1) this.#empty();
+  };
+
+  confirmEmpty = (): void => {
+    if (!this.emptying) return;
+    this.emptying = false;
+    this.#empty();
+  };
+
+  cancelEmpty = (): void => {
+    this.emptying = false;
+  };
+
+  #empty(): void {
+    this.lines = [];
+    this.customCounter = 0;
+    this.selectedKey = null;
+    this.cash = null;
+    this.#perhapsSold = null;
+    this.saleId = newSaleId();
+  }
 
   finishSale = (): void => {
     if (this.#sale.busy || this.shown.length === 0) return;
@@ -303,10 +370,11 @@ export class CartState {
     if (this.#sale.busy || this.shown.length === 0) return;
     const lines = this.shown;
     const items = rules.toSaleItems(lines);
+    const paid = clientId > 0 ? null : cashPaid(this.cash, rules.total(lines));
     // Written at once, not at the next effect: the window may go any moment now.
     this.#sending = true;
     this.keep();
-    const sold = await this.#send(lines, clientId, this.saleId);
+    const sold = await this.#send(lines, clientId, this.saleId, paid);
     this.#sending = false;
     if (sold === 'recorded_before') {
       this.#takeOffWhatWasSold();
@@ -319,10 +387,11 @@ export class CartState {
     this.#perhapsSold = null;
     this.saleId = newSaleId();
     this.cash = null;
-    const left = rules.afterSale(this.lines, items);
+    this.paid = paid;
+    const left = rules.afterSale(this.lines, lines);
     this.lines = left.lines;
     this.customCounter = left.counter;
-    this.selectedId = null;
+    this.selectedKey = null;
     this.keep();
     await this.#deps.loadProducts(rules.soldProductIds(items));
     if (clientId > 0) await this.#deps.clientCharged(clientId);
@@ -334,11 +403,11 @@ export class CartState {
     const sold = this.#perhapsSold ?? [];
     const left = rules.afterSale(
       this.lines,
-      sold.map((l) => ({ ...l, product_id: l.id })),
+      sold.map((l) => ({ key: rules.lineKey(l), quantity: l.quantity })),
     );
     this.lines = left.lines;
     this.customCounter = left.counter;
-    this.selectedId = null;
+    this.selectedKey = null;
     this.#perhapsSold = null;
     this.saleId = newSaleId();
     this.keep();
@@ -348,8 +417,9 @@ export class CartState {
 
   async #sellOne(line: ShownLine): Promise<void> {
     // One line sold on its own is a sale of its own, not the cart's.
-    if ((await this.#send([line], 0, newSaleId())) !== true) return;
-    this.reduce(line.id, line.quantity);
+    if ((await this.#send([line], 0, newSaleId(), null)) !== true) return;
+    this.paid = null;
+    this.reduce(line.key, line.quantity);
     await this.#deps.loadProducts(rules.soldProductIds([{ product_id: line.id }]));
   }
 
@@ -361,13 +431,14 @@ export class CartState {
     lines: readonly ShownLine[],
     clientId: number,
     saleId: string,
+    paid: CashPaid | null,
   ): Promise<boolean | 'recorded_before'> {
     const items = rules.toSaleItems(lines);
     const sold = await this.#sale.run(async () => {
       try {
         const number = await backend().ProcessSale(items, clientId, saleId);
         const receiptItems = items.map((item, i) => ({ ...item, weighable: lines[i]!.is_weighable }));
-        this.#deps.sold({ saleId, total: rules.total(items), clientId, number, items: receiptItems });
+        this.#deps.sold({ saleId, total: rules.total(items), clientId, number, items: receiptItems, paid });
         return true;
       } catch (error) {
         const text = errorText(error);

@@ -6,7 +6,7 @@ import { menuActions, menuEntries, menuPosition, type MenuAction, type MenuTarge
 import type { KeyContext } from '../lib/keys';
 import type { CartStore } from '../lib/savedCart';
 import { unitsOfCode } from '../lib/packs';
-import { quantityForPrice, readScaleLabel } from '../lib/scaleLabel';
+import { readScaleLabel } from '../lib/scaleLabel';
 import type { Clock } from '../lib/scanBuffer';
 import { Sounds } from '../lib/sounds';
 import type { Product } from '../lib/types';
@@ -84,10 +84,10 @@ export class PageState {
       loadProducts: this.loadProducts,
       clientCharged: this.clients.charged,
       alert,
-      sold: ({ saleId, total, clientId, number, items }) => {
+      sold: ({ saleId, total, clientId, number, items, paid }) => {
         this.sounds.play('sold');
         this.lastSale.record({ saleId, total, clientId });
-        this.printing.sold({ number, clientId, items });
+        this.printing.sold({ number, clientId, items, paid });
       },
       store,
       createClient: this.clients.create,
@@ -101,7 +101,7 @@ export class PageState {
     });
     this.stock = new StockState({
       product: (id) => this.catalog.products.find((p) => p.id === id),
-      cartQuantity: (id) => this.cart.shownLine(id)?.quantity,
+      cartQuantity: (key) => this.cart.shownLine(key)?.quantity,
       reduceCartLine: this.cart.reduce,
       loadCatalog: this.loadCatalog,
       alert,
@@ -110,7 +110,7 @@ export class PageState {
       loadCatalog: this.loadCatalog,
       setView: (view) => (this.view = view),
       // The whole line goes, whatever its quantity, and with it the selection.
-      removeCartLine: (id) => this.cart.reduce(id, Infinity),
+      removeCartLine: this.cart.removeProduct,
       acceptBarcode: this.scanner.accept,
       alert,
     });
@@ -192,7 +192,8 @@ export class PageState {
   };
 
   // A code no product has may be a label scale's: the product is found by its base
-  // code, and the label's weight or price becomes the line's quantity.
+  // code; a weight label adds its weight to the product's line, a price label is a line
+  // of its own at its price.
   lookUpScaleLabel = async (code: string): Promise<void> => {
     const label = readScaleLabel(code, this.scaleLabels.layouts);
     if (!label) {
@@ -211,9 +212,8 @@ export class PageState {
       this.handleOpenEdit(product);
       return;
     }
-    const quantity =
-      label.kind === 'weight' ? label.value : quantityForPrice(label.value, product.sell_price);
-    this.cart.addQuantity(product, quantity);
+    if (label.kind === 'weight') this.cart.addQuantity(product, label.value);
+    else this.cart.addPriceLabel(product, label.value);
   };
 
   // A whole code from the scanner, or typed by hand: refused with the reason, or looked up.
@@ -259,7 +259,7 @@ export class PageState {
       return;
     }
     const record = this.cart.index.get(target.product.id);
-    const line = target.kind === 'cart-line' ? this.cart.shownLine(target.product.id) : undefined;
+    const line = target.kind === 'cart-line' ? this.cart.shownLine(target.product.key) : undefined;
     if (action === 'edit_product') this.handleOpenEdit(record ?? (target.product as Product));
     else if (action === 'add_stock' && record) this.stock.openAddStockDialog(record);
     else if (line && action === 'sell_this_product') this.cart.sellLine(line);
@@ -289,7 +289,7 @@ export class PageState {
       editorScanOpen: () => this.editor.showScanModal,
       editorBarcode: (text) => void this.editor.handleEditorBarcode(text),
       unknownBarcodeOpen: () => this.scanner.unknownCode !== null,
-      hasSelection: () => cart.selectedId !== null,
+      hasSelection: () => cart.selectedKey !== null,
       setSelectedQuantity: cart.setSelectedFromScan,
       invalidBarcodeOpen: () => this.scanner.invalid !== null,
       dismissInvalidBarcode: this.scanner.dismissInvalid,
@@ -299,11 +299,13 @@ export class PageState {
       offerUndo: this.lastSale.offer,
       finishSale: cart.finishSale,
       printOfferedReceipt: this.printing.printOffered,
+      sellOnCredit: cart.debtSale,
+      emptyCart: cart.askEmpty,
       deleteSelected: () => {
-        if (cart.selectedId !== null) cart.remove(cart.selectedId);
+        if (cart.selectedKey !== null) cart.remove(cart.selectedKey);
       },
       stepSelected: (delta) => {
-        if (cart.selectedId !== null) cart.step(cart.selectedId, delta);
+        if (cart.selectedKey !== null) cart.step(cart.selectedKey, delta);
       },
     };
   }

@@ -3,6 +3,7 @@
 // the test receipt, and the message of a print that failed. The rules are in lib/printing.
 
 import { backend, errorText } from '../lib/api';
+import type { CashPaid } from '../lib/change';
 import type { Translate } from '../lib/i18n';
 import type { MessageKey } from '../lib/messages';
 import {
@@ -40,6 +41,8 @@ export interface SoldSale {
   number: number;
   clientId: number;
   items: ReceiptItem[];
+  // The cash handed over and the change, when the cashier typed the cash.
+  paid?: CashPaid | null;
 }
 
 export interface PrintFailure {
@@ -143,7 +146,14 @@ export class PrintingState {
   // A sale of the statistics view, from its card's own data, marked as a copy.
   reprint = (row: Sale): void => {
     const client = row.client_id > 0 ? { name: row.client_name } : null;
-    const sale = { number: row.id, date: row.date, items: row.items ?? [], client, copy: true };
+    const sale = {
+      number: row.id,
+      date: row.date,
+      items: row.items ?? [],
+      client,
+      copy: true,
+      total: row.total_price,
+    };
     this.#print(() => saleReceipt(sale, this.#shop(), this.#deps.lang()), RECEIPT_JOB);
   };
 
@@ -180,7 +190,7 @@ export class PrintingState {
       async () => {
         const client = sale.clientId > 0 ? await this.#debtClient(sale.clientId) : null;
         return saleReceipt(
-          { number: sale.number, date, items: sale.items, client },
+          { number: sale.number, date, items: sale.items, client, paid: sale.paid },
           this.#shop(),
           this.#deps.lang(),
         );

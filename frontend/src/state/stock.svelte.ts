@@ -10,16 +10,16 @@ import type { Product } from '../lib/types';
 export interface StockDeps {
   // The catalogue's current record of a product.
   product(id: number): Product | undefined;
-  // The quantity of the product's cart line, if it has one.
-  cartQuantity(id: number): number | undefined;
-  // A damage or a return takes the quantity off the product's cart line.
-  reduceCartLine(id: number, quantity: number): void;
+  // The quantity of a cart line (by its key, lib/cart's lineKey), if the cart has it.
+  cartQuantity(key: string): number | undefined;
+  // A damage or a return takes the quantity off the cart line it was declared from.
+  reduceCartLine(key: string, quantity: number): void;
   loadCatalog(): Promise<void>;
   alert(text: string): void;
 }
 
 export interface LineDialog {
-  line: { id: number; name: string; is_weighable: boolean; quantity: number };
+  line: { key: string; id: number; name: string; is_weighable: boolean; quantity: number };
   quantity: string;
   reason: string;
 }
@@ -46,7 +46,7 @@ export class StockState {
   };
 
   openReturnDialog = (line: ShownLine): void => {
-    const inCart = this.#deps.cartQuantity(line.id);
+    const inCart = this.#deps.cartQuantity(line.key);
     const quantity = inCart !== undefined ? String(inCart) : line.is_weighable ? '0.001' : '1';
     this.returning = { line: { ...line }, quantity, reason: '' };
   };
@@ -80,7 +80,7 @@ export class StockState {
         this.#deps.alert('Failed to record damage: ' + errorText(error));
         return;
       }
-      this.#deps.reduceCartLine(dialog.line.id, q);
+      this.#deps.reduceCartLine(dialog.line.key, q);
       this.damage = null;
       await this.#deps.loadCatalog();
     });
@@ -97,7 +97,7 @@ export class StockState {
         this.#deps.alert('Failed to record return: ' + errorText(error));
         return;
       }
-      this.#deps.reduceCartLine(dialog.line.id, q);
+      this.#deps.reduceCartLine(dialog.line.key, q);
       this.returning = null;
       await this.#deps.loadCatalog();
     });

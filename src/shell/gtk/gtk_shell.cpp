@@ -9,6 +9,7 @@
 #include "bridge/bridge_script.hpp"
 #include "desktop_id.hpp"
 #include "shell/gtk/downloads.hpp"
+#include "shell/gtk/page_printing.hpp"
 #include "shell/page_files.hpp"
 #include "shell/shell.hpp"
 
@@ -219,6 +220,7 @@ WebKitWebView* make_web_view(ShellState& state, const WindowOptions& options) {
   webkit_user_content_manager_add_script(content, user_script);
   webkit_user_script_unref(user_script);
 
+  print_pages_on_a4(view, state.window);
   g_signal_connect(view, "context-menu", G_CALLBACK(+[]() -> gboolean { return TRUE; }), nullptr);
   g_signal_connect(view, "decide-policy", G_CALLBACK(decide_policy), nullptr);
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), &state);

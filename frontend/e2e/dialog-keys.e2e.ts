@@ -41,7 +41,7 @@ test('Space, +, -, Delete, F-keys and Ctrl + Z behind a dialog leave the cart an
   await expect(page.locator('.cart-row-wrapper.active')).toContainText(bread.name);
 
   const openers: [string, () => Promise<void>][] = [
-    ['invalid barcode', () => scan(page, '12345')],
+    ['invalid barcode', () => scan(page, '12345678')],
     ['unknown barcode', () => scan(page, ean(uniqueCode().slice(0, 12)))],
     ['settings', () => page.keyboard.press('Control+Comma')],
     ['stock warning', () => page.keyboard.press('Space')],
@@ -63,7 +63,7 @@ test('Space, +, -, Delete, F-keys and Ctrl + Z behind a dialog leave the cart an
   expect(await stockOf(page, milk.id)).toBe(0);
 
   // Space on the dialog's own focused button still presses it.
-  await scan(page, '12345');
+  await scan(page, '12345678');
   await expect(overlay(page)).toHaveCount(1);
   await page.locator('.modal-overlay button.btn-primary').focus();
   await page.keyboard.press('Space');

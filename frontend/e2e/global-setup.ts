@@ -1,13 +1,15 @@
 import { spawn, spawnSync } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
+import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { randomBytes } from 'node:crypto';
 
 // Starts tallyforge-devserver on a free port with a fresh store, for the whole run.
 export default async function globalSetup(): Promise<() => Promise<void>> {
   const binary =
-    process.env.TALLYFORGE_DEVSERVER_BIN ?? resolve(__dirname, '../../build/tallyforge-devserver');
+    process.env.TALLYFORGE_DEVSERVER_BIN ??
+    fileURLToPath(new URL('../../build/tallyforge-devserver', import.meta.url));
   const home = mkdtempSync(join(tmpdir(), 'tallyforge-e2e-'));
   const token = randomBytes(16).toString('hex');
   const env = {

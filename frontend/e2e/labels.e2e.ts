@@ -197,7 +197,8 @@ test('printing: only the sheets, at A4, one page a sheet', async ({ page }) => {
   await expect(sheets.first()).toBeVisible();
   const box = (await sheets.first().boundingBox())!;
   expect(box.width).toBeCloseTo((210 * 96) / 25.4, 0);
-  expect(box.height).toBeCloseTo((297 * 96) / 25.4, 0);
+  // A hair shorter than the paper, so that it never spills onto a page of its own.
+  expect(box.height).toBeCloseTo((297 * 96) / 25.4 - 2, 0);
   await expect(sheets.first().locator('.label-cell')).toHaveCount(24);
   await expect(sheets.nth(1).locator('.label-cell')).toHaveCount(6);
 

@@ -133,7 +133,7 @@ test('"Product with no barcode" gives an in-store code', async ({ page }) => {
   await expect(page.locator('.barcode-list-item span')).toHaveText(/^20\d{11}$/);
 });
 
-test('a scan in the inventory opens the product; an unknown code at the till becomes a new one', async ({
+test('a scan in the inventory opens the product; an unknown code at the till becomes a new one, sold once saved', async ({
   page,
   request,
 }) => {
@@ -156,6 +156,32 @@ test('a scan in the inventory opens the product; an unknown code at the till bec
   await expect(page.locator('main.main-view')).toHaveAttribute('data-view', 'stock');
   await expect(title(page)).toHaveText('Add Product');
   await expect(page.locator('.barcode-list-item')).toHaveText([unknown]);
+  const made = uniqueTag('made');
+  await page.locator('#editor-name').fill(made);
+  await page.locator('#editor-cost').fill('40');
+  await page.locator('#editor-sell').fill('55.5');
+  await page.getByRole('button', { name: 'Save Product' }).click();
+
+  // Back at the till, the customer's item in the cart, once.
+  await expect(page.locator('main.main-view')).toHaveAttribute('data-view', 'cart');
+  const line = page.locator('.cart-row-wrapper', { hasText: made });
+  await expect(line.locator('.qty-display-btn')).toHaveText('1');
+  await expect(page.locator('.cart-row-wrapper')).toHaveCount(1);
+
+  // An unknown code scanned in the inventory only makes the product.
+  await page.keyboard.press('Control+2');
+  await page.locator('.inventory-title').click();
+  const other = uniqueCode();
+  await scan(page, other);
+  await notFound.getByRole('button', { name: 'Add' }).click();
+  await page.locator('#editor-name').fill(uniqueTag('shelf'));
+  await page.locator('#editor-cost').fill('1');
+  await page.locator('#editor-sell').fill('2');
+  await page.getByRole('button', { name: 'Save Product' }).click();
+  await expect(page.locator('.modal-overlay')).toHaveCount(0);
+  await expect(page.locator('main.main-view')).toHaveAttribute('data-view', 'stock');
+  await page.keyboard.press('Control+1');
+  await expect(page.locator('.cart-row-wrapper')).toHaveCount(1);
 });
 
 test('deleting a product from the editor removes its cart line', async ({ page, request }) => {

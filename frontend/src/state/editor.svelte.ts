@@ -30,6 +30,8 @@ export interface EditorDeps {
   // The code as stored, or null once the refusal is shown.
   acceptBarcode(text: string): string | null;
   alert(text: string): void;
+  // Back at the till with the product just made from a scanned code, in the cart.
+  sell(product: Product): void;
 }
 
 // The pack dialog's fields and what is wrong with them.
@@ -74,6 +76,8 @@ export class EditorState {
   // new product again, which the backend would refuse as a barcode conflict.
   readonly #saving = new OneAtATime();
   readonly #deps: EditorDeps;
+  // The form was opened for a code the till did not know: once saved, it is sold.
+  #sellOnSave = false;
 
   constructor(deps: EditorDeps) {
     this.#deps = deps;
@@ -98,6 +102,7 @@ export class EditorState {
     this.editSnapshotPacks = [];
     this.packPrompt = null;
     this.scaleLabelPrompt = null;
+    this.#sellOnSave = false;
   };
 
   openPackPrompt = (): void => {
@@ -201,6 +206,13 @@ export class EditorState {
     this.awaitingFirstBarcode = false;
   };
 
+  // A code scanned at the till that no product has: a new form holding it, whose
+  // product goes into the customer's cart once saved.
+  startProductToSell = (code: string): void => {
+    this.startNewProduct(code);
+    this.#sellOnSave = true;
+  };
+
   // A view switch that would lose changes waits for the unsaved-changes prompt.
   guardViewSwitch = (view: View): boolean => {
     if (!this.hasUnsavedChanges) return true;
@@ -253,19 +265,20 @@ export class EditorState {
     }
     const saved = await this.#saving.run(async () => {
       try {
-        await backend().SaveProduct({
+        return await backend().SaveProduct({
           ...productToSave(form, this.editBarcodes, this.editSnapshot),
           packs: this.editPacks,
         });
-        return true;
       } catch (error) {
         this.#deps.alert(errorText(error));
-        return false;
+        return null;
       }
     });
-    if (saved !== true) return false;
+    if (!saved) return false;
+    const sell = this.#sellOnSave;
     await this.#deps.loadCatalog();
     this.close();
+    if (sell) this.#deps.sell(saved);
     return true;
   };
 

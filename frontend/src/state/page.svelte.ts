@@ -113,6 +113,10 @@ export class PageState {
       removeCartLine: this.cart.removeProduct,
       acceptBarcode: this.scanner.accept,
       alert,
+      sell: (product) => {
+        this.view = 'cart';
+        this.cart.add(product, 1);
+      },
     });
     this.productImport = new ProductImportState({ t: this.prefs.t, loadProducts: this.loadProducts });
     this.dataExport = new DataExportState({
@@ -228,8 +232,11 @@ export class PageState {
     const code = this.scanner.unknownCode;
     this.scanner.unknownCode = null;
     if (code === null) return;
+    // Scanned at the till, the product is for the customer at the counter.
+    const atTill = this.view === 'cart';
     this.view = 'stock';
-    this.startNewProduct(code);
+    if (atTill) this.editor.startProductToSell(code);
+    else this.startNewProduct(code);
   };
 
   openMenu = (event: MouseEvent, target: MenuTarget): void => {

@@ -241,6 +241,30 @@ TEST_F(Catalog, DeletingRemovesCodesAndTileButKeepsHistoryAndIdsAreNeverReused) 
   EXPECT_GT(app().SaveProduct(product("C", {"6130000000026"})).ID, b.ID);
 }
 
+// Several products go at once as one goes alone, all of them or none.
+TEST_F(Catalog, DeletingSeveralTakesThemAllInOneTransaction) {
+  std::vector<std::int64_t> ids;
+  for (const char* code : {"6130000000002", "6130000000019", "6130000000026", "6130000000033"}) {
+    Product p = product(code, {code});
+    p.InQuickSell = true;
+    ids.push_back(app().SaveProduct(p).ID);
+  }
+  app().ProcessSale({SaleItem{ids[1], "sold", 1, 60, 80}}, 0);
+  sql("CREATE TRIGGER keep_four BEFORE DELETE ON products WHEN OLD.id = 4 "
+      "BEGIN SELECT RAISE(ABORT, 'kept'); END");
+  EXPECT_EQ(call("DeleteProducts", "[[1, 2, 4]]"), "error: kept");
+  EXPECT_EQ(number("SELECT COUNT(*) FROM products"), 4);
+  EXPECT_EQ(number("SELECT COUNT(*) FROM barcodes"), 4);
+  sql("DROP TRIGGER keep_four");
+
+  EXPECT_EQ(call("DeleteProducts", "[[1, 2, 4, 999]]"), "null");  // 999: no such product
+  EXPECT_EQ(text("SELECT group_concat(id) FROM products"), "3");
+  EXPECT_EQ(text("SELECT group_concat(product_id) FROM barcodes"), "3");
+  EXPECT_EQ(text("SELECT group_concat(product_id) FROM quick_sell_items"), "3");
+  EXPECT_EQ(number("SELECT COUNT(*) FROM sale_items WHERE product_id = 2"), 1);
+  EXPECT_EQ(call("DeleteProducts", "[[]]"), "null");
+}
+
 // The editor loads a product, a till sells 3 of it through a connection of its own, then
 // the editor saves. With the stock it loaded, the save applies only the user's change of
 // the stock to the stock as stored, and answers the stock as stored; without it (an

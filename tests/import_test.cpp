@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "import/cell_rules.hpp"
+#include "seed/seed.hpp"
 #include "support/app_fixture.hpp"
 
 namespace tallyforge {
@@ -75,6 +76,64 @@ TEST(ImportCells, BarcodesBecomeWhatTheTillTakes) {
   }
 }
 
+// A workbook's number has lost the zeros a code began with; the text a shop typed has not.
+TEST(ImportCells, ANumberCellTakesBackTheZerosItsCodeLost) {
+  struct Case {
+    const char* text;
+    bool number;
+    const char* code;  // empty when none
+    bool restored;
+  };
+  const Case cases[] = {
+      {"36000291452", true, "0036000291452", true},  // UPC-A 036000291452
+      {"36000291452.0", true, "0036000291452", true},
+      {"12345678905", true, "0012345678905", true},  // EAN-13 0012345678905, two zeros
+      {"6130000002", true, "0006130000002", true},
+      {"123456784", true, "0000123456784", true},
+      {"1234565", true, "01234565", true},  // EAN-8 01234565
+      {"123457", true, "00123457", true},
+      {"36000291452", false, "", false},  // typed: a digit is missing
+      {"36000291453", true, "", false},   // wrong check digit
+      {"12345", true, "", false},         // too short to be a code's
+      {"0", true, "", false},
+      {"96385074", true, "96385074", false},  // whole already
+      {"6130000000002", true, "6130000000002", false},
+      {"6.13E+12", true, "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + (c.number ? " (number)" : " (text)"));
+    const auto [read, restored] = import::read_code_cell(c.text, c.number);
+    EXPECT_EQ(read.value.value_or(""), c.code);
+    EXPECT_EQ(read.refused(), *c.code == '\0');
+    EXPECT_EQ(restored, c.restored);
+  }
+  // Refused, the cell says what it held, as a text cell would.
+  EXPECT_EQ(import::read_code_cell("36000291453", true).code.fault,
+            "a barcode has 8, 12 or 13 digits; '36000291453' has 11");
+}
+
+TEST(ImportCells, NamesCompareWithoutCaseAndExtraSpaces) {
+  struct Case {
+    const char* name;
+    const char* key;
+  };
+  const Case cases[] = {
+      {"  Sucre   en\tpoudre 1 KG ", "sucre en poudre 1 kg"},
+      {"CAFÉ MOULU Œuf ÇA Ÿ", "café moulu œuf ça ÿ"},
+      {"ĀĹŁŽ", "āĺłž"},
+      {"Thé", "thé"},  // the accent stays
+      {"\xC2\xA0\xD8\xAD\xD9\x84\xD9\x8A\xD8\xA8\xE2\x80\xAF \xD9\x83\xD8\xA7\xD9\x85\xD9\x84",
+       "\xD8\xAD\xD9\x84\xD9\x8A\xD8\xA8 \xD9\x83\xD8\xA7\xD9\x85\xD9\x84"},  // حليب كامل
+      {"\xC9T\xC9", "\xC9t\xC9"},  // Latin-1 bytes, no UTF-8: kept as they are
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(import::name_key(c.name), c.key);
+  }
+  EXPECT_NE(import::name_key("Thé"), import::name_key("The"));
+}
+
 TEST(ImportCells, FlagsInThreeLanguages) {
   for (const char* yes : {"1", "yes", "Oui", "TRUE", "x", "\xD9\x86\xD8\xB9\xD9\x85"}) {
     EXPECT_EQ(import::read_flag(yes).value, true) << yes;
@@ -89,9 +148,10 @@ TEST(ImportCells, FlagsInThreeLanguages) {
 class Import : public testing::AppTest {
  protected:
   ImportResult run(const std::string& rows, const std::string& existing = "skip",
-                   bool dry_run = false) {
+                   bool dry_run = false, bool remove_builtin = false) {
     const std::string options = R"({"dry_run":)" + std::string(dry_run ? "true" : "false") +
-                                R"(,"existing":")" + existing + "\"}";
+                                R"(,"existing":")" + existing + R"(","remove_builtin":)" +
+                                (remove_builtin ? "true" : "false") + "}";
     const CallResult r = bridge().call("ImportProducts", "[" + rows + "," + options + "]");
     EXPECT_TRUE(r.ok) << r.text;
     ImportResult result;
@@ -103,7 +163,14 @@ class Import : public testing::AppTest {
     for (const auto& refused : j["refused"]) {
       result.Refused.push_back({refused["row"], refused["reason"]});
     }
+    for (const auto& note : j["notes"]) result.Notes.push_back({note["row"], note["note"]});
+    result.Removed = j["removed"].get<std::vector<std::int64_t>>();
     return result;
+  }
+  std::string notes(const ImportResult& r) {
+    std::string out;
+    for (const auto& note : r.Notes) out += std::to_string(note.Row) + ": " + note.Note + "\n";
+    return out;
   }
   std::string refusals(const ImportResult& r) {
     std::string out;
@@ -352,11 +419,148 @@ TEST_F(Import, AnUpdateAddsAndChangesPacksAndKeepsTheOthers) {
   EXPECT_EQ(packs_of(app().GetProductByBarcode("6130000000002")), changed);
 }
 
+TEST_F(Import, AWorkbooksNumberCodeGetsItsZerosBackAndTheRowSaysSo) {
+  const std::string rows = R"([
+    {"barcode":"36000291452","barcode_was_number":true,"name":"Lait","sell_price":"95"},
+    {"barcode":"36000291452","name":"Typed short"},
+    {"barcode":"6130000000019","name":"Eau","pack_barcode":"12345678905",
+     "pack_barcode_was_number":true,"pack_quantity":"6"},
+    {"barcode":"1234565","barcode_was_number":true,"name":"Gum","sell_price":"abc"},
+    {"barcode":"36000291453","barcode_was_number":true,"name":"Wrong check"}
+  ])";
+  const ImportResult dry = run(rows, "skip", true);
+  const ImportResult done = run(rows);
+  for (const ImportResult* r : {&dry, &done}) {
+    EXPECT_EQ(r->Created, 2);
+    EXPECT_EQ(notes(*r),
+              "1: leading zero restored: 0036000291452\n"
+              "3: leading zero restored: 0012345678905\n");
+    // A refused row has no note, whatever its code.
+    EXPECT_EQ(refusals(*r),
+              "2: a barcode has 8, 12 or 13 digits; '36000291452' has 11\n"
+              "4: sell price: 'abc' is not an amount\n"
+              "5: a barcode has 8, 12 or 13 digits; '36000291453' has 11\n");
+  }
+  EXPECT_EQ(app().GetProductByBarcode("0036000291452").Name, "Lait");
+  EXPECT_EQ(packs_of(app().GetProductByBarcode("0012345678905")), (Packs{{"0012345678905", 6}}));
+}
+
+TEST_F(Import, ARowWithoutACodeIsTheProductOfItsName) {
+  const std::string first =
+      R"([{"name":"Lentilles vrac","sell_price":"220"},)"
+      R"({"name":"\u062d\u0644\u064a\u0628","sell_price":"100","stock_qty":"5"}])";
+  EXPECT_EQ(run(first).Created, 2);
+  const double codes = number("SELECT COUNT(*) FROM barcodes");
+  struct Case {
+    const char* existing;
+    const char* rows;
+    std::int64_t created, updated, unchanged;
+  };
+  const Case cases[] = {
+      // The same file again: nothing new.
+      {"update", R"([{"name":"Lentilles vrac","sell_price":"220"}])", 0, 0, 1},
+      {"update", R"([{"name":"  LENTILLES \u00a0 Vrac ","sell_price":"230"}])", 0, 1, 0},
+      {"skip", R"([{"name":"lentilles vrac","sell_price":"1"}])", 0, 0, 1},
+      {"add_stock", R"([{"name":"\u062d\u0644\u064a\u0628 ","stock_qty":"3"}])", 0, 1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rows);
+    EXPECT_EQ(run(c.rows, c.existing, true).Updated, c.updated);
+    const ImportResult r = run(c.rows, c.existing);
+    EXPECT_EQ(r.Created, c.created);
+    EXPECT_EQ(r.Updated, c.updated);
+    EXPECT_EQ(r.Unchanged, c.unchanged);
+    EXPECT_EQ(refusals(r), "");
+  }
+  EXPECT_EQ(number("SELECT COUNT(*) FROM products"), 2);
+  EXPECT_EQ(number("SELECT COUNT(*) FROM barcodes"), codes);
+  // The file's spelling is the name now, as for a row found by its code.
+  EXPECT_EQ(text("SELECT name || ' ' || sell_price FROM products WHERE id = 1"),
+            "LENTILLES \u00a0 Vrac 230.0");
+  EXPECT_EQ(number("SELECT stock_qty FROM products WHERE id = 2"), 8);
+}
+
+TEST_F(Import, ANameThatCannotSayWhichProductIsRefused) {
+  app().SaveProduct(product("Pain", {"6130000000002"}));
+  app().SaveProduct(product("PAIN", {"6130000000019"}));
+  app().SaveProduct(product("Sel", {"6130000000026"}));
+  const std::string rows = R"([
+    {"name":"pain","sell_price":"10"},
+    {"name":"Riz","sell_price":"10"},
+    {"name":" riz ","sell_price":"12"},
+    {"barcode":"6130000000026","name":"Sel fin"},
+    {"name":"Sel","sell_price":"30"},
+    {"name":"Rîz","sell_price":"10"}
+  ])";
+  for (const bool dry_run : {true, false}) {
+    const ImportResult r = run(rows, "update", dry_run);
+    EXPECT_EQ(refusals(r),
+              "1: name 'pain' is shared by 2 products\n"
+              "3: name 'riz' repeats row 2\n"
+              "5: name 'Sel' repeats row 4\n");
+    EXPECT_EQ(r.Created, 2);  // Riz, and Rîz: an accent makes another name
+    EXPECT_EQ(r.Updated, 1);
+  }
+  EXPECT_EQ(number("SELECT COUNT(*) FROM products"), 5);
+}
+
+// The built-in catalogue, then a shop's week: sales, a return, a damage, a renamed
+// product. Only what is still the sample's goes, with the import's writes.
+TEST_F(Import, TheBuiltInProductsNeverSoldGoWithTheImportWhenAsked) {
+  ::testing::internal::CaptureStderr();
+  seed_database(app().store(), builtin_catalogue());
+  ::testing::internal::GetCapturedStderr();
+  const std::vector<SeedProduct> builtin = builtin_products();
+  ASSERT_EQ(number("SELECT COUNT(*) FROM products"), static_cast<double>(builtin.size()));
+  app().ProcessSale({SaleItem{1, builtin[0].name, 1, 60, 80}}, 0);
+  app().ProcessReturn(2, 1, "");
+  app().RecordDamage(3, 1, "");
+  sql("UPDATE products SET name = 'Notre vinaigre' WHERE id = 4");
+  // Found by a code, by a name (skipped, yet named by the file), and a new product.
+  const std::string rows =
+      Json::array({{{"barcode", builtin[4].codes.front()}, {"sell_price", "99"}},
+                   {{"name", builtin[5].name}},
+                   {{"barcode", "6130000000002"}, {"name", "Ours"}, {"sell_price", "10"}}})
+          .dump();
+  std::vector<std::int64_t> sample;
+  for (std::int64_t id = 7; id <= static_cast<std::int64_t>(builtin.size()); ++id) {
+    sample.push_back(id);
+  }
+
+  EXPECT_TRUE(run(rows, "update", true).Removed.empty());  // not asked
+  const ImportResult dry = run(rows, "update", true, true);
+  EXPECT_EQ(dry.Removed, sample);
+  EXPECT_EQ(number("SELECT COUNT(*) FROM products"), static_cast<double>(builtin.size()));
+
+  // One transaction: a delete that fails leaves the import unwritten too.
+  sql("CREATE TRIGGER keep_one BEFORE DELETE ON products WHEN OLD.id = 100 "
+      "BEGIN SELECT RAISE(ABORT, 'kept'); END");
+  EXPECT_EQ(call("ImportProducts", "[" + rows + R"(,{"existing":"update","remove_builtin":true}])"),
+            "error: kept");
+  EXPECT_EQ(number("SELECT COUNT(*) FROM products"), static_cast<double>(builtin.size()));
+  sql("DROP TRIGGER keep_one");
+
+  const ImportResult done = run(rows, "update", false, true);
+  EXPECT_EQ(done.Removed, sample);
+  EXPECT_EQ(done.Created, 1);
+  EXPECT_EQ(done.Updated, 1);
+  EXPECT_EQ(text("SELECT group_concat(id) FROM (SELECT id FROM products ORDER BY id)"),
+            "1,2,3,4,5,6," + std::to_string(builtin.size() + 1));
+  EXPECT_EQ(number("SELECT COUNT(*) FROM barcodes WHERE product_id NOT IN "
+                   "(SELECT id FROM products)"),
+            0);
+  EXPECT_EQ(number("SELECT COUNT(*) FROM quick_sell_items WHERE product_id NOT IN "
+                   "(SELECT id FROM products)"),
+            0);
+  EXPECT_EQ(number("SELECT COUNT(*) FROM sale_items"), 1);
+  EXPECT_TRUE(run(rows, "update", true, true).Removed.empty());  // none left
+}
+
 TEST_F(Import, AFailureMidWayWritesNothing) {
   fill_the_disk();
   std::string rows = "[";
   for (int i = 0; i < 300; ++i) {
-    rows += std::string(i ? "," : "") + R"({"name":")" + std::string(300, 'x') +
+    rows += std::string(i ? "," : "") + R"({"name":")" + std::string(300, 'x') + std::to_string(i) +
             R"(","sell_price":"1"})";
   }
   rows += "]";

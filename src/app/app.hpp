@@ -36,6 +36,8 @@ class App {
   Product GetProductByBarcode(const std::string& barcode);
   Product SaveProduct(const Product& product);
   void DeleteProduct(std::int64_t id);
+  // The products of the ids given, in one transaction: all of them or none.
+  void DeleteProducts(const std::vector<std::int64_t>& ids);
   void UpdateQuickSellOrder(const std::vector<std::int64_t>& ids);
   // Products from a shop's file (import_products.cpp): rows refused with their reason,
   // the others written in one transaction, or only counted on a dry run.

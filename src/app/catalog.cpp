@@ -5,6 +5,7 @@
 #include "app/app.hpp"
 #include "app/json_codec.hpp"
 #include "app/operation_error.hpp"
+#include "app/product_removal.hpp"
 #include "store/transaction.hpp"
 
 namespace tallyforge {
@@ -231,14 +232,25 @@ Product App::SaveProduct(const Product& product) {
   });
 }
 
+void remove_products(Connection& c, const std::vector<std::int64_t>& ids) {
+  // Foreign keys are not enforced, so the dependent rows go first, by hand.
+  auto codes = c.prepare("DELETE FROM barcodes WHERE product_id = ?");
+  auto tile = c.prepare("DELETE FROM quick_sell_items WHERE product_id = ?");
+  auto product = c.prepare("DELETE FROM products WHERE id = ?");
+  for (const std::int64_t id : ids) {
+    for (Statement* s : {&codes, &tile, &product}) {
+      s->reset();
+      s->bind(id).run();
+    }
+  }
+}
+
 void App::DeleteProduct(std::int64_t id) {
-  db_->write([&](Connection& c) {
-    // Foreign keys are not enforced, so the dependent rows go first, by hand. Damages,
-    // returns and sale lines stay: they are the shop's history.
-    c.prepare("DELETE FROM barcodes WHERE product_id = ?").bind(id).run();
-    c.prepare("DELETE FROM quick_sell_items WHERE product_id = ?").bind(id).run();
-    c.prepare("DELETE FROM products WHERE id = ?").bind(id).run();
-  });
+  db_->write([&](Connection& c) { remove_products(c, {id}); });
+}
+
+void App::DeleteProducts(const std::vector<std::int64_t>& ids) {
+  db_->write([&](Connection& c) { remove_products(c, ids); });
 }
 
 void App::UpdateQuickSellOrder(const std::vector<std::int64_t>& ids) {

@@ -3,13 +3,16 @@
 
 #include <algorithm>
 #include <chrono>
+#include <set>
 #include <unordered_map>
 #include <variant>
 
 #include "app/app.hpp"
 #include "app/json_codec.hpp"
 #include "app/operation_error.hpp"
+#include "app/product_removal.hpp"
 #include "import/cell_rules.hpp"
+#include "seed/seed.hpp"
 #include "store/transaction.hpp"
 
 namespace tallyforge {
@@ -35,7 +38,10 @@ struct Parsed {
   std::optional<double> stock;
   std::optional<bool> weighable;
   std::vector<Pack> packs;
+  std::vector<std::string> notes;  // how its cells were read, where not as written
 };
+
+std::string zeros_note(const std::string& code) { return "leading zero restored: " + code; }
 
 bool blank(const ImportRow& row) {
   for (const auto* cell : {&row.Barcode, &row.Name, &row.CostPrice, &row.SellPrice, &row.StockQty,
@@ -49,9 +55,10 @@ bool blank(const ImportRow& row) {
 std::variant<Parsed, std::string> parse(const ImportRow& row) {
   Parsed parsed;
   const auto text = [](const std::optional<std::string>& cell) { return cell.value_or(""); };
-  const auto code = import::read_barcode(text(row.Barcode));
+  const auto [code, restored] = import::read_code_cell(text(row.Barcode), row.BarcodeWasNumber);
   if (code.refused()) return code.fault;
   parsed.barcode = code.value;
+  if (restored) parsed.notes.push_back(zeros_note(*code.value));
   parsed.name = import::trimmed(text(row.Name));
 
   struct Amount {
@@ -72,13 +79,14 @@ std::variant<Parsed, std::string> parse(const ImportRow& row) {
   const auto weighable = import::read_flag(text(row.IsWeighable));
   if (weighable.refused()) return "weighable: " + weighable.fault;
   parsed.weighable = weighable.value;
-  const auto packs =
-      import::read_packs(text(row.PackBarcode), text(row.PackQuantity), kLargestPack);
+  const auto packs = import::read_packs(text(row.PackBarcode), text(row.PackQuantity), kLargestPack,
+                                        row.PackBarcodeWasNumber);
   if (packs.refused()) return packs.fault;
   for (const auto& pack : packs.value.value_or(std::vector<import::PackCell>{})) {
     if (pack.code == parsed.barcode)
       return "pack " + pack.code + " is a unit barcode of this product";
     parsed.packs.push_back(Pack{pack.code, pack.quantity});
+    if (pack.zeros_restored) parsed.notes.push_back(zeros_note(pack.code));
   }
   return parsed;
 }
@@ -137,12 +145,74 @@ struct Stored {
   bool weighable = false;
 };
 
-std::optional<Stored> stored_product(Statement& lookup, const std::string& barcode) {
+// The product that `lookup`, bound to one value (a code or an id), finds.
+template <typename Key>
+std::optional<Stored> stored_product(Statement& lookup, const Key& key) {
   lookup.reset();
-  lookup.bind(barcode);
+  lookup.bind(key);
   if (!lookup.step()) return std::nullopt;
   return Stored{lookup.int64(0), lookup.text(1), lookup.real(2), lookup.real(3),
                 lookup.int64(4) != 0};
+}
+
+// A row without a code stands for the stored product of its name, as name_key compares
+// names, so that importing a file again updates what it made the first time. The names
+// are read once, before any row is written, so that a dry run and the write agree.
+class ProductsByName {
+ public:
+  explicit ProductsByName(Connection& c) {
+    auto all = c.prepare("SELECT id, name FROM products ORDER BY id");
+    while (all.step()) {
+      Named& named = by_key_[import::name_key(all.text(1))];
+      if (named.count++ == 0) named.id = all.int64(0);
+    }
+  }
+
+  // The product of the name, none, or why the row cannot say which: two products with
+  // the name are refused rather than one picked, since updating the wrong one would
+  // change a price unseen.
+  std::variant<std::optional<std::int64_t>, std::string> find(const std::string& name) const {
+    const auto it = by_key_.find(import::name_key(name));
+    if (it == by_key_.end()) return std::nullopt;
+    if (it->second.count > 1) {
+      return "name '" + name + "' is shared by " + std::to_string(it->second.count) + " products";
+    }
+    return it->second.id;
+  }
+
+ private:
+  struct Named {
+    std::int64_t id = 0;
+    std::int64_t count = 0;
+  };
+  std::unordered_map<std::string, Named> by_key_;
+};
+
+// The products of the built-in catalogue still as seeding named them, with one of their
+// codes, that no sale line, return or damage names, in id order. There is no mark of a
+// seeded product: one that the shop renamed, sold, took back or threw away is one it
+// stocks, and stays.
+std::vector<std::int64_t> unsold_builtin(Connection& c) {
+  auto seeded = c.prepare(
+      "SELECT p.id FROM barcodes b JOIN products p ON p.id = b.product_id "
+      "WHERE b.barcode = ? AND p.name = ?");
+  std::set<std::int64_t> found;
+  for (const SeedProduct& builtin : builtin_products()) {
+    for (const std::string& code : builtin.codes) {
+      seeded.reset();
+      seeded.bind(code, builtin.name);
+      if (seeded.step()) found.insert(seeded.int64(0));
+    }
+  }
+  if (found.empty()) return {};
+  // One pass over each history table: sale lines have no index by product.
+  auto used = c.prepare(
+      "SELECT product_id FROM sale_items WHERE product_id IN (SELECT value FROM json_each(?1)) "
+      "UNION SELECT product_id FROM returns WHERE product_id IN (SELECT value FROM json_each(?1)) "
+      "UNION SELECT product_id FROM damages WHERE product_id IN (SELECT value FROM json_each(?1))");
+  used.bind(Json(std::vector<std::int64_t>(found.begin(), found.end())).dump());
+  while (used.step()) found.erase(used.int64(0));
+  return {found.begin(), found.end()};
 }
 
 // What one accepted row does to the store.
@@ -177,15 +247,40 @@ class InStoreCodes {
   std::int64_t next_;
 };
 
+// A row without a code is known by its name: one that an earlier row of the file gave
+// refuses it, as a repeated code does. Every row's name is taken, so that the rows
+// without a code after it cannot give it.
+std::optional<std::string> claim_name(const Parsed& row, std::size_t row_number,
+                                      std::unordered_map<std::string, std::size_t>& first_row_of) {
+  if (row.name.empty()) return std::nullopt;
+  const auto [first, taken] = first_row_of.emplace(import::name_key(row.name), row_number);
+  if (taken || row.barcode) return std::nullopt;
+  return "name '" + row.name + "' repeats row " + std::to_string(first->second);
+}
+
+bool has_no_code(const ImportRow& row) { return import::trimmed(row.Barcode.value_or("")).empty(); }
+
+// What the import does with the built-in products and the rows it reads.
+struct Plan {
+  Existing existing = Existing::Skip;
+  bool remove_builtin = false;
+  bool write = false;  // false: only what would happen is counted
+};
+
 // Reads every row against the store and, unless only asked what would happen, writes
 // what is accepted; all on one connection inside the caller's transaction.
-ImportResult import_rows(Connection& c, const std::vector<ImportRow>& rows, Existing existing,
-                         bool write) {
+ImportResult import_rows(Connection& c, const std::vector<ImportRow>& rows, const Plan& plan) {
+  const Existing existing = plan.existing;
+  const bool write = plan.write;
   ImportResult result;
   auto lookup = c.prepare(
       "SELECT p.id, p.name, p.cost_price, p.sell_price, p.is_weighable FROM products p "
       "JOIN barcodes b ON p.id = b.product_id WHERE b.barcode = ?");
   auto owner = c.prepare("SELECT product_id, pack_quantity FROM barcodes WHERE barcode = ?");
+  auto by_id =
+      c.prepare("SELECT id, name, cost_price, sell_price, is_weighable FROM products WHERE id = ?");
+  std::optional<ProductsByName> by_name;
+  if (std::any_of(rows.begin(), rows.end(), has_no_code)) by_name.emplace(c);
   std::optional<Statement> insert_product;
   std::optional<Statement> insert_code;
   std::optional<Statement> write_pack;
@@ -209,6 +304,9 @@ ImportResult import_rows(Connection& c, const std::vector<ImportRow>& rows, Exis
     codes.emplace(c);
   }
   std::unordered_map<std::string, std::size_t> first_row_of;
+  std::unordered_map<std::string, std::size_t> first_row_of_name;
+  // The stored products the accepted rows stand for, each with the first such row.
+  std::unordered_map<std::int64_t, std::size_t> matched;
   std::vector<std::int64_t> codeless;
 
   for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -224,7 +322,29 @@ ImportResult import_rows(Connection& c, const std::vector<ImportRow>& rows, Exis
       result.Refused.push_back({row_number, std::move(*reason)});
       continue;
     }
-    const auto stored = row.barcode ? stored_product(lookup, *row.barcode) : std::nullopt;
+    if (auto reason = claim_name(row, i + 1, first_row_of_name)) {
+      result.Refused.push_back({row_number, std::move(*reason)});
+      continue;
+    }
+    std::optional<Stored> stored;
+    if (row.barcode) {
+      stored = stored_product(lookup, *row.barcode);
+    } else if (!row.name.empty()) {
+      auto named = by_name->find(row.name);
+      if (auto* reason = std::get_if<std::string>(&named)) {
+        result.Refused.push_back({row_number, std::move(*reason)});
+        continue;
+      }
+      if (const auto id = std::get<std::optional<std::int64_t>>(named)) {
+        // A product an earlier row updated by its code would be written twice.
+        if (const auto earlier = matched.find(*id); earlier != matched.end()) {
+          result.Refused.push_back({row_number, "name '" + row.name + "' repeats row " +
+                                                    std::to_string(earlier->second)});
+          continue;
+        }
+        stored = stored_product(by_id, *id);
+      }
+    }
     if (!stored && row.name.empty()) {
       result.Refused.push_back({row_number, "a name is required"});
       continue;
@@ -241,6 +361,8 @@ ImportResult import_rows(Connection& c, const std::vector<ImportRow>& rows, Exis
       }
       packs = std::move(std::get<std::vector<Pack>>(checked));
     }
+    if (stored) matched.emplace(stored->id, i + 1);
+    for (auto& note : row.notes) result.Notes.push_back({row_number, std::move(note)});
 
     Change change = Change::None;
     Stored updated;
@@ -312,6 +434,13 @@ ImportResult import_rows(Connection& c, const std::vector<ImportRow>& rows, Exis
     insert_code->reset();
     insert_code->bind(codes->next(), product).run();
   }
+  if (plan.remove_builtin) {
+    // A built-in product that a row of the file stands for is the shop's now.
+    for (const std::int64_t id : unsold_builtin(c)) {
+      if (!matched.contains(id)) result.Removed.push_back(id);
+    }
+    if (write) remove_products(c, result.Removed);
+  }
   return result;
 }
 
@@ -322,15 +451,17 @@ ImportResult App::ImportProducts(const std::vector<ImportRow>& rows, const Impor
     throw OperationError("a file of more than " + std::to_string(kMostRows) +
                          " rows cannot be imported");
   }
-  const Existing existing = existing_policy(options.Existing);
+  Plan plan{.existing = existing_policy(options.Existing),
+            .remove_builtin = options.RemoveBuiltin,
+            .write = !options.DryRun};
   if (options.DryRun) {
     auto c = db_->connect();
     Transaction snapshot(*c, Transaction::Kind::Deferred);
-    ImportResult result = import_rows(*c, rows, existing, false);
+    ImportResult result = import_rows(*c, rows, plan);
     snapshot.commit();
     return result;
   }
-  return db_->write([&](Connection& c) { return import_rows(c, rows, existing, true); });
+  return db_->write([&](Connection& c) { return import_rows(c, rows, plan); });
 }
 
 }  // namespace tallyforge

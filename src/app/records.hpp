@@ -170,12 +170,18 @@ struct ImportRow {
   // One pack, or several with their codes and quantities each separated by '|'.
   std::optional<std::string> PackBarcode;
   std::optional<std::string> PackQuantity;
+  // The code cells were numbers in the workbook, which drop a code's leading zeros.
+  bool BarcodeWasNumber = false;
+  bool PackBarcodeWasNumber = false;
 };
 
 struct ImportOptions {
   bool DryRun = false;
   // What a row whose barcode the store already has does: "update", "add_stock" or "skip".
   std::string Existing;
+  // Take out the products of the built-in catalogue that were never sold, in the import's
+  // transaction, except those a row of the file matches.
+  bool RemoveBuiltin = false;
 };
 
 struct RefusedRow {
@@ -183,11 +189,20 @@ struct RefusedRow {
   std::string Reason;
 };
 
+// How an accepted row was read where it was not as the file wrote it.
+struct RowNote {
+  std::int64_t Row = 0;  // counted from 1, as the rows were sent
+  std::string Note;
+};
+
 struct ImportResult {
   std::int64_t Created = 0;
   std::int64_t Updated = 0;
   std::int64_t Unchanged = 0;
   std::vector<RefusedRow> Refused;
+  std::vector<RowNote> Notes;
+  // The built-in products taken out (or, on a dry run, that would be), by id.
+  std::vector<std::int64_t> Removed;
   // The products the write created or changed, by id in the order of their rows, so that
   // the page reloads only those; none on a dry run.
   std::vector<std::int64_t> Written;
@@ -261,13 +276,16 @@ struct Fields<ImportRow> {
       Field{"cost_price", &ImportRow::CostPrice}, Field{"sell_price", &ImportRow::SellPrice},
       Field{"stock_qty", &ImportRow::StockQty}, Field{"is_weighable", &ImportRow::IsWeighable},
       Field{"pack_barcode", &ImportRow::PackBarcode},
-      Field{"pack_quantity", &ImportRow::PackQuantity});
+      Field{"pack_quantity", &ImportRow::PackQuantity},
+      Field{"barcode_was_number", &ImportRow::BarcodeWasNumber},
+      Field{"pack_barcode_was_number", &ImportRow::PackBarcodeWasNumber});
 };
 
 template <>
 struct Fields<ImportOptions> {
-  static constexpr auto list = std::make_tuple(Field{"dry_run", &ImportOptions::DryRun},
-                                               Field{"existing", &ImportOptions::Existing});
+  static constexpr auto list = std::make_tuple(
+      Field{"dry_run", &ImportOptions::DryRun}, Field{"existing", &ImportOptions::Existing},
+      Field{"remove_builtin", &ImportOptions::RemoveBuiltin});
 };
 
 template <>
@@ -277,10 +295,17 @@ struct Fields<RefusedRow> {
 };
 
 template <>
+struct Fields<RowNote> {
+  static constexpr auto list =
+      std::make_tuple(Field{"row", &RowNote::Row}, Field{"note", &RowNote::Note});
+};
+
+template <>
 struct Fields<ImportResult> {
   static constexpr auto list = std::make_tuple(
       Field{"created", &ImportResult::Created}, Field{"updated", &ImportResult::Updated},
       Field{"unchanged", &ImportResult::Unchanged}, Field{"refused", &ImportResult::Refused},
+      Field{"notes", &ImportResult::Notes}, Field{"removed", &ImportResult::Removed},
       Field{"written", &ImportResult::Written});
 };
 

@@ -16,6 +16,7 @@ OperationTable app_operations(App& app) {
   table.add(bind_operation("GetProductByBarcode", {"barcode"}, app, &App::GetProductByBarcode));
   table.add(bind_operation("SaveProduct", {"product"}, app, &App::SaveProduct));
   table.add(bind_operation("DeleteProduct", {"product id"}, app, &App::DeleteProduct));
+  table.add(bind_operation("DeleteProducts", {"product ids"}, app, &App::DeleteProducts));
   table.add(
       bind_operation("UpdateQuickSellOrder", {"product ids"}, app, &App::UpdateQuickSellOrder));
 

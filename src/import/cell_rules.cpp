@@ -5,6 +5,8 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace tallyforge::import {
 namespace {
@@ -129,6 +131,87 @@ std::string trimmed(std::string_view text) {
   return std::string(text.substr(begin, end - begin));
 }
 
+namespace {
+
+// The code point that starts at `at`, and the bytes it takes; none (with one byte) for a
+// byte that starts no well-formed UTF-8 sequence.
+std::pair<std::optional<char32_t>, std::size_t> code_point(std::string_view text, std::size_t at) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(at);
+  if (lead < 0x80) return {lead, 1};
+  std::size_t size = 0;
+  if ((lead >> 5) == 0x6) size = 2;
+  if ((lead >> 4) == 0xE) size = 3;
+  if ((lead >> 3) == 0x1E) size = 4;
+  if (size == 0 || at + size > text.size()) return {std::nullopt, 1};
+  char32_t value = lead & (0x7F >> size);
+  for (std::size_t i = 1; i < size; ++i) {
+    if ((byte(at + i) & 0xC0) != 0x80) return {std::nullopt, 1};
+    value = (value << 6) | (byte(at + i) & 0x3F);
+  }
+  return {value, size};
+}
+
+void append_utf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+bool is_space(char32_t c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == 0xA0 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x202F || c == 0x3000;
+}
+
+// Latin capitals to their small letters; every other code point as it is.
+char32_t lower_latin(char32_t c) {
+  if (c >= 'A' && c <= 'Z') return c + 0x20;
+  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 0x20;  // À to Þ, not ×
+  if (c == 0x178) return 0xFF;                               // Ÿ
+  // Latin Extended-A holds each capital just before its small letter; İ (U+0130) has
+  // no one small letter, and ĸ (U+0138) none at all, which shifts the pairs after it.
+  const bool even_pairs = (c >= 0x100 && c <= 0x137 && c != 0x130) || (c >= 0x14A && c <= 0x177);
+  const bool odd_pairs = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+  if ((even_pairs && c % 2 == 0) || (odd_pairs && c % 2 == 1)) return c + 1;
+  return c;
+}
+
+}  // namespace
+
+std::string name_key(std::string_view name) {
+  std::string key;
+  key.reserve(name.size());
+  bool space = false;
+  for (std::size_t i = 0; i < name.size();) {
+    const auto [c, size] = code_point(name, i);
+    if (c && is_space(*c)) {
+      space = !key.empty();
+    } else {
+      if (space) key += ' ';
+      space = false;
+      // A stray byte stays as it is: only a well-formed letter has a small one.
+      if (c)
+        append_utf8(key, lower_latin(*c));
+      else
+        key += name[i];
+    }
+    i += size;
+  }
+  return key;
+}
+
 Reading<double> read_amount(std::string_view text) {
   std::string number = without_currency(without_spaces(text));
   if (number.empty()) return {};
@@ -207,8 +290,23 @@ Reading<std::string> read_barcode(std::string_view text) {
                    std::to_string(code.size())};
 }
 
+CodeCell read_code_cell(std::string_view text, bool number) {
+  CodeCell cell{.code = read_barcode(text)};
+  if (!cell.code.refused() || !number) return cell;
+  std::string digits = without_spaces(text);
+  if (digits.ends_with(".0")) digits.resize(digits.size() - 2);
+  if (!all_digits(digits)) return cell;
+  const std::size_t n = digits.size();
+  const std::size_t whole = (n == 6 || n == 7) ? 8 : (n >= 9 && n <= 11) ? 12 : 0;
+  if (whole == 0) return cell;
+  const std::string code = std::string(whole - n, '0') + digits;
+  if (!has_right_check_digit(code)) return cell;
+  return {.code = read_barcode(code), .zeros_restored = true};
+}
+
 Reading<std::vector<PackCell>> read_packs(std::string_view codes_text,
-                                          std::string_view quantities_text, std::int64_t largest) {
+                                          std::string_view quantities_text, std::int64_t largest,
+                                          bool codes_number) {
   auto codes = listed(codes_text);
   auto quantities = listed(quantities_text);
   // A blank cell beside a list lacks each of its values, rather than differing in number.
@@ -227,13 +325,14 @@ Reading<std::vector<PackCell>> read_packs(std::string_view codes_text,
     if (codes[i].empty()) {
       return {.fault = "pack quantity " + quoted(quantities[i]) + " has no barcode"};
     }
-    const auto code = read_barcode(codes[i]);
+    // A workbook's number holds one code: a list of them is text.
+    const auto [code, restored] = read_code_cell(codes[i], codes_number && codes.size() == 1);
     if (code.refused()) return {.fault = "pack: " + code.fault};
     const std::string& barcode = *code.value;
     if (quantities[i].empty()) return {.fault = "pack " + barcode + " has no quantity"};
     const auto quantity = read_count(quantities[i], 2, largest);
     if (quantity.refused()) return {.fault = "pack " + barcode + ": " + quantity.fault};
-    packs.push_back({barcode, *quantity.value});
+    packs.push_back({barcode, *quantity.value, restored});
   }
   if (packs.empty()) return {};
   return {.value = std::move(packs)};

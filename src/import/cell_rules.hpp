@@ -38,20 +38,42 @@ char check_digit(std::string_view body);
 // spreadsheet's number ending ".0" is taken as the whole number it is.
 Reading<std::string> read_barcode(std::string_view text);
 
+// A code cell's reading, and whether zeros were put back in front of the code.
+struct CodeCell {
+  Reading<std::string> code;
+  bool zeros_restored = false;
+};
+
+// read_barcode for a cell that a workbook stored as a number when `number` is set. A
+// number has lost the zeros a code began with (LibreOffice and Excel write 036000291452
+// as 36000291452), so one of 6 or 7 digits, or of 9 to 11, that read_barcode refuses for
+// its length, is read with zeros put back in front up to 8 or 12 digits when the check
+// digit is then right. Zeros in front leave the check digit as it was, so the length
+// taken is the next one up; shorter numbers are more likely the shop's own item numbers.
+CodeCell read_code_cell(std::string_view text, bool number);
+
 // A pack as a row's cells give it.
 struct PackCell {
   std::string code;
   std::int64_t quantity = 0;
+  bool zeros_restored = false;
 };
 
 // The packs of a pack barcode cell and a pack quantity cell: one code and one quantity, or
 // several in each separated by '|' ("6130000000011 | 6130000000028" and "6 | 24"), matched
 // by their place. Codes are read as read_barcode reads them; a quantity is a whole number
-// from 2 to `largest` ("24.0" included). Blank cells are no packs.
+// from 2 to `largest` ("24.0" included). Blank cells are no packs. `codes_number`: the
+// codes cell was a workbook's number, read as read_code_cell reads one.
 Reading<std::vector<PackCell>> read_packs(std::string_view codes, std::string_view quantities,
-                                          std::int64_t largest);
+                                          std::int64_t largest, bool codes_number = false);
 
 // Text with the spaces of both ends dropped (also the no-break spaces spreadsheets put).
 std::string trimmed(std::string_view text);
+
+// A product name as two names are compared: spaces at both ends dropped, each run of
+// spaces inside made one, and Latin letters in lower case (ASCII, Latin-1 and Latin
+// Extended-A: French and the other languages of Latin script a shop writes in; Arabic has
+// no case). Accents stay: "Thé" and "The" are two names.
+std::string name_key(std::string_view name);
 
 }  // namespace tallyforge::import

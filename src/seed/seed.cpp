@@ -38,6 +38,22 @@ bool flag(const std::vector<std::string>& fields, std::size_t index) {
   return text == "1" || text == "true";
 }
 
+// A line's name and codes (separated by '-'), or none for a line seeding passes over:
+// fewer than four fields, no name or no code.
+std::optional<SeedProduct> seed_product(const std::vector<std::string>& fields) {
+  if (fields.size() < 4) return std::nullopt;
+  SeedProduct row{.name = std::string(trim(fields[1]))};
+  const std::string_view codes = trim(fields[0]);
+  if (codes.empty() || row.name.empty()) return std::nullopt;
+  for (std::size_t start = 0;;) {
+    const std::size_t dash = codes.find('-', start);
+    const std::string_view piece = trim(codes.substr(start, dash - start));
+    if (!piece.empty()) row.codes.emplace_back(piece);
+    if (dash == std::string_view::npos) return row;
+    start = dash + 1;
+  }
+}
+
 void log_error(const char* message, const std::exception& e) {
   log_line(std::string(message) + " " + e.what());
 }
@@ -61,30 +77,22 @@ void insert_products(Connection& c, CsvReader& reader) {
     } catch (const CsvError& e) {
       throw SeedFailure{"Error reading CSV record:", e.what()};
     }
-    if (fields.size() < 4) continue;
-    const std::string codes(trim(fields[0]));
-    const std::string name(trim(fields[1]));
-    if (codes.empty() || name.empty()) continue;
+    const auto row = seed_product(fields);
+    if (!row) continue;
 
     std::int64_t id = 0;
     try {
       product.reset();
-      product.bind(name, price(trim(fields[2])), price(trim(fields[3])), flag(fields, 5)).run();
+      product.bind(row->name, price(trim(fields[2])), price(trim(fields[3])), flag(fields, 5))
+          .run();
       id = c.last_insert_id();
     } catch (const std::exception& e) {
       throw SeedFailure{"Error inserting product during seeding:", e.what()};
     }
     try {
-      std::size_t start = 0;
-      for (;;) {
-        const std::size_t dash = codes.find('-', start);
-        const std::string piece(trim(std::string_view(codes).substr(start, dash - start)));
-        if (!piece.empty()) {
-          barcode.reset();
-          barcode.bind(piece, id).run();
-        }
-        if (dash == std::string::npos) break;
-        start = dash + 1;
+      for (const auto& code : row->codes) {
+        barcode.reset();
+        barcode.bind(code, id).run();
       }
     } catch (const std::exception& e) {
       throw SeedFailure{"Error inserting barcode during seeding:", e.what()};
@@ -104,6 +112,17 @@ void insert_products(Connection& c, CsvReader& reader) {
 }  // namespace
 
 std::string_view builtin_catalogue() { return embedded::seed_catalogue_files().front().bytes; }
+
+std::vector<SeedProduct> builtin_products() {
+  CsvReader reader(builtin_catalogue());
+  std::vector<std::string> fields;
+  reader.next(fields);  // the header
+  std::vector<SeedProduct> products;
+  while (reader.next(fields)) {
+    if (auto row = seed_product(fields)) products.push_back(std::move(*row));
+  }
+  return products;
+}
 
 void seed_database(Store& store, std::string_view catalogue_csv) {
   auto c = store.connect();

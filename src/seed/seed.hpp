@@ -1,6 +1,8 @@
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "store/store.hpp"
 
@@ -13,5 +15,14 @@ void seed_database(Store& store, std::string_view catalogue_csv);
 
 // The catalogue built into the program.
 std::string_view builtin_catalogue();
+
+// A product of a catalogue text as seeding writes it: its name and its codes.
+struct SeedProduct {
+  std::string name;
+  std::vector<std::string> codes;
+};
+
+// The products of the built-in catalogue, read by the rules seeding follows.
+std::vector<SeedProduct> builtin_products();
 
 }  // namespace tallyforge

@@ -35,6 +35,8 @@ export interface Backend {
   GetProductByBarcode(barcode: string): Promise<Product>;
   SaveProduct(product: ProductInput): Promise<Product>;
   DeleteProduct(id: number): Promise<null>;
+  // All of them in one transaction, or none.
+  DeleteProducts(ids: number[]): Promise<null>;
   UpdateQuickSellOrder(ids: number[]): Promise<null>;
   // Rows of a product file, each cell as its text; the backend reads amounts, flags and
   // codes, and writes every accepted row in one transaction (or only counts, dry_run).
@@ -93,6 +95,7 @@ export const operationArity: { [K in keyof Backend]: Parameters<Backend[K]>['len
   GetProductByBarcode: 1,
   SaveProduct: 1,
   DeleteProduct: 1,
+  DeleteProducts: 1,
   UpdateQuickSellOrder: 1,
   ImportProducts: 2,
   ProcessSale: 3,

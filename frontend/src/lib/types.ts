@@ -148,12 +148,19 @@ export type ImportField =
   | 'is_weighable'
   | 'pack_barcode'
   | 'pack_quantity';
-export type ImportRow = Partial<Record<ImportField, string>>;
+// A code cell that a workbook stored as a number has lost its leading zeros, which the
+// backend may put back: the *_was_number flags say so.
+export type ImportRow = Partial<Record<ImportField, string>> & {
+  barcode_was_number?: boolean;
+  pack_barcode_was_number?: boolean;
+};
 
 export interface ImportOptions {
   dry_run: boolean;
   // What a row whose barcode the store already has does.
   existing: 'update' | 'add_stock' | 'skip';
+  // Take out the built-in sample products never sold, except those the file names.
+  remove_builtin?: boolean;
 }
 
 export interface ImportResult {
@@ -161,6 +168,10 @@ export interface ImportResult {
   updated: number;
   unchanged: number;
   refused: { row: number; reason: string }[];
+  // How accepted rows were read where not as written ("leading zero restored: …").
+  notes: { row: number; note: string }[];
+  // The built-in products taken out, or that would be on a dry run.
+  removed: number[];
   // The products the write created or changed; none on a dry run.
   written: number[];
 }

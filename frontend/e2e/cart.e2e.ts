@@ -1,5 +1,6 @@
-import { expect, test, type Page } from '@playwright/test';
+import { expect, test, type Locator, type Page } from '@playwright/test';
 import type { Client, Product } from '../src/lib/types';
+import { openPage } from './store';
 import { call, makeProduct, openTill, rows, salesOf, scan, scanTimes, screenshotPath } from './till';
 
 const total = (page: Page) => page.locator('.cart-total');
@@ -214,3 +215,141 @@ test('scan dialogs: invalid text, unknown code, and a quantity for the selected 
   await page.keyboard.press('Delete');
   await expect(rows(page)).toHaveCount(0);
 });
+
+test('amounts keep their centimes: the lines, the total, the last sale and the recorded sale agree', async ({
+  page,
+}) => {
+  await openTill(page);
+  const dates = await makeProduct(page, { name: 'Dattes Deglet Nour', sell_price: 220.25 });
+  const honey = await makeProduct(page, { name: 'Miel', sell_price: 465.5 });
+  await openTill(page);
+  await scan(page, dates.barcodes![0]);
+  await scan(page, honey.barcodes![0]);
+  await expect(rows(page).locator('.price-display')).toHaveText(['465.50 DA', '220.25 DA']);
+  await expect(total(page)).toHaveText('685.75 DA');
+
+  await page.keyboard.press('Space');
+  await expect(rows(page)).toHaveCount(0);
+  await expect(page.locator('.last-sale-text')).toHaveText('Last sale · 685.75 DA');
+  const [sale] = await salesOf(page, dates.id);
+  expect(sale!.total_price).toBe(685.75);
+});
+
+test('Empty cart: one line goes at once, more ask first; the button and F9 do the same', async ({ page }) => {
+  await openTill(page);
+  const products = await Promise.all([1, 2, 3].map(() => makeProduct(page)));
+  await openTill(page);
+  const emptyButton = page.getByRole('button', { name: 'Empty cart' });
+  await expect(emptyButton).toBeDisabled();
+  for (const p of products) await scan(page, p.barcodes![0]);
+  await expect(rows(page)).toHaveCount(3);
+
+  const dialog = page.getByRole('alertdialog', { name: 'Empty the cart?' });
+  await emptyButton.click();
+  await expect(dialog).toContainText('The 3 lines of this sale leave the cart. Nothing is sold.');
+  // Keys of the till, F9 again among them, do nothing behind it; Escape keeps the cart.
+  await page.keyboard.press('F9');
+  await page.keyboard.press('Delete');
+  await page.keyboard.press('Escape');
+  await expect(dialog).toHaveCount(0);
+  await expect(rows(page)).toHaveCount(3);
+
+  await page.keyboard.press('F9');
+  await expect(dialog).toBeVisible();
+  await expect(dialog.getByRole('button', { name: 'Empty cart' })).toBeFocused();
+  // A scan behind the dialog still lands: its Enter does not empty the cart.
+  await scan(page, products[0]!.barcodes![0]);
+  await expect(rows(page).first().locator('.qty-display-btn')).toHaveText('2');
+  await page.keyboard.press('Space');
+  await expect(dialog).toHaveCount(0);
+  await expect(rows(page)).toHaveCount(0);
+  await expect(total(page)).toHaveText('0 DA');
+
+  await scan(page, products[1]!.barcodes![0]);
+  await expect(rows(page)).toHaveCount(1);
+  await page.keyboard.press('F9');
+  await expect(rows(page)).toHaveCount(0);
+  await expect(dialog).toHaveCount(0);
+  // Nothing was sold, and an emptied cart is not offered back after a restart.
+  for (const p of products) expect(await salesOf(page, p.id)).toHaveLength(0);
+  await page.reload();
+  await expect(page.locator('main[data-view="cart"]')).toBeVisible();
+  await expect(page.getByRole('dialog', { name: 'Unfinished cart' })).toHaveCount(0);
+
+  await page.locator('.cart-list').click({ button: 'right', position: { x: 300, y: 300 } });
+  await page.getByRole('menuitem', { name: 'Keyboard Shortcuts' }).click();
+  await expect(page.locator('.shortcuts-table tr', { hasText: 'F8' })).toHaveText('F8Debt Sale');
+  await expect(page.locator('.shortcuts-table tr', { hasText: 'F9' })).toHaveText('F9Empty cart');
+});
+
+test('Debt Sale beside the total and F8 open the client picker; a click on the total still sells for cash', async ({
+  page,
+}) => {
+  await openTill(page);
+  const name = `Client ${Date.now()}`;
+  const client = await call<Client>(page, 'SaveClient', name);
+  const product = await makeProduct(page, { sell_price: 300 });
+  await openTill(page);
+  const credit = page.getByRole('button', { name: 'Debt Sale F8' });
+  await expect(credit).toBeDisabled();
+  await scan(page, product.barcodes![0]);
+
+  const picker = page.getByRole('dialog', { name: 'Debt Sale' });
+  await credit.click();
+  await expect(picker).toBeVisible();
+  await page.keyboard.press('Escape');
+  await expect(picker).toHaveCount(0);
+  await page.keyboard.press('F8');
+  await expect(picker).toBeVisible();
+  await picker.getByPlaceholder('Search').fill(name);
+  await picker.getByRole('button', { name }).click();
+  await picker.getByRole('button', { name: 'Confirm' }).click();
+  await expect(rows(page)).toHaveCount(0);
+  expect((await salesOf(page, product.id))[0]!.client_id).toBe(client.id);
+
+  await scan(page, product.barcodes![0]);
+  await total(page).click();
+  await expect(rows(page)).toHaveCount(0);
+  const sales = await salesOf(page, product.id);
+  expect(sales.map((s) => s.client_id).sort()).toEqual([0, client.id].sort());
+});
+
+// Each name in its own direction, whatever the page's language: an Arabic name with a
+// Latin brand keeps its words in order on a French page, a French one on an Arabic page.
+for (const lang of ['fr', 'ar'] as const) {
+  for (const theme of ['light', 'dark'] as const) {
+    test(`names in their own direction in the cart and the quick-sell panel, ${lang}, ${theme}`, async ({
+      page,
+    }) => {
+      await openTill(page);
+      const water = await makeProduct(page, {
+        name: 'ماء معدني Elio 1.5 لتر',
+        sell_price: 45.5,
+        in_quick_sell: true,
+      });
+      const lamb = await makeProduct(page, {
+        name: 'لحم غنم (ميزان)',
+        sell_price: 1800,
+        in_quick_sell: true,
+      });
+      const milk = await makeProduct(page, { name: 'Lait Candia (لبن) 1L', sell_price: 110 });
+      await openPage(page, lang, theme);
+      await expect(page.locator('main[data-view="cart"]')).toBeVisible();
+      await expect(page.locator('.quick-sell-card').first()).toBeVisible();
+      for (const [i, p] of [water, milk, lamb].entries()) {
+        await scan(page, p.barcodes![0]);
+        await expect(rows(page)).toHaveCount(i + 1);
+      }
+      const directions = (names: Locator) =>
+        names.evaluateAll((els) => els.map((el) => [el.textContent, getComputedStyle(el).direction]));
+      expect(await directions(rows(page).locator('.cart-row-name bdi'))).toEqual([
+        ['لحم غنم (ميزان)', 'rtl'],
+        ['Lait Candia (لبن) 1L', 'ltr'],
+        ['ماء معدني Elio 1.5 لتر', 'rtl'],
+      ]);
+      const tiles = page.locator('.quick-sell-card .qs-name bdi', { hasText: /ماء معدني Elio|لحم غنم/ });
+      expect(new Set((await directions(tiles)).map(([, d]) => d))).toEqual(new Set(['rtl']));
+      await page.screenshot({ path: screenshotPath(`till-names-${lang}-${theme}.png`) });
+    });
+  }
+}

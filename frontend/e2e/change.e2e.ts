@@ -1,5 +1,6 @@
 import { expect, test } from '@playwright/test';
-import { digitKey, makeProduct, openTill, pressKeys, rows, salesOf, scan } from './till';
+import { openPage } from './store';
+import { digitKey, makeProduct, openTill, pressKeys, rows, salesOf, scan, screenshotPath } from './till';
 
 test('F3 takes the cash handed over and shows the change; Enter sells only when it covers', async ({
   page,
@@ -44,4 +45,31 @@ test('F3 takes the cash handed over and shows the change; Enter sells only when 
   await expect(rows(page)).toHaveCount(0);
   await expect(cash).toHaveCount(0);
   expect(await salesOf(page, product.id)).toHaveLength(1);
+
+  // The change stays for the cashier to count out, until the next line comes in.
+  await expect(page.locator('.cash-paid-received')).toHaveText('Cash received 1000 DA');
+  await expect(change).toHaveText('Change 660 DA');
+  await scan(page, product.barcodes![0]);
+  await expect(rows(page)).toHaveCount(1);
+  await expect(page.locator('.cash-paid')).toHaveCount(0);
 });
+
+for (const lang of ['fr', 'ar'] as const) {
+  for (const theme of ['light', 'dark'] as const) {
+    test(`the change of the last sale stays on screen, ${lang}, ${theme}`, async ({ page }) => {
+      await openTill(page);
+      const product = await makeProduct(page, { name: 'Huile Elio 5 L', sell_price: 669.75 });
+      await openPage(page, lang, theme);
+      await expect(page.locator('main[data-view="cart"]')).toBeVisible();
+      await scan(page, product.barcodes![0]);
+      await expect(rows(page)).toHaveCount(1);
+      await page.keyboard.press('F3');
+      await page.keyboard.type('1000');
+      await page.keyboard.press('Enter');
+      await expect(rows(page)).toHaveCount(0);
+      await expect(page.locator('.cash-paid .cash-change')).toContainText('330.25 DA');
+      await expect(page.locator('.cash-paid-received')).toContainText('1000 DA');
+      await page.screenshot({ path: screenshotPath(`till-change-kept-${lang}-${theme}.png`) });
+    });
+  }
+}

@@ -1,12 +1,13 @@
 import { expect, test, type Page } from '@playwright/test';
 import { existsSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
+import { translate } from '../src/lib/i18n';
 import type { RasterImage } from '../src/lib/raster';
 import type { ClientHistoryResponse, PrinterSettings, Product, Sale } from '../src/lib/types';
 import { decodeJobs, type PrinterJob } from './escpos';
 import { bundleReceiptLib } from './receiptLib';
 import { openPage, uniqueTag } from './store';
-import { call, makeProduct, openTill, rows, salesOf, scan } from './till';
+import { call, ean, makeProduct, openTill, rows, salesOf, scan } from './till';
 
 // Receipts from the page to a file standing for the printer: the bytes written are read
 // back as ESC/POS and their image compared dot for dot with the page's own drawing of
@@ -57,7 +58,15 @@ type Drawn =
   | {
       kind: 'sale';
       lang: string;
-      sale: { number: number; items: unknown[]; client?: unknown; copy?: boolean; date?: string };
+      sale: {
+        number: number;
+        items: unknown[];
+        client?: unknown;
+        copy?: boolean;
+        date?: string;
+        total?: number;
+        paid?: unknown;
+      };
     }
   | { kind: 'test'; lang: string };
 
@@ -338,4 +347,129 @@ for (const lang of ['ar', 'fr']) {
       await page.screenshot({ path: test.info().outputPath(`print-failure-${lang}-${theme}.png`) });
     });
   }
+}
+
+// The receipt's lines as text, each amount as the page put it on paper.
+async function receiptText(page: Page, sale: Extract<Drawn, { kind: 'sale' }>): Promise<string[]> {
+  if (!(await page.evaluate(() => 'receiptLib' in window))) await page.addScriptTag({ content: receiptLib });
+  return page.evaluate(
+    ([what, shop]) => {
+      // eslint-disable-next-line @typescript-eslint/no-explicit-any
+      const lib = (window as any).receiptLib;
+      const receipt = lib.saleReceipt({ date: lib.localStamp(Date.now()), ...what.sale }, shop, what.lang);
+      const plain = (text: string) => text.replace(/[\u2066\u2069]/g, '');
+      return (receipt.blocks as Record<string, string>[]).flatMap((b) =>
+        b.kind === 'item'
+          ? [`${b.name}: ${plain(b.amount!)}`]
+          : b.kind === 'total' || b.kind === 'pair'
+            ? [`${b.label ?? b.start}: ${plain(b.amount ?? b.end!)}`]
+            : [],
+      );
+    },
+    [sale, { header: SHOP.receipt_header, footer: SHOP.receipt_footer }] as const,
+  );
+}
+
+// The printed bits as a PNG, for a person to look at.
+async function keepAsPng(page: Page, job: PrinterJob, name: string): Promise<void> {
+  const png = await page.evaluate(
+    ([bits, width, height]) => {
+      const canvas = document.createElement('canvas');
+      canvas.width = width;
+      canvas.height = height;
+      const ctx = canvas.getContext('2d')!;
+      const image = ctx.createImageData(width, height);
+      const bytes = Uint8Array.from(atob(bits), (c) => c.charCodeAt(0));
+      for (let i = 0; i < width * height; i++) {
+        const black = (bytes[i >> 3]! >> (7 - (i & 7))) & 1;
+        image.data.fill(black ? 0 : 255, i * 4, i * 4 + 3);
+        image.data[i * 4 + 3] = 255;
+      }
+      ctx.putImageData(image, 0, 0);
+      return canvas.toDataURL('image/png').split(',')[1]!;
+    },
+    [Buffer.from(job.bits).toString('base64'), job.width, job.height] as const,
+  );
+  writeFileSync(test.info().outputPath(name), Buffer.from(png, 'base64'));
+}
+
+// What the receipt of a sale says is what the sale recorded, to the centime: amounts with
+// centimes, a weighed line, two price labels of one product, the cash and the change;
+// names in their own direction on a French and on an Arabic receipt.
+for (const lang of ['fr', 'ar'] as const) {
+  test(`a receipt prints the amounts recorded, to the centime, with the cash and the change, ${lang}`, async ({
+    page,
+  }) => {
+    const file = test.info().outputPath('printer.bin');
+    await tillPrintingTo(page, file, lang);
+    await call(page, 'SaveScaleLabels', [{ pattern: '22IIIIIPPPPPC', price_decimals: 2 }]);
+    try {
+      const item = String(Date.now() % 100000).padStart(5, '0');
+      const other = String((Number(item) + 1) % 100000).padStart(5, '0');
+      const dates = await makeProduct(page, { name: 'Dattes Deglet Nour', sell_price: 220.25 });
+      const water = await makeProduct(page, { name: 'ماء معدني Elio 1.5 لتر', sell_price: 465.5 });
+      const olives = await makeProduct(page, { name: 'Olives vertes', sell_price: 1200, is_weighable: true });
+      const lamb = await makeProduct(page, {
+        name: 'لحم غنم (ميزان)',
+        sell_price: 1400,
+        is_weighable: true,
+        barcodes: [ean(`22${item}00000`)],
+      });
+      const parsley = await makeProduct(page, {
+        name: 'Persil',
+        sell_price: 290,
+        is_weighable: true,
+        barcodes: [ean(`22${other}00000`)],
+      });
+      await openTill(page, lang);
+
+      const codes = [dates, water, olives].map((p) => p.barcodes![0]!);
+      codes.push(ean(`22${item}52350`), ean(`22${item}99900`), ean(`22${other}00870`));
+      for (const [i, code] of codes.entries()) {
+        await scan(page, code);
+        if (code === olives.barcodes![0]) {
+          await page.getByLabel('Weight').fill('333');
+          await page.getByLabel('Weight').press('Enter');
+        }
+        await expect(rows(page)).toHaveCount(i + 1);
+      }
+      await expect(page.locator('.cart-total')).toHaveText('2616.55 DA');
+      await page.keyboard.press('F3');
+      await page.keyboard.type('3000');
+      await page.keyboard.press('Enter');
+      await expect(rows(page)).toHaveCount(0);
+
+      const [job] = await printed(file);
+      const sale = await lastSaleOf(page, dates);
+      expect(sale.total_price).toBe(2616.55);
+      const receipt = {
+        kind: 'sale' as const,
+        lang,
+        sale: {
+          number: sale.id,
+          items: sale.items!,
+          total: sale.total_price,
+          paid: { received: 3000, change: 383.45 },
+        },
+      };
+      const t = (key: 'total' | 'cash_received' | 'change_to_give') => translate(lang, key);
+      expect((await receiptText(page, receipt)).slice(1)).toEqual([
+        'Dattes Deglet Nour: 220.25 DA',
+        'ماء معدني Elio 1.5 لتر: 465.50 DA',
+        'Olives vertes: 399.60 DA',
+        'لحم غنم (ميزان): 523.50 DA',
+        'لحم غنم (ميزان): 999 DA',
+        'Persil: 8.70 DA',
+        `${t('total')}: 2616.55 DA`,
+        `${t('cash_received')}: 3000 DA`,
+        `${t('change_to_give')}: 383.45 DA`,
+      ]);
+      expectSameImage(job!, await drawn(page, receipt, 576));
+      await keepAsPng(page, job!, `receipt-amounts-${lang}.png`);
+      expect((await salesOf(page, parsley.id)).map((s) => s.id)).toEqual([sale.id]);
+      expect((await salesOf(page, lamb.id)).map((s) => s.id)).toEqual([sale.id]);
+    } finally {
+      await call(page, 'SaveScaleLabels', []);
+    }
+  });
 }

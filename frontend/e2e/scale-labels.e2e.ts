@@ -162,3 +162,97 @@ for (const lang of ['fr', 'ar'] as const) {
     });
   }
 }
+
+// Two products sold by price labels, their labels scanned into the cart.
+async function labelledProducts(page: Page) {
+  const item = article();
+  const other = String((Number(item) + 1) % 100000).padStart(5, '0');
+  const lamb = await makeProduct(page, {
+    name: 'لحم غنم (ميزان)',
+    cost_price: 900,
+    sell_price: 1400,
+    is_weighable: true,
+    barcodes: [ean(`22${item}00000`)],
+  });
+  const parsley = await makeProduct(page, {
+    name: 'Persil frais',
+    cost_price: 150,
+    sell_price: 290,
+    is_weighable: true,
+    barcodes: [ean(`22${other}00000`)],
+  });
+  const labels = [ean(`22${item}52350`), ean(`22${item}99900`), ean(`22${other}00870`)];
+  return { lamb, parsley, labels };
+}
+
+test('price labels: each a line at its printed price, never merged, kept across a restart, recorded as printed', async ({
+  page,
+}) => {
+  await openTill(page);
+  await call(page, 'SaveScaleLabels', [{ pattern: '22IIIIIPPPPPC', price_decimals: 2 }]);
+  try {
+    const { lamb, parsley, labels } = await labelledProducts(page);
+    await openTill(page);
+    for (const [i, code] of labels.entries()) {
+      await scan(page, code);
+      await expect(rows(page)).toHaveCount(i + 1);
+    }
+    const amounts = rows(page).locator('.price-display');
+    const quantities = rows(page).locator('.qty-label');
+    await expect(amounts).toHaveText(['8.70 DA', '999 DA', '523.50 DA']);
+    await expect(quantities).toHaveText(['0.030 KG', '0.714 KG', '0.374 KG']);
+    await expect(page.locator('.cart-total')).toHaveText('1531.20 DA');
+    // The label's quantity is its price's: + and -, a typed quantity and a click leave it.
+    await expect(rows(page).first()).toHaveClass(/active/);
+    for (const key of ['+', '-', '=']) await page.keyboard.press(key);
+    await scan(page, '3');
+    await quantities.first().click();
+    await expect(page.locator('.modal-overlay')).toHaveCount(0);
+    await expect(amounts).toHaveText(['8.70 DA', '999 DA', '523.50 DA']);
+
+    // The lines survive a restart, each its own.
+    await page.reload();
+    await page
+      .getByRole('dialog', { name: 'Unfinished cart' })
+      .getByRole('button', { name: 'Restore' })
+      .click();
+    await expect(amounts).toHaveText(['8.70 DA', '999 DA', '523.50 DA']);
+    await expect(page.locator('.cart-total')).toHaveText('1531.20 DA');
+
+    await page.keyboard.press('Space');
+    await expect(rows(page)).toHaveCount(0);
+    const [sale] = await salesOf(page, lamb.id);
+    expect(sale!.total_price).toBe(1531.2);
+    const lines = sale!.items!.map((i) => [i.product_id, Math.round(i.quantity * i.sell_price * 100) / 100]);
+    expect(lines.sort()).toEqual(
+      [
+        [lamb.id, 523.5],
+        [lamb.id, 999],
+        [parsley.id, 8.7],
+      ].sort(),
+    );
+  } finally {
+    await call(page, 'SaveScaleLabels', []);
+  }
+});
+
+for (const lang of ['fr', 'ar'] as const) {
+  for (const theme of ['light', 'dark'] as const) {
+    test(`screenshots: price label lines in the cart, ${lang}, ${theme}`, async ({ page }) => {
+      await openTill(page);
+      await call(page, 'SaveScaleLabels', [{ pattern: '22IIIIIPPPPPC', price_decimals: 2 }]);
+      try {
+        const { labels } = await labelledProducts(page);
+        await openPage(page, lang, theme);
+        await expect(page.locator('main[data-view="cart"]')).toBeVisible();
+        for (const [i, code] of labels.entries()) {
+          await scan(page, code);
+          await expect(rows(page)).toHaveCount(i + 1);
+        }
+        await page.screenshot({ path: screenshotPath(`till-price-labels-${lang}-${theme}.png`) });
+      } finally {
+        await call(page, 'SaveScaleLabels', []);
+      }
+    });
+  }
+}

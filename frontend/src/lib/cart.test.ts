@@ -202,6 +202,17 @@ describe('selling', () => {
   const tracked = product(1, { track_stock: true, stock_qty: 2 });
   const index = cart.indexCatalog([tracked, product(2)]);
 
+  it('adds up the lines of one product against its stock', () => {
+    const meat = product(3, { name: 'Meat', track_stock: true, stock_qty: 0.8, sell_price: 1400 });
+    const labels = cart.addPriceLabel(cart.addPriceLabel([], meat, 700), meat, 560);
+    const meatIndex = cart.indexCatalog([meat]);
+    expect(cart.shortLines(cart.showLines(labels.slice(1), meatIndex), meatIndex)).toEqual([]);
+    expect(cart.shortLines(cart.showLines(labels, meatIndex), meatIndex).map((l) => l.key)).toEqual([
+      'label-2',
+      'label-1',
+    ]);
+  });
+
   it.each([
     [2, []],
     [3, ['P1']],

@@ -220,12 +220,15 @@ export function afterSale(lines: readonly CartLine[], sold: readonly SoldLine[])
   return { lines: left, counter };
 }
 
-// Lines whose tracked stock is below the quantity asked for.
+// Lines whose tracked stock is below the quantity asked for: all the lines of a product
+// together, since its price labels are lines of their own.
 export function shortLines(lines: readonly ShownLine[], catalog: CatalogIndex): ShownLine[] {
+  const asked = new Map<number, number>();
+  for (const line of lines) asked.set(line.id, (asked.get(line.id) ?? 0) + line.quantity);
   return lines.filter((line) => {
     if (line.isCustom) return false;
     const product = catalog.get(line.id);
-    return product !== undefined && product.track_stock && line.quantity > product.stock_qty;
+    return product !== undefined && product.track_stock && asked.get(line.id)! > product.stock_qty;
   });
 }
 

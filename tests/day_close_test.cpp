@@ -68,7 +68,8 @@ TEST_F(DayCloseTest, TodayByDefaultAndOnlyRealDates) {
   EXPECT_EQ(today.Drawer, 80);
   for (const char* bad : {"2026-02-29", "10/06/2026", "2026-06-10'--"}) {
     EXPECT_EQ(call("GetDayClose", std::string("[\"") + bad + "\"]"),
-              std::string("error: invalid day '") + bad + "': expected YYYY-MM-DD");
+              std::string("error: invalid day '") + bad +
+                  "': expected a day from 2000-01-01 to 2100-12-31");
   }
 }
 

@@ -173,11 +173,53 @@ TEST_F(SalesChartTest, PointsAreLocalHoursDaysOrMonthsWithTheEmptyOnesIn) {
   EXPECT_EQ(hours.Points.back().Revenue, 80);
 
   EXPECT_EQ(call("GetSalesChart", R"(["custom", "2026-02-30x", "2026-03-01"])"),
-            "error: invalid dates '2026-02-30x' to '2026-03-01': expected YYYY-MM-DD");
+            "error: invalid dates '2026-02-30x' to '2026-03-01': expected days from 2000-01-01 "
+            "to 2100-12-31, the end not before the start");
   EXPECT_EQ(call("GetSalesChart", R"(["custom", "2026-06-10", "2026-06-10"])"),
             R"({"bucket":"day","points":[{"start":"2026-06-10","sales":0,"credit":0,"revenue":0,)"
             R"("profit":0,"returns":0,"damages":0},{"start":"2026-06-11","sales":0,"credit":0,)"
             R"("revenue":0,"profit":0,"returns":0,"damages":0}]})");
+}
+
+// Every operation that takes a period refuses days a shop's figures cannot be about, at
+// once: the year 9999 once sent the chart's walk through the calendar round for ever.
+TEST_F(SalesChartTest, DatesOutsideTheShopsYearsAreRefusedByEveryPeriodOperation) {
+  const std::string refused =
+      "': expected days from 2000-01-01 to 2100-12-31, the end not "
+      "before the start";
+  struct Case {
+    const char* from;
+    const char* to;
+    bool ok;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {"9999-12-30", "9999-12-31", false},
+           {"1999-12-31", "2000-01-01", false},
+           {"2026-06-10", "2026-06-09", false},
+           {"2026-02-29", "2026-03-01", false},
+           {"2000-01-01", "2100-12-31", true},
+           {"2100-12-31", "2100-12-31", true},
+       }) {
+    const std::string dates = std::string(R"("custom", ")") + c.from + R"(", ")" + c.to + "\"";
+    const std::string error =
+        std::string("error: invalid dates '") + c.from + "' to '" + c.to + refused;
+    for (const char* call_text :
+         {"GetSalesChart", "GetStatistics", "GetStatisticsTotals", "GetTopProducts"}) {
+      const std::string answer = call(call_text, "[" + dates + "]");
+      if (c.ok) {
+        EXPECT_EQ(answer.rfind("error", 0), std::string::npos) << call_text << " " << answer;
+      } else {
+        EXPECT_EQ(answer, error) << call_text;
+      }
+    }
+    const std::string page = call("GetStatisticsPage", "[" + dates + R"(, "", 50])");
+    EXPECT_EQ(page.rfind("error", 0) == 0, !c.ok) << page;
+  }
+  for (const char* day : {"9999-12-31", "1970-01-01", "2101-01-01"}) {
+    EXPECT_EQ(call("GetDayClose", std::string("[\"") + day + "\"]"),
+              std::string("error: invalid day '") + day +
+                  "': expected a day from 2000-01-01 to 2100-12-31");
+  }
 }
 
 }  // namespace

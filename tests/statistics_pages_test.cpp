@@ -64,7 +64,7 @@ TEST_F(StatisticsPages, TotalsAndPagesAreTheWholePeriodsStatistics) {
 }
 
 TEST_F(StatisticsPages, AnEmptyPeriodHasOnePageOfNothingAndBadArgumentsAreRefused) {
-  const StatsPage empty = app().GetStatisticsPage("custom", "1999-01-01", "1999-01-02", "", 50);
+  const StatsPage empty = app().GetStatisticsPage("custom", "2001-01-01", "2001-01-02", "", 50);
   EXPECT_TRUE(empty.Sales.empty());
   EXPECT_EQ(empty.Next, "");
   EXPECT_EQ(call("GetStatisticsTotals", R"(["24h","",""])"),

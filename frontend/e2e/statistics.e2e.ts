@@ -86,13 +86,23 @@ test('statistics: the custom range sends its dates and an empty period shows zer
   await expect(end).toHaveValue(utcDay(0));
   await expect(page.locator('.custom-date-to')).toHaveText('to');
 
+  // A start after the end, or a year typed wrong, asks nothing and shows an empty period.
+  const fault = page.locator('.custom-date-fault');
   await start.fill(utcDay(1));
+  await expect(fault).toHaveText('The end is before the start');
   await expect(page.locator('.stats-list')).toHaveText('No sales found for this period.');
   await expect(page.locator('.stat-value')).toHaveText(['0', '0 DA', '0 DA']);
   await expect(page.locator('.stat-value').nth(2)).toHaveClass(/text-success/);
+  await start.fill('9999-12-30');
+  await expect(fault).toHaveText('Dates from 2000 to 2100');
+  // Asked all the same, the backend refuses at once rather than walk the calendar.
+  await expect(
+    page.evaluate(() => window.go.main.App.GetSalesChart('custom', '9999-12-30', '9999-12-31')),
+  ).rejects.toThrow('expected days from 2000-01-01 to 2100-12-31');
 
   await start.fill(utcDay(-7));
   await expect(page.locator('.sale-card').first()).toBeVisible();
+  await expect(fault).toHaveCount(0);
 
   // Another period hides the dates but keeps them.
   await page.getByRole('button', { name: '7 Days' }).click();

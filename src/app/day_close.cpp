@@ -10,8 +10,11 @@ namespace tallyforge {
 
 DayClose App::GetDayClose(const std::string& day) {
   DayClose close{.Day = day.empty() ? local_today() : day};
-  const auto range = utc_range_of_local_day(close.Day);
-  if (!range) throw OperationError("invalid day '" + day + "': expected YYYY-MM-DD");
+  const auto range = is_shop_day(close.Day) ? utc_range_of_local_day(close.Day) : std::nullopt;
+  if (!range) {
+    throw OperationError("invalid day '" + day + "': expected a day from " +
+                         std::string(kFirstShopDay) + " to " + std::string(kLastShopDay));
+  }
 
   auto c = db_->connect();
   // One snapshot, so that a sale made meanwhile is counted in every figure or in none.

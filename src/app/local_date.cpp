@@ -137,6 +137,12 @@ std::optional<UtcRange> utc_range_of_local_day(std::string_view day) {
                   calendar_stamp(utc_of_local(*midnight + kDay))};
 }
 
+bool is_shop_day(std::string_view day) {
+  if (day.size() != 10 || day < kFirstShopDay || day > kLastShopDay) return false;
+  const auto midnight = utc_seconds(std::string(day) + " 00:00:00");
+  return midnight && calendar_stamp(*midnight).substr(0, 10) == day;
+}
+
 std::string calendar_stamp(std::int64_t seconds) { return format(civil_from_seconds(seconds)); }
 
 std::string local_today() {

@@ -38,6 +38,13 @@ struct UtcRange {
 // date the calendar does not have.
 std::optional<UtcRange> utc_range_of_local_day(std::string_view day);
 
+// Whether text is a day of the calendar written "YYYY-MM-DD" within the years a shop's
+// figures can be about, 2000 to 2100. Dates beyond them are a typing slip, and a period
+// walked day by day or month by month must stay short.
+bool is_shop_day(std::string_view day);
+inline constexpr std::string_view kFirstShopDay = "2000-01-01";
+inline constexpr std::string_view kLastShopDay = "2100-12-31";
+
 // The PC's local date today, "YYYY-MM-DD".
 std::string local_today();
 

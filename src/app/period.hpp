@@ -32,6 +32,9 @@ struct Bounds {
 };
 
 // The bounds of a period: the custom dates as stored text, the end date's whole day in.
+// Custom dates must be days from 2000 to 2100 (a start may carry a time of its day) with
+// the end not before the start; an empty date leaves that side open, as a half-typed date
+// field sends it.
 Bounds bounds_for(const Period& period, const std::string& start_date, const std::string& end_date);
 
 }  // namespace tallyforge

@@ -47,9 +47,11 @@ void add_empty_points(std::map<std::string, ChartPoint>& points, Bucket bucket,
     }
     return;
   }
-  // Days and months step through the calendar of the local dates themselves.
+  // Days and months step through the calendar of the local dates themselves, never past
+  // the period's end whatever the keys compare as.
   const std::string first_day = local_date(calendar_stamp(first_utc)).substr(0, 10);
-  for (std::int64_t day = *utc_seconds(first_day + " 00:00:00");; day += kDay) {
+  for (std::int64_t day = *utc_seconds(first_day + " 00:00:00"); day <= last_utc + kDay;
+       day += kDay) {
     const std::string key = bucket_of(bucket, calendar_stamp(day));
     if (key > last) break;
     points.try_emplace(key);

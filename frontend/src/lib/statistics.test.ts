@@ -1,5 +1,13 @@
 import { describe, expect, it } from 'vitest';
-import { cardDate, itemAmount, rowKind, rowTotal, summaryCards, utcDate } from './statistics';
+import {
+  cardDate,
+  customDatesFault,
+  itemAmount,
+  rowKind,
+  rowTotal,
+  summaryCards,
+  utcDate,
+} from './statistics';
 import type { Sale, SaleItem } from './types';
 
 function row(fields: Partial<Sale>): Sale {
@@ -103,5 +111,19 @@ describe('summary cards', () => {
     ],
   ])('%j', (totals, expected) => {
     expect(summaryCards(totals).map((c) => [c.label, c.value, c.className])).toEqual(expected);
+  });
+});
+
+describe('custom dates', () => {
+  it.each([
+    ['2026-06-01', '2026-06-30', null],
+    ['', '', null],
+    ['2000-01-01', '2100-12-31', null],
+    ['9999-12-30', '9999-12-31', 'dates_out_of_range'],
+    ['1999-12-31', '2026-01-01', 'dates_out_of_range'],
+    ['', '2101-01-01', 'dates_out_of_range'],
+    ['2026-06-10', '2026-06-09', 'dates_end_before_start'],
+  ] as const)('%s to %s: %s', (start, end, fault) => {
+    expect(customDatesFault(start, end)).toBe(fault);
   });
 });

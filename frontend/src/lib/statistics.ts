@@ -84,6 +84,22 @@ export function summaryCards(totals: {
   ];
 }
 
+// The days a custom period may span, as the backend takes them.
+export const FIRST_DAY = '2000-01-01';
+export const LAST_DAY = '2100-12-31';
+
+// Why a custom period's dates cannot be asked for, if they cannot. An empty date is a
+// field being typed or cleared, and leaves that side open.
+export function customDatesFault(
+  start: string,
+  end: string,
+): 'dates_out_of_range' | 'dates_end_before_start' | null {
+  const outside = (day: string) => day !== '' && (day < FIRST_DAY || day > LAST_DAY);
+  if (outside(start) || outside(end)) return 'dates_out_of_range';
+  if (start !== '' && end !== '' && end < start) return 'dates_end_before_start';
+  return null;
+}
+
 // Today's date in UTC, YYYY-MM-DD: the custom range's bounds are compared with the
 // stored UTC times.
 export function utcDate(now: Date): string {

@@ -4,7 +4,7 @@
 import { backend } from '../lib/api';
 import { LatestOnly } from '../lib/latest';
 import { PAGE_SIZE } from '../lib/paging';
-import { summaryCards, utcToday, type Period } from '../lib/statistics';
+import { customDatesFault, summaryCards, utcToday, type Period } from '../lib/statistics';
 import type { Sale, SalesChart, StatsPage, StatsTotals, TopProducts } from '../lib/types';
 
 const ZERO: StatsTotals = { total_sales: 0, total_revenue: 0, total_profit: 0 };
@@ -29,6 +29,10 @@ export class StatisticsState {
   top = $state.raw<TopProducts | null>(null);
 
   readonly cards = $derived(summaryCards(this.totals));
+  // Custom dates that cannot be asked for: said beside the fields, and nothing is asked.
+  readonly datesFault = $derived(
+    this.period === 'custom' ? customDatesFault(this.startDate, this.endDate) : null,
+  );
 
   // Bumped by every new period: a page asked for an older one is dropped.
   #asked = 0;
@@ -123,6 +127,14 @@ export class StatisticsState {
     this.#fetching = false;
     this.next = '';
     const args = this.#args();
+    // Dates that cannot be asked for show an empty period, and an answer to earlier dates
+    // still on its way is dropped.
+    if (args[0] === 'custom' && customDatesFault(args[1], args[2]) !== null) {
+      void this.#loader.load(async () => ({ totals: ZERO, page: { sales: [], next: '' } }));
+      void this.#chartLoader.load(async () => ({ bucket: 'day', points: [] }));
+      void this.#topLoader.load(async () => ({ by_revenue: [], by_profit: [] }));
+      return;
+    }
     void this.#loader.load(async () => {
       const [totals, page] = await Promise.all([
         backend().GetStatisticsTotals(...args),

@@ -26,6 +26,7 @@ tools=(
   "setxkbmap x11-xkb-utils"
   "/usr/bin/chromium chromium"
   "zbarimg zbar-tools"
+  "soffice libreoffice-calc-nogui"
   "wine wine"
   "wineserver wine"
   "winepath wine"

@@ -25,6 +25,8 @@ test_packages=(
   xvfb xauth xdotool x11-xkb-utils chromium
   # Reads back the barcodes that the page draws on its labels.
   zbar-tools
+  # Makes the workbook of the import's browser test as LibreOffice saves one.
+  libreoffice-calc-nogui
   # The Windows build: the MinGW-w64 cross-compiler, libgcrypt for it, and Wine to test it.
   g++-mingw-w64-x86-64-posix libgcrypt-mingw-w64-dev wine wine64
   # The Windows installer: windres for the icon and version resource, icotool for the

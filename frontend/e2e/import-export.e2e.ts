@@ -1,8 +1,11 @@
 import { expect, test, type Page } from '@playwright/test';
+import Papa from 'papaparse';
+import { spawnSync } from 'node:child_process';
 import { randomBytes } from 'node:crypto';
-import { readFileSync } from 'node:fs';
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import writeXlsxFile from 'write-excel-file/node';
+import { checkDigit } from '../src/lib/barcode';
 import { translate } from '../src/lib/i18n';
 import { isKnownReason } from '../src/lib/importReasons';
 import type { Client, ImportResult, Product } from '../src/lib/types';
@@ -180,6 +183,162 @@ test('import: a workbook written by the test, numbers as its cells hold them', a
     [[codes[0]], 12.75, 20, 7, false],
     [[codes[1]], 0.1, 0.3, 2.5, true],
   ]);
+});
+
+// What a shop gets from LibreOffice: a CSV opened in Calc and saved as a workbook, where
+// every code became a number.
+function libreOfficeWorkbook(dir: string, csv: string): Buffer {
+  mkdirSync(dir, { recursive: true });
+  writeFileSync(join(dir, 'codes.csv'), csv);
+  const converted = spawnSync(
+    'soffice',
+    [
+      '--headless',
+      `-env:UserInstallation=file://${join(dir, 'profile')}`,
+      '--convert-to',
+      'xlsx',
+      '--outdir',
+      dir,
+      join(dir, 'codes.csv'),
+    ],
+    { encoding: 'utf8' },
+  );
+  expect(converted.status, converted.stderr).toBe(0);
+  return readFileSync(join(dir, 'codes.xlsx'));
+}
+
+test('import: a workbook saved by LibreOffice gets back the leading zeros its number cells dropped', async ({
+  page,
+}, testInfo) => {
+  const tag = uniqueTag('lo');
+  const digits = (count: number) => uniqueCode().slice(-count);
+  const withCheck = (body: string) => body + checkDigit(body);
+  const upc = withCheck(`01${digits(9)}`);
+  const ean8 = withCheck(`01${digits(5)}`);
+  const wrongBody = `01${digits(9)}`;
+  const wrong = wrongBody + ((checkDigit(wrongBody) + 1) % 10);
+  const workbook = libreOfficeWorkbook(
+    testInfo.outputPath('libreoffice'),
+    ['Barcode,Name,Price', `${upc},Lait ${tag},95`, `${ean8},Gomme ${tag},10`, `${wrong},Faux ${tag},5`].join(
+      '\n',
+    ),
+  );
+  await openInventory(page);
+  await pickFile(page, 'codes.xlsx', workbook);
+  // As the shop sees it in Calc: the zero is gone.
+  await expect(dialog(page).locator('.import-preview tbody tr td:first-child')).toHaveText([
+    upc.slice(1),
+    ean8.slice(1),
+    wrong.slice(1),
+  ]);
+  await dialog(page).getByRole('button', { name: 'Check' }).click();
+  await expect(count(page, 'created')).toHaveText('2');
+  await expect(count(page, 'refused')).toHaveText('1');
+  const notes = dialog(page).locator('.import-note-list');
+  await expect(notes.locator('.import-note-row')).toHaveText(['Row 2', 'Row 3']);
+  await expect(notes.locator('.import-refused-reason')).toHaveText([
+    `Leading zero restored: 0${upc}.`,
+    `Leading zero restored: ${ean8}.`,
+  ]);
+  // A check digit that does not hold with the zero back: refused as the cell reads.
+  await expect(
+    dialog(page).locator('.import-refused-list:not(.import-note-list) .import-refused-reason'),
+  ).toHaveText([`A barcode has 8, 12 or 13 digits; ${wrong.slice(1)} has 11.`]);
+  await page.screenshot({ path: join(screenshots, 'import-zeros-restored-en.png') });
+  await dialog(page).getByRole('button', { name: 'Import' }).click();
+  await expect(dialog(page).getByRole('status')).toHaveText('Imported: 2 new, 0 updated.');
+  const made = (await catalogue(page)).filter((p) => p.name.includes(tag));
+  expect(made.map((p) => [p.name, p.barcodes])).toEqual([
+    [`Lait ${tag}`, [`0${upc}`]],
+    [`Gomme ${tag}`, [ean8]],
+  ]);
+});
+
+test('import: a file without codes imported again updates its products rather than adding them twice', async ({
+  page,
+}) => {
+  const tag = uniqueTag('again');
+  const file = (rows: string[]) => Buffer.from(['Nom;Prix de vente', ...rows].join('\r\n'));
+  await openInventory(page);
+  await pickFile(page, 'vrac.csv', file([`Pois chiches ${tag};180`, `حمص ${tag};200`]));
+  await dialog(page).getByRole('button', { name: 'Check' }).click();
+  await expect(count(page, 'created')).toHaveText('2');
+  await dialog(page).getByRole('button', { name: 'Import' }).click();
+  await expect(dialog(page).getByRole('status')).toHaveText('Imported: 2 new, 0 updated.');
+  await dialog(page).getByRole('button', { name: 'Close' }).last().click();
+
+  // The same names, written otherwise: case and spaces do not make another product.
+  await pickFile(page, 'vrac.csv', file([`  POIS   chiches ${tag} ;190`, `حمص ${tag};200`]));
+  await dialog(page).getByRole('button', { name: 'Check' }).click();
+  await expect(count(page, 'created')).toHaveText('0');
+  await expect(count(page, 'updated')).toHaveText('1');
+  await expect(count(page, 'unchanged')).toHaveText('1');
+  await dialog(page).getByRole('button', { name: 'Import' }).click();
+  await expect(dialog(page).getByRole('status')).toHaveText('Imported: 0 new, 1 updated.');
+  const made = (await catalogue(page)).filter((p) => p.name.includes(tag));
+  expect(made.map((p) => [p.name, p.sell_price])).toEqual([
+    [`POIS   chiches ${tag}`, 190],
+    [`حمص ${tag}`, 200],
+  ]);
+});
+
+// The store of these tests was seeded with the built-in catalogue. The file lists all of
+// it but two products, which are the ones that go; the tiles of the quick-sell panel are
+// not among them, for the other tests' sake.
+test('import: the built-in sample products never sold go when asked, and those the file names stay', async ({
+  page,
+  request,
+}) => {
+  const tag = uniqueTag('sample');
+  const lines = Papa.parse<string[]>(
+    readFileSync(new URL('../../src/seed/catalogue.csv', import.meta.url), 'utf8').trim(),
+  ).data;
+  const builtin = lines.slice(1).map(([codes, name, , , tile]) => ({
+    code: codes!.split('-')[0]!.trim(),
+    name: name!.trim(),
+    tile: ['1', 'true'].includes((tile ?? '').trim().toLowerCase()),
+  }));
+  const stored = await bridge<Product[]>(request, 'GetCatalog');
+  const present = builtin.filter((b) =>
+    stored.some((p) => p.name === b.name && p.barcodes?.includes(b.code)),
+  );
+  const leaving = present.filter((b) => !b.tile).slice(0, 2);
+  expect(leaving).toHaveLength(2);
+  const listed = present.filter((b) => !leaving.includes(b));
+  const csv = [
+    'Barcode,Name,Price',
+    ...listed.map((b) => `${b.code},"${b.name.replaceAll('"', '""')}",`),
+    `${uniqueCode()},Ours ${tag},50`,
+  ].join('\n');
+
+  await openInventory(page);
+  await pickFile(page, 'catalogue.csv', Buffer.from(csv));
+  const remove = dialog(page).getByTestId('import-remove-builtin');
+  await expect(remove).not.toBeChecked();
+  await dialog(page).getByRole('button', { name: 'Check' }).click();
+  await expect(count(page, 'removed')).toHaveCount(0);
+  await dialog(page).getByRole('button', { name: 'Back' }).click();
+  await remove.check();
+  await dialog(page).getByRole('button', { name: 'Check' }).click();
+  await expect(count(page, 'created')).toHaveText('1');
+  await expect(count(page, 'removed')).toHaveText('2');
+  await expect(count(page, 'unchanged')).toHaveText(String(listed.length));
+  expect((await catalogue(page)).length).toBe(stored.length);
+  await dialog(page).getByRole('button', { name: 'Import' }).click();
+  await expect(dialog(page).getByRole('status')).toHaveText(
+    'Imported: 1 new, 0 updated; 2 sample products removed.',
+  );
+  await dialog(page).getByRole('button', { name: 'Close' }).last().click();
+
+  const after = await catalogue(page);
+  for (const b of leaving) expect(after.some((p) => p.name === b.name)).toBe(false);
+  for (const b of listed) expect(after.some((p) => p.name === b.name)).toBe(true);
+  // Gone from the page's copy too, without reading the catalogue again.
+  await page.getByPlaceholder('Search by name or barcode...').fill(leaving[0]!.code);
+  await expect(page.locator('.inventory-tr')).toHaveCount(0);
+  // The next import asks again.
+  await pickFile(page, 'catalogue.csv', Buffer.from(csv));
+  await expect(remove).not.toBeChecked();
 });
 
 // Every sentence the backend refuses a row with is one the page translates: a reason
@@ -373,4 +532,27 @@ for (const lang of ['fr', 'ar'] as const) {
       await page.screenshot({ path: join(screenshots, `import-dry-run-${lang}-${theme}.png`) });
     });
   }
+}
+
+// A workbook whose codes are numbers, and the sample's removal asked: the dry run's notes
+// and counts in both languages of the shop.
+for (const lang of ['fr', 'ar'] as const) {
+  test(`screenshots: the dry run's notes and the sample's removal, ${lang}`, async ({ page }) => {
+    await page.setViewportSize({ width: 1280, height: 800 });
+    const tag = uniqueTag('notes');
+    const upc = `01${uniqueCode().slice(-9)}`;
+    const buffer = await writeXlsxFile([
+      ['Code-barres', 'Désignation', 'Prix de vente'],
+      [Number(upc + checkDigit(upc)), `Lait ${tag}`, 95],
+      [Number(uniqueCode()), `Huile ${tag}`, 300],
+    ]).toBuffer();
+    await openInventory(page, lang);
+    await pickFile(page, 'produits.xlsx', buffer);
+    await dialog(page).getByTestId('import-remove-builtin').check();
+    await page.screenshot({ path: join(screenshots, `import-remove-builtin-${lang}.png`) });
+    await dialog(page).locator('.btn-modal-confirm').click();
+    await expect(dialog(page).locator('.import-note-list li')).toHaveCount(1);
+    await expect(count(page, 'removed')).not.toHaveText('');
+    await page.screenshot({ path: join(screenshots, `import-notes-${lang}.png`) });
+  });
 }

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { withFreshProducts } from './catalog';
+import { withFreshProducts, withoutProducts } from './catalog';
 import type { Product } from './types';
 
 const p = (id: number, name = `P${id}`) => ({ id, name }) as Product;
@@ -19,5 +19,15 @@ describe('withFreshProducts', () => {
     ['fresh ones before the first', [p(5)], [p(1), p(2)], '1:P1 2:P2 5:P5'],
   ])('%s', (_name, catalog, fresh, expected) => {
     expect(names(withFreshProducts(catalog, fresh))).toBe(expected);
+  });
+});
+
+describe('withoutProducts', () => {
+  it.each([
+    ['keeps the others in order', [p(1), p(2), p(3), p(4)], [3, 1], '2:P2 4:P4'],
+    ['passes over ids it does not hold', [p(1), p(2)], [9], '1:P1 2:P2'],
+    ['every one', [p(1), p(2)], [1, 2], ''],
+  ])('%s', (_name, catalog, ids, expected) => {
+    expect(names(withoutProducts(catalog, ids))).toBe(expected);
   });
 });

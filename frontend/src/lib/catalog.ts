@@ -1,5 +1,6 @@
 // The page's copy of the catalogue brought up to date with some of its products, read
-// again after a change to them alone (an import), rather than the whole catalogue.
+// again after a change to them alone (an import), rather than the whole catalogue, or
+// without the products the store no longer has.
 
 import type { Product } from './types';
 
@@ -22,4 +23,10 @@ export function withFreshProducts(catalog: readonly Product[], fresh: readonly P
     }
   }
   return merged;
+}
+
+// The catalogue without the products of these ids, in its order.
+export function withoutProducts(catalog: readonly Product[], ids: readonly number[]): Product[] {
+  const gone = new Set(ids);
+  return catalog.filter((product) => !gone.has(product.id));
 }

@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import {
   buildRows,
+  isNumberCell,
   countRows,
   fileRowOf,
   matchHeaders,
@@ -112,5 +113,37 @@ describe('rows built from the mapping', () => {
     expect(built.fileRows).toEqual([2, 5, 6]);
     expect(countRows(records, mapping)).toBe(3);
     expect([1, 2, 3].map((row) => fileRowOf(row, built.fileRows))).toEqual([2, 5, 6]);
+  });
+
+  // Only a code cell's type is sent: a price stored as a number has nothing to get back.
+  it('flags the code cells that a workbook stored as numbers', () => {
+    const records = [
+      ['Nom', 'Prix', 'Code', 'Colis'],
+      ['Lait', '95', '36000291452', '12345678905'],
+      ['Thé', '12', '036000291452', ''],
+    ];
+    const width = 4;
+    const cells = new Uint8Array(records.length * width);
+    for (const [row, column] of [
+      [1, 1],
+      [1, 2],
+      [1, 3],
+      [2, 1],
+    ])
+      cells[row * width + column] = 1;
+    const built = buildRows(records, { ...mapping, pack_barcode: 3 }, { width, cells });
+    expect(built.rows).toEqual([
+      {
+        name: 'Lait',
+        sell_price: '95',
+        barcode: '36000291452',
+        pack_barcode: '12345678905',
+        barcode_was_number: true,
+        pack_barcode_was_number: true,
+      },
+      { name: 'Thé', sell_price: '12', barcode: '036000291452', pack_barcode: '' },
+    ]);
+    expect(buildRows(records, mapping).rows[0]).not.toHaveProperty('barcode_was_number');
+    expect(isNumberCell({ width, cells }, 1, 7)).toBe(false);
   });
 });

@@ -166,9 +166,31 @@ function isBlank(record: readonly string[], mapping: Mapping): boolean {
   });
 }
 
+// The cells a workbook stored as numbers, one byte a cell, row by row `width` cells
+// long. A code typed into a number cell has lost its leading zeros, which the backend
+// puts back when they make a code.
+export interface NumberCells {
+  width: number;
+  cells: Uint8Array;
+}
+
+export function isNumberCell(numbers: NumberCells | undefined, row: number, column: number): boolean {
+  return numbers !== undefined && column < numbers.width && numbers.cells[row * numbers.width + column] === 1;
+}
+
+// The code fields, and the flag each sends when its cell was a workbook's number.
+const numberFlags = [
+  ['barcode', 'barcode_was_number'],
+  ['pack_barcode', 'pack_barcode_was_number'],
+] as const;
+
 // The data rows (every record after the header) as ImportProducts takes them. A blank
 // row is left out, and each row keeps its number in the file.
-export function buildRows(records: readonly (readonly string[])[], mapping: Mapping): BuiltRows {
+export function buildRows(
+  records: readonly (readonly string[])[],
+  mapping: Mapping,
+  numbers?: NumberCells,
+): BuiltRows {
   const rows: ImportRow[] = [];
   const fileRows: number[] = [];
   for (let i = 1; i < records.length; i++) {
@@ -177,6 +199,10 @@ export function buildRows(records: readonly (readonly string[])[], mapping: Mapp
     for (const field of importFields) {
       const column = mapping[field];
       if (column !== null) row[field] = records[i][column] ?? '';
+    }
+    for (const [field, flag] of numberFlags) {
+      const column = mapping[field];
+      if (column !== null && isNumberCell(numbers, i, column)) row[flag] = true;
     }
     rows.push(row);
     fileRows.push(i + 1);

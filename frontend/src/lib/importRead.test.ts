@@ -1,4 +1,5 @@
 import { describe, expect, it } from 'vitest';
+import { isNumberCell } from './importMapping';
 import { cellText, guessSeparator, readCsv, readXlsx } from './importRead';
 import { sampleCsv, sampleWorkbook, warmUp, workbookOf } from './readerWarmUp';
 
@@ -72,7 +73,7 @@ describe('workbook records', () => {
           '<row r="3"><c r="A3"><v>0.1</v></c><c r="B3"><f>A3*3</f><v>0.30000000000000004</v></c></row>',
       ),
     );
-    expect(sheets).toEqual([
+    expect(sheets).toMatchObject([
       {
         name: 'Produits',
         records: [
@@ -81,6 +82,30 @@ describe('workbook records', () => {
           ['0.1', '0.30000000000000004'],
         ],
       },
+    ]);
+  });
+
+  // LibreOffice writes a code typed as a number without its leading zero; a text cell
+  // keeps it. The sheet tells the two apart.
+  it('knows which cells the workbook stored as numbers', async () => {
+    const [sheet] = await readXlsx(
+      workbookOf(
+        '<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c></row>' +
+          '<row r="2"><c r="A2"><v>36000291452</v></c><c r="B2" t="s"><v>2</v></c></row>' +
+          '<row r="3"><c r="A3" t="inlineStr"><is><t>036000291452</t></is></c><c r="B3" t="n"><v>95.5</v></c></row>',
+        ['Code', 'Nom', 'Lait'],
+      ),
+    );
+    expect(sheet!.records).toEqual([
+      ['Code', 'Nom'],
+      ['36000291452', 'Lait'],
+      ['036000291452', '95.5'],
+    ]);
+    const numbers = [0, 1, 2].map((row) => [0, 1].map((column) => isNumberCell(sheet!.numbers, row, column)));
+    expect(numbers).toEqual([
+      [false, false],
+      [true, false],
+      [false, true],
     ]);
   });
 

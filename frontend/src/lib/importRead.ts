@@ -4,12 +4,15 @@
 
 import Papa from 'papaparse';
 import readXlsxFile from 'read-excel-file/browser';
+import type { NumberCells } from './importMapping';
 
 export type Records = string[][];
 
 export interface Sheet {
   name: string;
   records: Records;
+  // A workbook's number cells; a CSV has no types, so it has none.
+  numbers?: NumberCells;
 }
 
 const PIECE = 512 * 1024;
@@ -60,11 +63,27 @@ export function cellText(value: unknown): string {
   return String(value);
 }
 
+// A number cell's text, kept apart from a text cell's until the sheet is built.
+class NumberText {
+  constructor(readonly text: string) {}
+}
+
 export async function readXlsx(bytes: Uint8Array): Promise<Sheet[]> {
   const buffer = bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength) as ArrayBuffer;
-  const sheets = await readXlsxFile<string>(buffer, { parseNumber: (text) => text, trim: false });
-  return sheets.map(({ sheet, data }) => ({
-    name: sheet,
-    records: data.map((row) => row.map(cellText)),
-  }));
+  const sheets = await readXlsxFile<NumberText>(buffer, {
+    parseNumber: (text) => new NumberText(text),
+    trim: false,
+  });
+  return sheets.map(({ sheet, data }) => {
+    const width = data.reduce((most, row) => Math.max(most, row.length), 0);
+    const cells = new Uint8Array(data.length * width);
+    const records = data.map((row, r) =>
+      row.map((value, c) => {
+        if (!(value instanceof NumberText)) return cellText(value);
+        cells[r * width + c] = 1;
+        return value.text;
+      }),
+    );
+    return { name: sheet, records, numbers: { width, cells } };
+  });
 }

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { translate, type Translate } from './i18n';
-import { isKnownReason, reasonText } from './importReasons';
+import { isKnownReason, noteText, reasonText } from './importReasons';
 
 const inLanguage =
   (lang: string): Translate =>
@@ -64,6 +64,12 @@ describe('refusal reasons', () => {
     ['pack 6130000000011 repeats row 3', 'en', 'Pack barcode 6130000000011 is already on row 6.'],
     // A row past the ones sent keeps its own number.
     ['barcode 2900000000017 repeats row 9', 'en', 'Barcode 2900000000017 is already on row 9.'],
+    [
+      "name 'Pain {count}' is shared by 2 products",
+      'fr',
+      'Le nom « Pain {count} » est celui de 2 produits : donnez un code-barres à la ligne.',
+    ],
+    ["name 'l'huile' repeats row 2", 'ar', "الاسم «l'huile» موجود في السطر 5."],
   ])('%j in %s', (reason, lang, text) => {
     expect(isKnownReason(reason)).toBe(true);
     expect(reasonText(reason, fileRows, inLanguage(lang))).toBe(text);
@@ -80,4 +86,14 @@ describe('refusal reasons', () => {
     expect(isKnownReason(reason)).toBe(false);
     expect(reasonText(reason, fileRows, inLanguage('fr'))).toBe(reason);
   });
+});
+
+describe('notes on accepted rows', () => {
+  it.each([
+    ['leading zero restored: 0036000291452', 'en', 'Leading zero restored: 0036000291452.'],
+    ['leading zero restored: 01234565', 'fr', 'Zéro initial rétabli : 01234565.'],
+    ['leading zero restored: 0036000291452', 'ar', 'أُعيد الصفر في أول الباركود: 0036000291452.'],
+    // A note the page does not know shows as it came.
+    ['read sideways', 'fr', 'read sideways'],
+  ])('%j in %s', (note, lang, text) => expect(noteText(note, inLanguage(lang))).toBe(text));
 });

@@ -1,4 +1,4 @@
-// Why the backend refused a row, in the page's language. ImportProducts gives its reasons
+// Why the backend refused a row, or how it read one, in the page's language. ImportProducts gives its reasons
 // as fixed English sentences (src/app/import_products.cpp, src/import/cell_rules.cpp);
 // each one known here becomes a message with the cell's text or the code kept as they
 // came, and the row it names numbered as in the file. Any other text shows as it came.
@@ -85,6 +85,21 @@ const reasons: Reason[] = [
     'import_reason_pack_repeated',
     ([code, row], _t, fileRows) => ({ code, row: fileRowOf(Number(row), fileRows) }),
   ],
+  [
+    /^name '([\s\S]*)' is shared by (\d+) products$/,
+    'import_reason_name_shared',
+    ([name, count]) => ({ count, name }),
+  ],
+  [
+    /^name '([\s\S]*)' repeats row (\d+)$/,
+    'import_reason_name_repeated',
+    ([name, row], _t, fileRows) => ({ row: fileRowOf(Number(row), fileRows), name }),
+  ],
+];
+
+// How the backend read an accepted row where not as the file wrote it.
+const notes: Reason[] = [
+  [/^leading zero restored: (\d+)$/, 'import_note_zero_restored', ([code]) => ({ code })],
 ];
 
 // Whether the backend's text is one of the sentences above.
@@ -92,10 +107,18 @@ export function isKnownReason(reason: string): boolean {
   return reasons.some(([pattern]) => pattern.test(reason));
 }
 
-export function reasonText(reason: string, fileRows: readonly number[], t: Translate): string {
-  for (const [pattern, key, fill] of reasons) {
-    const match = pattern.exec(reason);
+function textOf(known: readonly Reason[], text: string, fileRows: readonly number[], t: Translate): string {
+  for (const [pattern, key, fill] of known) {
+    const match = pattern.exec(text);
     if (match) return t(key, fill(match.slice(1), t, fileRows));
   }
-  return reason;
+  return text;
+}
+
+export function reasonText(reason: string, fileRows: readonly number[], t: Translate): string {
+  return textOf(reasons, reason, fileRows, t);
+}
+
+export function noteText(note: string, t: Translate): string {
+  return textOf(notes, note, [], t);
 }

@@ -48,7 +48,8 @@ describe('a product file read whole', () => {
     const reading = await readProductFile(new File([new Uint8Array(bytes)], 'Stock.XLSX'), null, (done) =>
       seen.push(done),
     );
-    expect(reading).toEqual({
+    // The sheets also say which cells were numbers (importRead.test.ts).
+    expect(reading).toMatchObject({
       kind: 'xlsx',
       encoding: 'utf-8',
       sheets: [

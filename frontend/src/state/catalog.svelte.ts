@@ -1,7 +1,7 @@
 // The page's copy of the catalogue, with the load that replaces it.
 
 import { backend } from '../lib/api';
-import { withFreshProducts } from '../lib/catalog';
+import { withFreshProducts, withoutProducts } from '../lib/catalog';
 import { withSortOrder } from '../lib/quickSell';
 import type { Product } from '../lib/types';
 
@@ -29,6 +29,11 @@ export class CatalogState {
     } catch (error) {
       console.error('Failed to load products:', error);
     }
+  };
+
+  // Products the store no longer has, out of the copy without reading it again.
+  dropProducts = (ids: readonly number[]): void => {
+    this.products = withoutProducts(this.products, ids);
   };
 
   // The quick-sell tiles in a new order, shown at once while the backend stores it.

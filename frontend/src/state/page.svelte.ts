@@ -1,7 +1,7 @@
 // The page's root state: it owns one object per concern and the operations that span
 // several of them. The root component creates it once and hands its parts to the views.
 
-import { backend } from '../lib/api';
+import { backend, errorText } from '../lib/api';
 import { menuActions, menuEntries, menuPosition, type MenuAction, type MenuTarget } from '../lib/contextMenu';
 import type { KeyContext } from '../lib/keys';
 import type { CartStore } from '../lib/savedCart';
@@ -118,7 +118,11 @@ export class PageState {
         this.cart.add(product, 1);
       },
     });
-    this.productImport = new ProductImportState({ t: this.prefs.t, loadProducts: this.loadProducts });
+    this.productImport = new ProductImportState({
+      t: this.prefs.t,
+      loadProducts: this.loadProducts,
+      productsRemoved: this.productsGone,
+    });
     this.dataExport = new DataExportState({
       t: this.prefs.t,
       rightToLeft: () => this.prefs.currentLang === 'ar',
@@ -151,6 +155,28 @@ export class PageState {
   loadProducts = async (ids: readonly number[]): Promise<void> => {
     await this.catalog.loadProducts(ids);
     this.editor.catalogLoaded(this.catalog.products);
+  };
+
+  // Products the store no longer has: out of the catalogue, their whole cart lines with
+  // them, and out of the editor if it shows one.
+  productsGone = (ids: readonly number[]): void => {
+    for (const id of ids) this.cart.removeProduct(id);
+    this.catalog.dropProducts(ids);
+    if (ids.includes(this.editor.editForm?.id ?? 0)) this.editor.close();
+  };
+
+  // The inventory's selection, deleted in one call: all or none. Then as after deleting
+  // one product, the catalogue is read again.
+  deleteProducts = async (ids: readonly number[]): Promise<boolean> => {
+    try {
+      await backend().DeleteProducts([...ids]);
+    } catch (error) {
+      window.alert(this.t('inventory_delete_failed', { error: errorText(error) }));
+      return false;
+    }
+    this.productsGone(ids);
+    await this.loadCatalog();
+    return true;
   };
 
   // The statistics' client badge: the client's history first, then the clients view.

@@ -21,7 +21,7 @@ import {
   type Mapping,
 } from '../lib/importMapping';
 import type { Sheet } from '../lib/importRead';
-import { reasonText } from '../lib/importReasons';
+import { noteText, reasonText } from '../lib/importReasons';
 import type { MessageKey } from '../lib/messages';
 import ProductFileWorker from '../lib/productFile.worker.ts?worker';
 import { kindOf, type FileReading, type ReadMessage, type ReadRequest } from '../lib/productFile';
@@ -32,6 +32,8 @@ export const PREVIEW_ROWS = 8;
 export interface ImportDeps {
   t: Translate;
   loadProducts(ids: readonly number[]): Promise<void>;
+  // Built-in products the import took out: out of the page's catalogue and the cart.
+  productsRemoved(ids: readonly number[]): void;
 }
 
 export type ImportStep = 'closed' | 'reading' | 'mapping' | 'checking' | 'checked' | 'writing' | 'done';
@@ -50,13 +52,17 @@ export class ProductImportState {
   sheetIndex = $state(0);
   mapping = $state<Mapping>(matchHeaders([]));
   existing = $state<ImportOptions['existing']>('update');
+  // Off unless asked: the sample products go only when the shop says so.
+  removeBuiltin = $state(false);
   result = $state.raw<ImportResult | null>(null);
 
   readonly records = $derived(this.sheets[this.sheetIndex]?.records ?? []);
   readonly header = $derived(this.records[0] ?? []);
   readonly preview = $derived(this.records.slice(1, 1 + PREVIEW_ROWS));
   // Made when first read, at the check: the preview needs only their count.
-  readonly built = $derived<BuiltRows>(buildRows(this.records, this.mapping));
+  readonly built = $derived<BuiltRows>(
+    buildRows(this.records, this.mapping, this.sheets[this.sheetIndex]?.numbers),
+  );
   readonly rowCount = $derived(countRows(this.records, this.mapping));
   // The refused rows with their numbers in the file, each reason in the page's language.
   readonly refused = $derived(
@@ -66,6 +72,18 @@ export class ProductImportState {
     })),
   );
 
+  // The rows read otherwise than written, each with its number in the file.
+  readonly notes = $derived(
+    (this.result?.notes ?? []).map((n) => ({
+      row: fileRowOf(n.row, this.built.fileRows),
+      note: noteText(n.note, this.#deps.t),
+    })),
+  );
+  // What the write would change: nothing, and Import stays off.
+  readonly changes = $derived(
+    this.result ? this.result.created + this.result.updated + this.result.removed.length : 0,
+  );
+
   readonly counts = $derived<{ key: string; label: MessageKey; value: number }[]>(
     this.result
       ? [
@@ -73,6 +91,9 @@ export class ProductImportState {
           { key: 'updated', label: 'import_updated', value: this.result.updated },
           { key: 'unchanged', label: 'import_unchanged', value: this.result.unchanged },
           { key: 'refused', label: 'import_refused', value: this.result.refused.length },
+          ...(this.removeBuiltin
+            ? [{ key: 'removed', label: 'import_removed' as const, value: this.result.removed.length }]
+            : []),
         ]
       : [],
   );
@@ -129,7 +150,7 @@ export class ProductImportState {
     this.step = 'checking';
     this.failure = '';
     try {
-      this.result = await backend().ImportProducts(rows, { dry_run: true, existing: this.existing });
+      this.result = await backend().ImportProducts(rows, this.#options(true));
       this.step = 'checked';
     } catch (error) {
       this.failure = errorText(error);
@@ -147,11 +168,9 @@ export class ProductImportState {
     this.step = 'writing';
     this.failure = '';
     try {
-      this.result = await backend().ImportProducts(this.built.rows, {
-        dry_run: false,
-        existing: this.existing,
-      });
+      this.result = await backend().ImportProducts(this.built.rows, this.#options(false));
       this.step = 'done';
+      if (this.result.removed.length > 0) this.#deps.productsRemoved(this.result.removed);
       await this.#deps.loadProducts(this.result.written);
     } catch (error) {
       this.failure = errorText(error);
@@ -162,6 +181,8 @@ export class ProductImportState {
   close = (): void => {
     this.#stopReading();
     this.step = 'closed';
+    // Each import asks anew whether the sample goes.
+    this.removeBuiltin = false;
     this.sheets = [];
     this.result = null;
     this.#file = null;
@@ -199,6 +220,10 @@ export class ProductImportState {
     this.sheets = reading.sheets;
     this.setSheet(0);
     this.step = 'mapping';
+  }
+
+  #options(dryRun: boolean): ImportOptions {
+    return { dry_run: dryRun, existing: this.existing, remove_builtin: this.removeBuiltin };
   }
 
   #stopReading(): void {

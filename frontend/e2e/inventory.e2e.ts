@@ -1,5 +1,8 @@
-import { expect, test } from '@playwright/test';
-import { bridge, openPage, saveProduct, uniqueCode, uniqueTag } from './store';
+import { expect, test, type Page } from '@playwright/test';
+import { join } from 'node:path';
+import type { Product } from '../src/lib/types';
+import { bridge, openPage, saveProduct, screenshots, uniqueCode, uniqueTag, untilStill } from './store';
+import { openTill, rows as cartRows, scan } from './till';
 
 test('inventory: search by name or barcode, sort by each column, focus on entry', async ({
   page,
@@ -59,8 +62,15 @@ test('inventory: search by name or barcode, sort by each column, focus on entry'
     page.locator('.inventory-tr', {
       has: page.locator('.product-name-cell', { hasText: new RegExp(`^${tag} ${name}$`) }),
     });
-  await expect(row('apple').locator('td')).toHaveText([`${tag} apple`, '12.25 DA', '150 DA', '-']);
-  await expect(row('banana').locator('td').nth(3).locator('svg[data-icon="check"]')).toHaveCount(1);
+  await expect(row('apple').locator('td')).toHaveText([
+    `${tag} apple`,
+    codes[2],
+    '12.25 DA',
+    '150 DA',
+    '-',
+    '-',
+  ]);
+  await expect(row('banana').locator('td').nth(5).locator('svg[data-icon="check"]')).toHaveCount(1);
 
   await search.fill(codes[2].slice(-6));
   await expect(names).toHaveText([`${tag} apple`]);
@@ -122,3 +132,147 @@ test('inventory: a long catalogue is drawn a page at a time and every row is rea
     await expect(rows).toHaveCount(catalogue, { timeout: 500 });
   }).toPass();
 });
+
+const header = (page: Page, column: string) => page.locator(`th[data-column="${column}"]`);
+
+test('inventory: the stock and the barcode show, sort, and give way on a narrow window', async ({
+  page,
+  request,
+}) => {
+  const tag = uniqueTag('cols');
+  const codes = [uniqueCode(), uniqueCode(), uniqueCode()];
+  await saveProduct(request, {
+    name: `${tag} a`,
+    barcodes: [codes[2], codes[0]],
+    track_stock: true,
+    stock_qty: 12,
+  });
+  await saveProduct(request, {
+    name: `${tag} b`,
+    barcodes: [codes[1]],
+    track_stock: true,
+    stock_qty: 0.5,
+    is_weighable: true,
+  });
+  await saveProduct(request, { name: `${tag} c`, barcodes: [codes[0].replace(/^29/, '28')] });
+  await openPage(page);
+  await page.keyboard.press('Control+2');
+  await page.getByPlaceholder('Search by name or barcode...').fill(tag);
+  const names = page.locator('.inventory-tr .product-name-cell');
+  const cells = (column: number) => page.locator(`.inventory-tr td:nth-child(${column})`);
+  await expect(cells(2)).toHaveText([`${codes[2]}+1`, codes[1], codes[0].replace(/^29/, '28')]);
+  await expect(cells(5)).toHaveText(['12', '0.500 KG', '-']);
+
+  // A stock not counted goes last both ways, as a product without a barcode does.
+  for (const [column, expected] of [
+    ['stock_qty', ['b', 'a', 'c']],
+    ['stock_qty', ['a', 'b', 'c']],
+    ['barcode', ['c', 'b', 'a']],
+    ['barcode', ['a', 'b', 'c']],
+  ] as const) {
+    await header(page, column).click();
+    await expect(names).toHaveText(expected.map((name) => `${tag} ${name}`));
+  }
+
+  for (const [width, barcode, stock] of [
+    [1280, true, true],
+    [900, false, true],
+    [700, false, false],
+  ] as const) {
+    await page.setViewportSize({ width, height: 720 });
+    await expect(header(page, 'barcode')).toBeVisible({ visible: barcode });
+    await expect(cells(2).first()).toBeVisible({ visible: barcode });
+    await expect(header(page, 'stock_qty')).toBeVisible({ visible: stock });
+    await expect(header(page, 'cost_price')).toBeVisible();
+  }
+});
+
+test('inventory: a selection is deleted at once after one confirmation, its cart lines with it', async ({
+  page,
+  request,
+}) => {
+  const tag = uniqueTag('del');
+  const made: Product[] = [];
+  for (const name of ['a', 'b', 'c']) {
+    made.push(
+      (await saveProduct(request, {
+        name: `${tag} ${name}`,
+        sell_price: 10,
+        barcodes: [uniqueCode()],
+      })) as Product,
+    );
+  }
+  await openTill(page);
+  await scan(page, made[0]!.barcodes![0]!);
+  await scan(page, made[2]!.barcodes![0]!);
+  await expect(cartRows(page)).toHaveCount(2);
+
+  await page.keyboard.press('Control+2');
+  await page.getByPlaceholder('Search by name or barcode...').fill(tag);
+  const row = (name: string) => page.locator('.inventory-tr', { hasText: `${tag} ${name}` });
+  await row('a').click({ modifiers: ['Control'] });
+  await row('b').click({ modifiers: ['Control'] });
+  const confirm = page.getByRole('alertdialog');
+
+  // Keeping them changes nothing.
+  await page.getByTestId('inventory-delete').click();
+  await expect(confirm.locator('.modal-title')).toHaveText('Delete 2 product(s)?');
+  await confirm.getByRole('button', { name: 'Keep them' }).click();
+  await expect(confirm).toHaveCount(0);
+  await expect(page.locator('.inventory-tr')).toHaveCount(3);
+
+  await page.getByTestId('inventory-delete').click();
+  await confirm.getByRole('button', { name: 'Delete' }).click();
+  await expect(page.locator('.inventory-tr .product-name-cell')).toHaveText([`${tag} c`]);
+  await expect(page.locator('.inventory-selection')).toHaveAttribute('data-selected', '0');
+  const left = await bridge<Product[]>(
+    request,
+    'GetProducts',
+    made.map((p) => p.id),
+  );
+  expect(left.map((p) => p.name)).toEqual([`${tag} c`]);
+
+  await page.keyboard.press('Control+1');
+  await expect(cartRows(page)).toHaveCount(1);
+  await expect(cartRows(page)).toContainText(`${tag} c`);
+});
+
+for (const lang of ['fr', 'ar'] as const) {
+  test(`screenshots: the inventory with its stock and barcode, a selection to delete, ${lang}`, async ({
+    page,
+    request,
+  }) => {
+    await page.setViewportSize({ width: 1280, height: 800 });
+    const tag = uniqueTag('shot');
+    for (const [name, stock] of [
+      ['Huile 1 L', 24],
+      ['سكر 1 كغ', 3],
+      ['Thé vert', null],
+    ] as const) {
+      await saveProduct(request, {
+        name: `${name} ${tag}`,
+        cost_price: 100,
+        sell_price: 130,
+        barcodes: [uniqueCode()],
+        track_stock: stock !== null,
+        stock_qty: stock ?? 0,
+      });
+    }
+    await openPage(page, lang);
+    await page.keyboard.press('Control+2');
+    await page.getByPlaceholder(/./).first().fill(tag);
+    await expect(page.locator('.inventory-tr')).toHaveCount(3);
+    await page
+      .locator('.inventory-tr')
+      .nth(0)
+      .click({ modifiers: ['Control'] });
+    await page
+      .locator('.inventory-tr')
+      .nth(1)
+      .click({ modifiers: ['Control'] });
+    await page.screenshot({ path: join(screenshots, `inventory-columns-${lang}.png`) });
+    await page.getByTestId('inventory-delete').click();
+    await untilStill(page.getByRole('alertdialog'));
+    await page.screenshot({ path: join(screenshots, `inventory-delete-${lang}.png`) });
+  });
+}

@@ -34,15 +34,23 @@ const catalog = [
     barcodes: ['6130793011632'],
     in_quick_sell: true,
   }),
-  product(2, 'apple', { cost_price: 120, sell_price: 150 }),
+  product(2, 'apple', { cost_price: 120, sell_price: 150, track_stock: true, stock_qty: 0 }),
   product(3, 'Apple', { cost_price: 60, sell_price: 80, barcodes: ['2000000000017', '6111111111111'] }),
   product(4, 'خبز', { cost_price: 8, sell_price: 10, in_quick_sell: true, barcodes: [] }),
-  product(5, 'Olive oil', { cost_price: 60, sell_price: 700, barcodes: ['6130000000005'] }),
+  product(5, 'Olive oil', {
+    cost_price: 60,
+    sell_price: 700,
+    barcodes: ['6130000000005'],
+    track_stock: true,
+    stock_qty: 12.5,
+  }),
   product(6, 'Cola 1 L', {
     cost_price: 150,
     sell_price: 180,
     in_quick_sell: true,
     barcodes: ['5449000000996'],
+    track_stock: true,
+    stock_qty: 48,
   }),
 ];
 const index = indexCatalog(catalog);
@@ -90,6 +98,11 @@ describe('inventory sort', () => {
     [{ column: 'sell_price', direction: 'asc' }, [4, 3, 1, 2, 6, 5]],
     [{ column: 'in_quick_sell', direction: 'asc' }, [2, 3, 5, 1, 4, 6]],
     [{ column: 'in_quick_sell', direction: 'desc' }, [1, 4, 6, 2, 3, 5]],
+    // Stock not counted and no barcode go last both ways.
+    [{ column: 'stock_qty', direction: 'asc' }, [2, 5, 6, 1, 3, 4]],
+    [{ column: 'stock_qty', direction: 'desc' }, [6, 5, 2, 1, 3, 4]],
+    [{ column: 'barcode', direction: 'asc' }, [3, 6, 5, 1, 2, 4]],
+    [{ column: 'barcode', direction: 'desc' }, [1, 5, 6, 3, 2, 4]],
   ])('%j gives %j, equal keys in catalogue order', (order, expected) => {
     expect(ids('', order)).toEqual(expected);
   });

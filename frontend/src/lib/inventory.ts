@@ -5,7 +5,7 @@
 import { digitsOfDigitRow } from './barcode';
 import type { Product } from './types';
 
-export type SortColumn = 'name' | 'cost_price' | 'sell_price' | 'in_quick_sell';
+export type SortColumn = 'name' | 'barcode' | 'cost_price' | 'sell_price' | 'stock_qty' | 'in_quick_sell';
 export type SortDirection = 'asc' | 'desc';
 
 export interface SortOrder {
@@ -54,16 +54,29 @@ function compareText(a: string, b: string): number {
 
 const comparators: Record<SortColumn, (a: IndexedProduct, b: IndexedProduct) => number> = {
   name: (a, b) => compareText(a.name, b.name),
+  // By the first code, the one the table shows.
+  barcode: (a, b) => compareText(a.barcodes[0] ?? '', b.barcodes[0] ?? ''),
   cost_price: (a, b) => numberKey(a.product.cost_price) - numberKey(b.product.cost_price),
   sell_price: (a, b) => numberKey(a.product.sell_price) - numberKey(b.product.sell_price),
+  stock_qty: (a, b) => numberKey(a.product.stock_qty) - numberKey(b.product.stock_qty),
   in_quick_sell: (a, b) => Number(a.product.in_quick_sell) - Number(b.product.in_quick_sell),
+};
+
+// Rows with nothing in the column: a stock not counted, no barcode. They go last in
+// both directions, so that the lowest stocks are the first rows of an ascending sort.
+const blankIn: Partial<Record<SortColumn, (entry: IndexedProduct) => boolean>> = {
+  barcode: (entry) => entry.barcodes.length === 0,
+  stock_qty: (entry) => !entry.product.track_stock,
 };
 
 // A stable sort: equal keys keep the catalogue's order in both directions.
 export function sortRows(rows: IndexedProduct[], order: SortOrder): Product[] {
   const compare = comparators[order.column];
+  const blank = blankIn[order.column] ?? (() => false);
   const sign = order.direction === 'asc' ? 1 : -1;
-  return rows.sort((a, b) => sign * compare(a, b)).map((entry) => entry.product);
+  return rows
+    .sort((a, b) => Number(blank(a)) - Number(blank(b)) || sign * compare(a, b))
+    .map((entry) => entry.product);
 }
 
 export function shownProducts(index: readonly IndexedProduct[], search: string, order: SortOrder): Product[] {

@@ -171,7 +171,8 @@ class ProductsByName {
   // The product of the name, none, or why the row cannot say which: two products with
   // the name are refused rather than one picked, since updating the wrong one would
   // change a price unseen.
-  std::variant<std::optional<std::int64_t>, std::string> find(const std::string& name) const {
+  [[nodiscard]] std::variant<std::optional<std::int64_t>, std::string> find(
+      const std::string& name) const {
     const auto it = by_key_.find(import::name_key(name));
     if (it == by_key_.end()) return std::nullopt;
     if (it->second.count > 1) {

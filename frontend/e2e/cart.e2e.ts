@@ -353,3 +353,26 @@ for (const lang of ['fr', 'ar'] as const) {
     });
   }
 }
+
+for (const lang of ['fr', 'ar'] as const) {
+  for (const theme of ['light', 'dark'] as const) {
+    test(`screenshots: the empty-cart question and the shortcuts, ${lang}, ${theme}`, async ({ page }) => {
+      await openTill(page);
+      const products = await Promise.all([1, 2].map(() => makeProduct(page, { sell_price: 99.9 })));
+      await openPage(page, lang, theme);
+      await expect(page.locator('main[data-view="cart"]')).toBeVisible();
+      for (const [i, p] of products.entries()) {
+        await scan(page, p.barcodes![0]);
+        await expect(rows(page)).toHaveCount(i + 1);
+      }
+      await page.keyboard.press('F9');
+      await expect(page.getByRole('alertdialog')).toBeVisible();
+      await page.screenshot({ path: screenshotPath(`till-empty-cart-${lang}-${theme}.png`) });
+      await page.keyboard.press('Escape');
+      await page.locator('.cart-list').click({ button: 'right', position: { x: 300, y: 300 } });
+      await page.locator('.context-menu [role="menuitem"]').last().click();
+      await expect(page.locator('.shortcuts-table')).toBeVisible();
+      await page.screenshot({ path: screenshotPath(`till-shortcuts-${lang}-${theme}.png`) });
+    });
+  }
+}

@@ -82,7 +82,7 @@ test('clients: a debt, a payment above it refused, the exact debt accepted', asy
   await expect(page.locator('.client-card.active .client-balance')).toHaveText('1234.50 DA');
   await expect(page.locator('.history-item.sale .sale-item-row')).toHaveText([
     'Sucre x1 1000 DA',
-    'Riz x0.500 235 DA',
+    'Riz x0.500 234.50 DA',
   ]);
   await page.getByRole('button', { name: 'Pay Debt' }).click();
   const dialog = page.locator('.modal-content');
@@ -199,7 +199,7 @@ test('clients: a debt sale at the till shows in the selected client at once', as
 
   await page.keyboard.press('Control+3');
   await expect(page.locator('.client-details-balance')).toHaveText('640.50 DA');
-  await expect(page.locator('.history-item.sale .sale-item-row')).toHaveText(`${name} oil x1 641 DA`);
+  await expect(page.locator('.history-item.sale .sale-item-row')).toHaveText(`${name} oil x1 640.50 DA`);
   await expect(page.locator('.client-card.active .client-balance')).toHaveText('640.50 DA');
 });
 

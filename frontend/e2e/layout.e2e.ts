@@ -66,10 +66,10 @@ for (const lang of languages) {
       };
     });
     expect(fit.overflow, lang).toBe(0);
-    expect(fit.rows).toBe(16);
+    expect(fit.rows).toBe(18);
     // Rows differ by sub-pixel rounding at most; a wrapped meaning adds a whole line.
     expect(fit.tallest - fit.shortest, lang).toBeLessThan(1);
-    expect(await hitAtCentre(page, '.shortcuts-table tr'), lang).toEqual(Array(16).fill(true));
+    expect(await hitAtCentre(page, '.shortcuts-table tr'), lang).toEqual(Array(18).fill(true));
   });
 }
 

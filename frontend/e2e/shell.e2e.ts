@@ -106,7 +106,7 @@ test('Escape closes the topmost dialog only', async ({ page }) => {
   await page.keyboard.press('Control+Comma');
   await page.locator('.settings-modal .btn-secondary.full-width').click();
   await expect(page.locator('.modal-overlay')).toHaveCount(2);
-  await expect(page.locator('.shortcuts-table tr')).toHaveCount(16);
+  await expect(page.locator('.shortcuts-table tr')).toHaveCount(18);
   await page.keyboard.press('Escape');
   await expect(page.locator('.shortcuts-overlay')).toHaveCount(0);
   await expect(page.locator('.settings-modal')).toBeVisible();

@@ -1,4 +1,5 @@
 import { expect, test } from '@playwright/test';
+import { formatMoney } from '../src/lib/format';
 import { bridge, openPage, saveProduct, uniqueCode, uniqueTag } from './store';
 
 interface Summary {
@@ -9,7 +10,6 @@ interface Summary {
 
 const utcDay = (offsetDays: number) =>
   new Date(Date.now() + offsetDays * 86400000).toISOString().slice(0, 10);
-const whole = (value: number) => `${Math.sign(value) * Math.round(Math.abs(value)) || 0} DA`;
 
 test('statistics: sale, damage and return cards, totals, and the client badge', async ({ page, request }) => {
   const tag = uniqueTag('stats');
@@ -40,8 +40,8 @@ test('statistics: sale, damage and return cards, totals, and the client badge', 
   const totals = await bridge<Summary>(request, 'GetStatistics', '24h', utcDay(0), utcDay(0));
   await expect(page.locator('.stat-value')).toHaveText([
     String(totals.total_sales),
-    whole(totals.total_revenue),
-    whole(totals.total_profit),
+    formatMoney(totals.total_revenue),
+    formatMoney(totals.total_profit),
   ]);
   await expect(page.locator('.stat-label')).toHaveText(['Sales', 'Revenue', 'Profit']);
 

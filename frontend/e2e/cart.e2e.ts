@@ -278,11 +278,11 @@ test('Empty cart: one line goes at once, more ask first; the button and F9 do th
 
   await page.locator('.cart-list').click({ button: 'right', position: { x: 300, y: 300 } });
   await page.getByRole('menuitem', { name: 'Keyboard Shortcuts' }).click();
-  await expect(page.locator('.shortcuts-table tr', { hasText: 'F8' })).toHaveText('F8Debt Sale');
+  await expect(page.locator('.shortcuts-table tr', { hasText: 'F7' })).toHaveText('F7Debt Sale');
   await expect(page.locator('.shortcuts-table tr', { hasText: 'F9' })).toHaveText('F9Empty cart');
 });
 
-test('Debt Sale beside the total and F8 open the client picker; a click on the total still sells for cash', async ({
+test('Debt Sale beside the total and F7 open the client picker; a click on the total still sells for cash', async ({
   page,
 }) => {
   await openTill(page);
@@ -290,7 +290,7 @@ test('Debt Sale beside the total and F8 open the client picker; a click on the t
   const client = await call<Client>(page, 'SaveClient', name);
   const product = await makeProduct(page, { sell_price: 300 });
   await openTill(page);
-  const credit = page.getByRole('button', { name: 'Debt Sale F8' });
+  const credit = page.getByRole('button', { name: 'Debt Sale F7' });
   await expect(credit).toBeDisabled();
   await scan(page, product.barcodes![0]);
 
@@ -299,7 +299,7 @@ test('Debt Sale beside the total and F8 open the client picker; a click on the t
   await expect(picker).toBeVisible();
   await page.keyboard.press('Escape');
   await expect(picker).toHaveCount(0);
-  await page.keyboard.press('F8');
+  await page.keyboard.press('F7');
   await expect(picker).toBeVisible();
   await picker.getByPlaceholder('Search').fill(name);
   await picker.getByRole('button', { name }).click();

@@ -72,7 +72,7 @@ test('the day close adds up today’s sales, debts, payments, returns and damage
   await expect(page.locator('.day-close-dialog .day-close-row').first()).toContainText('0');
   expect((await figures(page)).at(-1)).toEqual(['Cash in the drawer', '0 DA']);
   expect(await call(page, 'GetDayClose', '2001-02-30').catch((e: Error) => e.message)).toContain(
-    "invalid day '2001-02-30': expected YYYY-MM-DD",
+    "invalid day '2001-02-30': expected a day from 2000-01-01 to 2100-12-31",
   );
 
   // No receipt printer chosen: the receipt button says why it is off.

@@ -179,8 +179,8 @@ describe('shortcuts', () => {
     ['F1', 'stock', true, []],
     ['F4', 'cart', true, ['receipt']],
     ['F4', 'statistics', true, []],
-    ['F8', 'cart', true, ['credit']],
-    ['F8', 'stock', true, []],
+    ['F7', 'cart', true, ['credit']],
+    ['F7', 'stock', true, []],
     ['F9', 'cart', true, ['empty']],
     ['F9', 'clients', true, []],
     ['F11', 'stock', true, ['fullscreen']],
@@ -240,7 +240,7 @@ describe('shortcuts', () => {
       ['F2', 'F2'],
       ['F3', 'F3'],
       ['F4', 'F4'],
-      ['F8', 'F8'],
+      ['F7', 'F7'],
       ['F9', 'F9'],
     ]) {
       expect(h.press(key!, code)).toBe(true);

@@ -146,7 +146,7 @@ const offeredReceipt: Rule = (e, ctx) => {
 };
 
 const creditSale: Rule = (e, ctx) => {
-  if (e.key !== 'F8') return false;
+  if (e.key !== 'F7') return false;
   e.preventDefault();
   if (ctx.view() === 'cart' && !ctx.dialogOpen()) ctx.sellOnCredit();
   return true;

@@ -20,6 +20,14 @@ describe('CSV cells', () => {
     [12.5, ',', '12.5'],
     [12.5, ';', '12,5'],
     [-3, ';', '-3'],
+    ['=1+1', ',', "'=1+1"],
+    ['=HYPERLINK("http://x";"y")', ';', '"\'=HYPERLINK(""http://x"";""y"")"'],
+    ['+213 555', ',', "'+213 555"],
+    ['-5 promo', ',', "'-5 promo"],
+    ['@SUM(A1)', ',', "'@SUM(A1)"],
+    ['\t=1', ',', "'\t=1"],
+    ['\r=1', ',', '"\'\r=1"'],
+    ['a=1', ',', 'a=1'],
   ] as const)('%j with %s', (cell, separator, expected) => expect(csvCell(cell, separator)).toBe(expected));
 
   it('starts with a byte-order mark and ends lines with CR LF', () => {

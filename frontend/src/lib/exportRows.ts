@@ -142,8 +142,14 @@ function numberText(value: number, separator: Separator): string {
 
 // A cell is quoted when it holds the separator, a quote, a line break or spaces at an
 // end; quotes inside are doubled.
+// A text that a spreadsheet would run as a formula (=, +, -, @, or a tab or carriage
+// return before one) is written after an apostrophe, the usual mark of text; the import
+// takes it off again. Numbers are written as they are.
+const FORMULA_START = /^[=+\-@\t\r]/;
+
 export function csvCell(cell: Cell, separator: Separator): string {
-  const text = typeof cell === 'number' ? numberText(cell, separator) : cell;
+  const text =
+    typeof cell === 'number' ? numberText(cell, separator) : FORMULA_START.test(cell) ? `'${cell}` : cell;
   const quoted = text.includes(separator) || /["\r\n]/.test(text) || text !== text.trim();
   return quoted ? `"${text.replaceAll('"', '""')}"` : text;
 }

@@ -32,6 +32,15 @@ describe('CSV records', () => {
         ['1', '2'],
       ],
     ],
+    [
+      'formula marks taken off what the export marked, and only that',
+      "Nom,Tel\n'=1+1,'+213 555\n\"'@x\",'plain\n",
+      [
+        ['Nom', 'Tel'],
+        ['=1+1', '+213 555'],
+        ['@x', "'plain"],
+      ],
+    ],
   ])('%s', async (_, text, records) => expect(await readCsv(text)).toEqual(records));
 
   it('reads a long file a piece at a time, telling how far it is', async () => {

@@ -31,6 +31,12 @@ export function guessSeparator(text: string): string {
   return separators.reduce((best, s) => (counts.get(s)! > counts.get(best)! ? s : best));
 }
 
+// A cell our export wrote after an apostrophe so that no spreadsheet runs it ('=1+1)
+// reads back as it was.
+function unmarkFormula(cell: string): string {
+  return cell.charCodeAt(0) === 39 && /^'[=+\-@\t\r]/.test(cell) ? cell.slice(1) : cell;
+}
+
 // Quoted cells keep their separators and line breaks. Blank lines stay as empty records
 // so that row numbers match the file's.
 export function readCsv(text: string, progress: (done: number) => void = () => {}): Promise<Records> {
@@ -41,7 +47,7 @@ export function readCsv(text: string, progress: (done: number) => void = () => {
       skipEmptyLines: false,
       chunkSize: PIECE,
       chunk: (results: Papa.ParseResult<string[]>) => {
-        for (const row of results.data) records.push(row);
+        for (const row of results.data) records.push(row.map(unmarkFormula));
         progress(Math.min(1, (results.meta.cursor ?? 0) / Math.max(1, text.length)));
       },
       complete: () => {

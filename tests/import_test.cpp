@@ -559,8 +559,8 @@ TEST_F(Import, TheBuiltInProductsNeverSoldGoWithTheImportWhenAsked) {
 TEST_F(Import, AFailureMidWayWritesNothing) {
   fill_the_disk();
   std::string rows = "[";
-  for (int i = 0; i < 300; ++i) {
-    rows += std::string(i ? "," : "") + R"({"name":")" + std::string(300, 'x') + std::to_string(i) +
+  for (int i = 0; i < 500; ++i) {
+    rows += std::string(i ? "," : "") + R"({"name":")" + std::string(190, 'x') + std::to_string(i) +
             R"(","sell_price":"1"})";
   }
   rows += "]";

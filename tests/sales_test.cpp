@@ -110,6 +110,53 @@ TEST_F(Sales, EmptySaleIsRefusedAndWritesNothing) {
   EXPECT_EQ(number("SELECT COUNT(*) FROM sales"), 0);
 }
 
+// Quantities that are not goods moving, and texts of megabytes: refused with the store
+// as it was, whichever operation they come through.
+TEST_F(Sales, NonsenseQuantitiesAndOversizedTextsAreRefusedAndWriteNothing) {
+  const auto milk = stocked("Milk", "6130000000002", 5);
+  const auto line = [&](const std::string& quantity, const std::string& name = "Milk") {
+    return R"([{"product_id":)" + std::to_string(milk) + R"(,"name":")" + name +
+           R"(","quantity":)" + quantity + R"(,"cost_price":60,"sell_price":80}])";
+  };
+  const std::string long_name(201, 'a');
+  std::string letters;
+  for (int i = 0; i < 200; ++i) letters += "\xd9\x85";  // م
+  const std::string id_65(65, '7');
+  const std::string reason_501(501, 'r');
+  struct Case {
+    std::string operation, arguments, error;
+  };
+  const Case cases[] = {
+      {"ProcessSale", "[" + line("-5") + ",0]", "a quantity must be greater than 0"},
+      {"ProcessSale", "[" + line("0") + ",0]", "a quantity must be greater than 0"},
+      {"ProcessSale", "[" + line("1", long_name) + ",0]",
+       "a line's name is longer than 200 characters"},
+      {"ProcessSale", "[" + line("1") + ",0,\"" + id_65 + "\"]",
+       "a sale id is longer than 64 characters"},
+      {"ProcessReturn", "[" + std::to_string(milk) + ",-2,\"\"]",
+       "a quantity must be greater than 0"},
+      {"RecordDamage", "[" + std::to_string(milk) + ",0,\"\"]",
+       "a quantity must be greater than 0"},
+      {"RecordDamage", "[" + std::to_string(milk) + ",1,\"" + reason_501 + "\"]",
+       "a reason is longer than 500 characters"},
+      {"UndoSale", "[\"x\",\"" + reason_501 + "\"]", "a reason is longer than 500 characters"},
+      {"SaveClient", "[\"" + long_name + "\"]", "a name is longer than 200 characters"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(call(c.operation, c.arguments), "error: " + c.error) << c.operation;
+  }
+  Product named = app().GetCatalog()->front();
+  named.Name = long_name;
+  EXPECT_THROW(app().SaveProduct(named), OperationError);
+  EXPECT_EQ(number("SELECT COUNT(*) FROM sales"), 0);
+  EXPECT_EQ(number("SELECT COUNT(*) FROM returns") + number("SELECT COUNT(*) FROM damages"), 0);
+  EXPECT_EQ(number("SELECT COUNT(*) FROM clients"), 0);
+  EXPECT_EQ(stock_of(milk), 5);
+  // Characters, not bytes: 200 Arabic letters are a name.
+  EXPECT_EQ(call("ProcessSale", "[" + line("1", letters) + ",0]").rfind("error", 0),
+            std::string::npos);
+}
+
 TEST_F(Sales, StockMovesOnlyForTrackedProductsAndNeverBelowZero) {
   const auto tracked = stocked("Milk", "6130000000002", 3);
   const auto untracked = stocked("Bread", "6130000000019", 10, false);
@@ -189,7 +236,7 @@ TEST_F(Sales, NumbersBeyondAnyShopsAreRefusedAndReadingGoesOn) {
 TEST_F(Sales, ASaleThatRunsOutOfRoomLeavesNothingBehind) {
   const auto milk = stocked("Milk", "6130000000002", 10);
   fill_the_disk();
-  const std::vector<SaleItem> lines(200, SaleItem{milk, std::string(400, 'x'), 1, 60, 80});
+  const std::vector<SaleItem> lines(400, SaleItem{milk, std::string(200, 'x'), 1, 60, 80});
   const CallResult full =
       bridge().call_parsed("ProcessSale", Json::array({Json::parse(to_json_text(lines)), 0}));
   EXPECT_FALSE(full.ok);
@@ -247,10 +294,20 @@ TEST_F(Sales, ASaleSentAgainWithItsIdIsRecordedOnce) {
                               R"(,"name":"Milk","quantity":3,"cost_price":60,"sell_price":400}])";
   EXPECT_EQ(call("ProcessSale", "[" + changed + R"(,0,"5f0c2a9e41b7d3c8a6e1f2b3c4d5e6f7"])"),
             "error: sale already recorded with other lines");
+  // The same lines for another client, or as cash, are not the recorded sale either: a
+  // debt answered as recorded would be one nobody owes.
+  const double owed = app().GetClientHistory(karim.ID).Balance;
+  const std::string cash = "[" + line + R"(,0,"cash-first"])";
+  call("ProcessSale", cash);
+  EXPECT_EQ(call("ProcessSale", "[" + line + "," + std::to_string(karim.ID) + R"(,"cash-first"])"),
+            "error: sale already recorded with another client");
+  EXPECT_EQ(call("ProcessSale", "[" + line + R"(,0,"5f0c2a9e41b7d3c8a6e1f2b3c4d5e6f7"])"),
+            "error: sale already recorded with another client");
+  EXPECT_EQ(app().GetClientHistory(karim.ID).Balance, owed);
   // Another id is another sale, and ids are kept only for sales sent with one.
   const std::string another = call("ProcessSale", on_credit + R"(,"another"])");
   EXPECT_EQ(another, text("SELECT MAX(id) FROM sales"));
-  EXPECT_EQ(number("SELECT COUNT(*) FROM sales WHERE request_id IS NOT NULL"), 2);
+  EXPECT_EQ(number("SELECT COUNT(*) FROM sales WHERE request_id IS NOT NULL"), 3);
   EXPECT_EQ(call("ProcessSale", "[" + line + ",0,\"x\",1]"),
             "error: ProcessSale takes 2 or 3 arguments, got 4");
   EXPECT_EQ(call("ProcessSale", "[" + line + "]"),

@@ -1,5 +1,6 @@
 import { expect, test, type Page } from '@playwright/test';
-import { makeProduct, openTill, rows, salesOf, scan } from './till';
+import type { Client } from '../src/lib/types';
+import { call, makeProduct, openTill, rows, salesOf, scan } from './till';
 
 const kept = (page: Page) =>
   page.evaluate(() => JSON.parse(localStorage.getItem('openCart') ?? 'null') as { saleId: string } | null);
@@ -102,4 +103,45 @@ test('a restored cart sold before the window closed, then changed: its lines com
   await expect(rows(page)).toHaveCount(0);
   expect(await salesOf(page, first.id)).toHaveLength(1);
   expect(await salesOf(page, added.id)).toHaveLength(1);
+});
+
+test('a restored cart sold in cash before the window closed, then finished on credit: no debt, the cashier is told', async ({
+  page,
+}) => {
+  await openTill(page);
+  const name = `Client ${Date.now()}`;
+  const client = await call<Client>(page, 'SaveClient', name);
+  const product = await makeProduct(page, { sell_price: 240 });
+  await openTill(page);
+  await scan(page, product.barcodes![0]);
+  await expect(rows(page)).toHaveCount(1);
+  // The cash sale reaches the store but its answer never reaches the page.
+  let calls = 0;
+  await page.route('**/bridge/ProcessSale', async (route) => {
+    if (++calls > 1) return route.continue();
+    await route.fetch();
+  });
+  await page.keyboard.press('Space');
+  await expect.poll(async () => (await salesOf(page, product.id)).length).toBe(1);
+  await page.reload();
+  await page.keyboard.press('Enter');
+  await expect(rows(page)).toHaveCount(1);
+
+  const alert = page.waitForEvent('dialog', {
+    predicate: (d) => {
+      void d.accept();
+      return true;
+    },
+  });
+  await page.keyboard.press('F7');
+  const picker = page.getByRole('dialog', { name: 'Debt Sale' });
+  await picker.getByPlaceholder('Search').fill(name);
+  await picker.getByRole('button', { name }).click();
+  await picker.getByRole('button', { name: 'Confirm' }).click();
+  expect((await alert).message()).toMatch(/^This sale had already gone through, paid another way/);
+  await expect(rows(page)).toHaveCount(0);
+  const sales = await salesOf(page, product.id);
+  expect(sales.map((s) => s.client_id)).toEqual([0]);
+  const history = await call<{ balance: number }>(page, 'GetClientHistory', client.id);
+  expect(history.balance).toBe(0);
 });

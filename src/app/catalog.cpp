@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "app/app.hpp"
+#include "app/input_bounds.hpp"
 #include "app/json_codec.hpp"
 #include "app/operation_error.hpp"
 #include "app/product_removal.hpp"
@@ -163,6 +164,7 @@ Product App::GetProductByBarcode(const std::string& barcode) {
 }
 
 Product App::SaveProduct(const Product& product) {
+  require_at_most(product.Name, kMostNameChars, "a name");
   if (!product.Barcodes || product.Barcodes->empty()) {
     throw OperationError("a product must have at least one barcode");
   }

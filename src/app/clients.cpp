@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app/app.hpp"
+#include "app/input_bounds.hpp"
 #include "app/local_date.hpp"
 #include "app/operation_error.hpp"
 #include "app/sale_lines.hpp"
@@ -22,6 +23,7 @@ constexpr std::string_view kBalance =
 
 void require_name(const std::string& name) {
   if (name.empty()) throw OperationError("name is required");
+  require_at_most(name, kMostNameChars, "a name");
 }
 
 }  // namespace

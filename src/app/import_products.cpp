@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "app/app.hpp"
+#include "app/input_bounds.hpp"
 #include "app/json_codec.hpp"
 #include "app/operation_error.hpp"
 #include "app/product_removal.hpp"
@@ -60,6 +61,9 @@ std::variant<Parsed, std::string> parse(const ImportRow& row) {
   parsed.barcode = code.value;
   if (restored) parsed.notes.push_back(zeros_note(*code.value));
   parsed.name = import::trimmed(text(row.Name));
+  if (characters(parsed.name) > kMostNameChars) {
+    return "name is longer than " + std::to_string(kMostNameChars) + " characters";
+  }
 
   struct Amount {
     const std::optional<std::string>& cell;

@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "app/app.hpp"
+#include "app/input_bounds.hpp"
 #include "app/operation_error.hpp"
 #include "store/store_error.hpp"
 
@@ -26,6 +27,8 @@ void move_stock(Statement& update, double quantity, std::int64_t product_id) {
 
 void record_stock_event(Store& store, const char* insert_sql, const char* stock_sql,
                         std::int64_t product_id, double quantity, const std::string& reason) {
+  require_positive_quantity(quantity);
+  require_at_most(reason, kMostNoteChars, "a reason");
   store.write([&](Connection& c) {
     c.prepare(insert_sql).bind(product_id, quantity, reason).run();
     auto update = c.prepare(stock_sql);
@@ -61,6 +64,14 @@ bool same_lines(Connection& c, std::int64_t sale, const std::vector<SaleItem>& l
 std::int64_t App::ProcessSale(const std::vector<SaleItem>& lines, std::int64_t client_id,
                               const std::optional<std::string>& sale_id) {
   if (lines.empty()) throw OperationError("cannot process empty sale");
+  for (const auto& line : lines) {
+    require_positive_quantity(line.Quantity);
+    require_at_most(line.Name, kMostNameChars, "a line's name");
+    if (!std::isfinite(line.SellPrice) || !std::isfinite(line.CostPrice)) {
+      throw OperationError("a line's prices must be numbers");
+    }
+  }
+  if (sale_id) require_at_most(*sale_id, kMostSaleIdChars, "a sale id");
   // Each line's amount is taken to the centime first, as the receipt prints it: a price
   // label's line (its weight worked back from the printed price) then adds its printed
   // price exactly, and the lines on paper add up to the total.
@@ -78,13 +89,17 @@ std::int64_t App::ProcessSale(const std::vector<SaleItem>& lines, std::int64_t c
   return db_->write([&](Connection& c) -> std::int64_t {
     if (request) {
       // Looked up inside the write: a retry racing its first call finds it committed.
-      auto earlier = c.prepare("SELECT id FROM sales WHERE request_id = ?");
+      auto earlier = c.prepare("SELECT id, COALESCE(client_id, 0) FROM sales WHERE request_id = ?");
       earlier.bind(*request);
       if (earlier.step()) {
         // A cart whose sale went through before its reply was lost, then changed: the
-        // change is not sold by answering as the first call did.
+        // change is not sold by answering as the first call did. Nor is a debt: a cash
+        // sale retried on credit would leave the page believing the client owes it.
         if (!same_lines(c, earlier.int64(0), lines)) {
           throw OperationError("sale already recorded with other lines");
+        }
+        if (earlier.int64(1) != std::max<std::int64_t>(client_id, 0)) {
+          throw OperationError("sale already recorded with another client");
         }
         return earlier.int64(0);
       }
@@ -114,6 +129,8 @@ std::int64_t App::ProcessSale(const std::vector<SaleItem>& lines, std::int64_t c
 
 void App::UndoSale(const std::string& sale_id, const std::string& reason) {
   if (sale_id.empty()) throw OperationError("sale id is required");
+  require_at_most(sale_id, kMostSaleIdChars, "a sale id");
+  require_at_most(reason, kMostNoteChars, "a reason");
   db_->write([&](Connection& c) {
     auto sale =
         c.prepare("SELECT id, sale_date >= datetime('now', ?) FROM sales WHERE request_id = ?");
@@ -156,6 +173,7 @@ void App::RecordDamage(std::int64_t product_id, double quantity, const std::stri
 }
 
 void App::SellProduct(std::int64_t product_id, double quantity) {
+  require_positive_quantity(quantity);
   db_->write([&](Connection& c) {
     auto lookup = c.prepare("SELECT track_stock FROM products WHERE id = ?");
     lookup.bind(product_id);

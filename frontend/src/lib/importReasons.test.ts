@@ -33,6 +33,7 @@ describe('refusal reasons', () => {
       'Un code-barres a 8, 12 ou 13 chiffres ; 12345 en a 5.',
     ],
     ['a name is required', 'ar', 'المنتج الجديد يحتاج إلى اسم.'],
+    ['name is longer than 200 characters', 'fr', 'Le nom dépasse 200 caractères.'],
     ["pack: barcode '12AB' is not all digits", 'en', 'Pack: Barcode “12AB” holds more than digits.'],
     [
       "pack: a barcode has 8, 12 or 13 digits; '12345' has 5",

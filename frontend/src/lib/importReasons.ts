@@ -90,6 +90,7 @@ const reasons: Reason[] = [
     'import_reason_name_shared',
     ([name, count]) => ({ count, name }),
   ],
+  [/^name is longer than (\d+) characters$/, 'import_reason_name_long', ([count]) => ({ count })],
   [
     /^name '([\s\S]*)' repeats row (\d+)$/,
     'import_reason_name_repeated',

@@ -169,6 +169,8 @@ const en = {
     'This sale was being recorded when the window closed: it may already be in the statistics. Check before selling it again.',
   kept_cart_was_sold:
     'The restored cart had been sold before the window closed. Its lines are taken off; what was added since stays in the cart, to be sold now.',
+  sale_was_recorded_otherwise:
+    'This sale had already gone through, paid another way (in cash or by another client). Nothing was added to a debt; its lines are taken off the cart.',
   restore: 'Restore',
   last_sale: 'Last sale',
   undo_sale: 'Undo Sale',
@@ -237,6 +239,7 @@ const en = {
   import_reason_pack_unit_code: 'Barcode {code} is a unit barcode of this product; it cannot be a pack too.',
   import_reason_pack_taken: 'Pack barcode {code} already belongs to another product.',
   import_reason_pack_repeated: 'Pack barcode {code} is already on row {row}.',
+  import_reason_name_long: 'The name is longer than {count} characters.',
   import_reason_name_shared: 'Name “{name}” belongs to {count} products: give the row a barcode.',
   import_reason_name_repeated: 'Name “{name}” is already on row {row}.',
   import_note_zero_restored: 'Leading zero restored: {code}.',
@@ -266,7 +269,8 @@ const en = {
   receipt_dots: '{dots} dots',
   receipt_printer: 'Receipt printer',
   printer: 'Printer',
-  printer_hint: 'A printer of this PC, or a port such as /dev/usb/lp0 or COM3',
+  printer_hint:
+    'A printer of this PC, a port such as /dev/usb/lp0 or COM3, or a file for receipts ending in .bin',
   paper_width: 'Paper width',
   paper_other: 'Other (dots)',
   print_receipts: 'Print receipts',
@@ -284,6 +288,16 @@ const en = {
   drawer_failed: 'The drawer did not open',
   print_again: 'Print again',
   open_again: 'Open again',
+  printer_reason_not_printer:
+    'The receipt printer {printer} is neither a printer’s device nor a file for receipts (a name ending in .bin or .prn).',
+  printer_reason_own_folder:
+    'The receipt printer {printer} is in the program’s own folder {folder}: choose a folder of its own for the receipts.',
+  printer_reason_foreign_file:
+    'The receipt printer {printer} is a file that holds something other than receipts; it is left as it is.',
+  printer_reason_busy:
+    'The receipt printer already has {count} jobs under way: this one was not sent. Try again once they are done.',
+  printer_reason_stopped: 'The printer “{printer}” is stopped',
+  printer_reason_refusing: 'The printer “{printer}” does not accept jobs',
   print_statement: 'Print statement',
   receipt_earlier: '… and {count} earlier entries',
   print_labels: 'Print labels',
@@ -522,6 +536,8 @@ const fr: Record<MessageKey, string> = {
     "Cette vente était en cours d'enregistrement à la fermeture : elle figure peut-être déjà dans les statistiques. Vérifiez avant de la vendre à nouveau.",
   kept_cart_was_sold:
     'Le panier restauré avait été vendu avant la fermeture. Ses lignes sont retirées ; ce qui a été ajouté depuis reste dans le panier, à vendre maintenant.',
+  sale_was_recorded_otherwise:
+    'Cette vente était déjà passée, réglée autrement (comptant ou par un autre client). Aucune dette n’a été ajoutée ; ses lignes sont retirées du panier.',
   restore: 'Restaurer',
   last_sale: 'Dernière vente',
   undo_sale: 'Annuler la vente',
@@ -594,6 +610,7 @@ const fr: Record<MessageKey, string> = {
     'Le code-barres {code} est un code unitaire de ce produit ; il ne peut pas être aussi un colis.',
   import_reason_pack_taken: 'Le code de colis {code} appartient déjà à un autre produit.',
   import_reason_pack_repeated: 'Le code de colis {code} est déjà à la ligne {row}.',
+  import_reason_name_long: 'Le nom dépasse {count} caractères.',
   import_reason_name_shared:
     'Le nom « {name} » est celui de {count} produits : donnez un code-barres à la ligne.',
   import_reason_name_repeated: 'Le nom « {name} » est déjà à la ligne {row}.',
@@ -625,7 +642,8 @@ const fr: Record<MessageKey, string> = {
   receipt_dots: '{dots} points',
   receipt_printer: 'Imprimante de tickets',
   printer: 'Imprimante',
-  printer_hint: 'Une imprimante de ce PC, ou un port comme /dev/usb/lp0 ou COM3',
+  printer_hint:
+    'Une imprimante de ce PC, un port comme /dev/usb/lp0 ou COM3, ou un fichier de tickets finissant par .bin',
   paper_width: 'Largeur du papier',
   paper_other: 'Autre (points)',
   print_receipts: 'Imprimer les tickets',
@@ -643,6 +661,16 @@ const fr: Record<MessageKey, string> = {
   drawer_failed: "Le tiroir ne s'est pas ouvert",
   print_again: 'Réimprimer',
   open_again: 'Rouvrir',
+  printer_reason_not_printer:
+    "L'imprimante de tickets {printer} n'est ni le port d'une imprimante ni un fichier de tickets (un nom finissant par .bin ou .prn).",
+  printer_reason_own_folder:
+    "L'imprimante de tickets {printer} est dans un dossier du programme, {folder} : choisissez un dossier à part pour les tickets.",
+  printer_reason_foreign_file:
+    "L'imprimante de tickets {printer} est un fichier qui contient autre chose que des tickets ; il est laissé tel quel.",
+  printer_reason_busy:
+    "L'imprimante de tickets a déjà {count} travaux en cours : celui-ci n'a pas été envoyé. Réessayez quand ils seront terminés.",
+  printer_reason_stopped: "L'imprimante « {printer} » est arrêtée",
+  printer_reason_refusing: "L'imprimante « {printer} » n'accepte pas de travaux",
   print_statement: 'Imprimer le relevé',
   receipt_earlier: '… et {count} opérations plus anciennes',
   print_labels: 'Imprimer des étiquettes',
@@ -878,6 +906,8 @@ const ar: Record<Exclude<MessageKey, ArabicGap>, string> = {
     'كان هذا البيع قيد التسجيل عند إغلاق النافذة: قد يكون مسجلاً في الإحصائيات. تحقق قبل بيعه مرة أخرى.',
   kept_cart_was_sold:
     'كانت السلة المستعادة قد بيعت قبل إغلاق النافذة. أُزيلت أسطرها، وما أُضيف بعدها يبقى في السلة ليُباع الآن.',
+  sale_was_recorded_otherwise:
+    'كان هذا البيع قد سُجّل من قبل بطريقة دفع أخرى (نقدًا أو لزبون آخر). لم يُضف أي دين، وأُزيلت أسطره من السلة.',
   restore: 'استعادة',
   last_sale: 'آخر عملية بيع',
   undo_sale: 'إلغاء البيع',
@@ -945,6 +975,7 @@ const ar: Record<Exclude<MessageKey, ArabicGap>, string> = {
   import_reason_pack_unit_code: 'الباركود {code} باركود وحدة لهذا المنتج، فلا يمكن أن يكون باركود عبوة أيضًا.',
   import_reason_pack_taken: 'باركود العبوة {code} يخص منتجًا آخر.',
   import_reason_pack_repeated: 'باركود العبوة {code} موجود في السطر {row}.',
+  import_reason_name_long: 'الاسم أطول من {count} حرفًا.',
   import_reason_name_shared: 'الاسم «{name}» لـ {count} منتجات: أضف باركود إلى السطر.',
   import_reason_name_repeated: 'الاسم «{name}» موجود في السطر {row}.',
   import_note_zero_restored: 'أُعيد الصفر في أول الباركود: {code}.',
@@ -975,7 +1006,8 @@ const ar: Record<Exclude<MessageKey, ArabicGap>, string> = {
   receipt_printer: 'طابعة الوصولات',
   printer: 'الطابعة',
   // The paths are isolated: their slashes would otherwise reorder them in Arabic.
-  printer_hint: 'طابعة على هذا الجهاز، أو منفذ مثل \u2066/dev/usb/lp0\u2069 أو \u2066COM3\u2069',
+  printer_hint:
+    'طابعة على هذا الجهاز، أو منفذ مثل \u2066/dev/usb/lp0\u2069 أو \u2066COM3\u2069، أو ملف وصولات ينتهي بـ \u2066.bin\u2069',
   paper_width: 'عرض الورق',
   paper_other: 'أخرى (نقاط)',
   print_receipts: 'طباعة الوصولات',
@@ -993,6 +1025,16 @@ const ar: Record<Exclude<MessageKey, ArabicGap>, string> = {
   drawer_failed: 'لم يُفتح درج النقود',
   print_again: 'إعادة الطباعة',
   open_again: 'إعادة الفتح',
+  printer_reason_not_printer:
+    'طابعة الوصولات \u2066{printer}\u2069 ليست منفذ طابعة ولا ملف وصولات (اسم ينتهي بـ \u2066.bin\u2069 أو \u2066.prn\u2069).',
+  printer_reason_own_folder:
+    'طابعة الوصولات \u2066{printer}\u2069 في مجلد البرنامج \u2066{folder}\u2069: اختر مجلدا خاصا بالوصولات.',
+  printer_reason_foreign_file:
+    'طابعة الوصولات \u2066{printer}\u2069 ملف يحتوي على غير الوصولات، وقد تُرك كما هو.',
+  printer_reason_busy:
+    'لدى طابعة الوصولات {count} مهام قيد التنفيذ: لم تُرسل هذه المهمة. أعد المحاولة بعد انتهائها.',
+  printer_reason_stopped: 'الطابعة «\u2066{printer}\u2069» متوقفة',
+  printer_reason_refusing: 'الطابعة «\u2066{printer}\u2069» لا تقبل المهام',
   print_statement: 'طباعة كشف الحساب',
   receipt_earlier: '… و{count} عمليات أقدم',
   print_labels: 'طباعة الملصقات',

@@ -12,8 +12,10 @@ import { newSaleId, readCart, writeCart, type CartStore, type SavedCart } from '
 import type { Client, Product } from '../lib/types';
 
 const DELETE_LOCK_MS = 300;
-// The backend's answer to a sale id already recorded with other lines.
+// The backend's answers to a sale id already recorded with other lines, or with these
+// lines for another client (or as cash).
 const RECORDED_BEFORE = 'sale already recorded with other lines';
+const RECORDED_OTHER_CLIENT = 'sale already recorded with another client';
 
 export type PendingAction = { kind: 'finish' } | { kind: 'debt_sale' } | { kind: 'single'; item: ShownLine };
 
@@ -377,7 +379,13 @@ export class CartState {
     const sold = await this.#send(lines, clientId, this.saleId, paid);
     this.#sending = false;
     if (sold === 'recorded_before') {
-      this.#takeOffWhatWasSold();
+      this.#takeOffWhatWasSold('kept_cart_was_sold');
+      return;
+    }
+    if (sold === 'recorded_other_client') {
+      // These very lines went through before, paid another way: they are sold, and no
+      // debt was written for this call.
+      this.#takeOffWhatWasSold('sale_was_recorded_otherwise', lines);
       return;
     }
     if (!sold) {
@@ -399,8 +407,10 @@ export class CartState {
 
   // The restored cart's sale had gone through and the cart was changed since: the lines
   // it sold come off, the rest stays to be sold as a new sale.
-  #takeOffWhatWasSold(): void {
-    const sold = this.#perhapsSold ?? [];
+  #takeOffWhatWasSold(
+    message: 'kept_cart_was_sold' | 'sale_was_recorded_otherwise',
+    sold: readonly Pick<CartLine, 'id' | 'priceLabel' | 'quantity'>[] = this.#perhapsSold ?? [],
+  ): void {
     const left = rules.afterSale(
       this.lines,
       sold.map((l) => ({ key: rules.lineKey(l), quantity: l.quantity })),
@@ -411,7 +421,7 @@ export class CartState {
     this.#perhapsSold = null;
     this.saleId = newSaleId();
     this.keep();
-    this.#deps.alert(this.#deps.t('kept_cart_was_sold'));
+    this.#deps.alert(this.#deps.t(message));
     void this.#deps.loadCatalog();
   }
 
@@ -432,7 +442,7 @@ export class CartState {
     clientId: number,
     saleId: string,
     paid: CashPaid | null,
-  ): Promise<boolean | 'recorded_before'> {
+  ): Promise<boolean | 'recorded_before' | 'recorded_other_client'> {
     const items = rules.toSaleItems(lines);
     const sold = await this.#sale.run(async () => {
       try {
@@ -443,6 +453,7 @@ export class CartState {
       } catch (error) {
         const text = errorText(error);
         if (text === RECORDED_BEFORE && this.#perhapsSold) return 'recorded_before' as const;
+        if (text === RECORDED_OTHER_CLIENT) return 'recorded_other_client' as const;
         this.#deps.alert('Failed to complete transaction: ' + text);
         return false;
       }

@@ -4,6 +4,7 @@ import { spawnSync } from 'node:child_process';
 import { randomBytes } from 'node:crypto';
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
+import { strFromU8, unzipSync } from 'fflate';
 import writeXlsxFile from 'write-excel-file/node';
 import { checkDigit } from '../src/lib/barcode';
 import { translate } from '../src/lib/i18n';
@@ -556,3 +557,45 @@ for (const lang of ['fr', 'ar'] as const) {
     await page.screenshot({ path: join(screenshots, `import-notes-${lang}.png`) });
   });
 }
+
+// Names a spreadsheet would take for formulas, exported as CSV and opened by LibreOffice:
+// every one stays text, none becomes a formula.
+test('export: CSV cells that look like formulas stay text in LibreOffice', async ({ page }, testInfo) => {
+  const tag = uniqueTag('formula');
+  const names = [`=1+1 ${tag}`, `=HYPERLINK("http://x";"${tag}")`, `+213 ${tag}`, `@SUM ${tag}`];
+  for (const name of names) await bridge(page.request, 'SaveClient', name);
+  await openPage(page);
+  await page.keyboard.press('Control+3');
+  await expect(page.locator('main[data-view="clients"]')).toContainText(tag);
+  await page.locator('[data-export="clients"]').click();
+  await page.locator('.modal-content').getByLabel('CSV').check();
+  const downloaded = page.waitForEvent('download');
+  await page.locator('.modal-content').getByRole('button', { name: 'Export' }).click();
+  const csv = readFileSync(await (await downloaded).path(), 'utf8');
+
+  const dir = testInfo.outputPath('lo-formulas');
+  mkdirSync(dir, { recursive: true });
+  writeFileSync(join(dir, 'clients.csv'), csv);
+  const converted = spawnSync(
+    'soffice',
+    [
+      '--headless',
+      `-env:UserInstallation=file://${join(dir, 'profile')}`,
+      '--convert-to',
+      'xlsx',
+      '--outdir',
+      dir,
+      join(dir, 'clients.csv'),
+    ],
+    { encoding: 'utf8' },
+  );
+  expect(converted.status, converted.stderr).toBe(0);
+  const files = unzipSync(readFileSync(join(dir, 'clients.xlsx')));
+  const sheet = strFromU8(files['xl/worksheets/sheet1.xml']!);
+  expect(sheet).not.toMatch(/<f[ >]/);
+  const strings = strFromU8(files['xl/sharedStrings.xml']!);
+  for (const name of names) {
+    const xml = `'${name}`.replaceAll('&', '&amp;').replaceAll('"', '&quot;').replaceAll("'", '&apos;');
+    expect(strings).toContain(xml);
+  }
+});

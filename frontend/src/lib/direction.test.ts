@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { textDirection } from './direction';
+import { textDirection, withBracketMarks } from './direction';
 
 describe('a text’s direction, from its first strong character', () => {
   it.each([
@@ -25,4 +25,13 @@ describe('a text’s direction, from its first strong character', () => {
   ])('%j is %s', (text, direction) => {
     expect(textDirection(text)).toBe(direction);
   });
+});
+
+describe('bracket marks', () => {
+  it.each([
+    ['Lait Candia (لبن) 1L', 'ltr', 'Lait Candia \u200e(لبن)\u200e 1L'],
+    ['لحم غنم (ميزان)', 'rtl', 'لحم غنم \u200f(ميزان)\u200f'],
+    ['Riz [5 kg] {promo}', 'ltr', 'Riz \u200e[5 kg]\u200e \u200e{promo}\u200e'],
+    ['Sucre 1 kg', 'ltr', 'Sucre 1 kg'],
+  ] as const)('%s', (text, direction, marked) => expect(withBracketMarks(text, direction)).toBe(marked));
 });

@@ -28,3 +28,13 @@ export function textDirection(text: string): 'ltr' | 'rtl' | null {
   }
   return null;
 }
+
+// The text with a mark of its own direction just outside each bracket: "Lait Candia (لبن)
+// 1L". A browser pairs the brackets and keeps them and the digits after them in the name's
+// direction; an engine without that rule (WebKitGTK's canvas) turns "(لبن) 1" around with
+// the Arabic word and prints "Lait Candia (1 (لبنL". The marks, which every engine knows,
+// give the same order as the screen.
+export function withBracketMarks(text: string, direction: 'ltr' | 'rtl'): string {
+  const mark = direction === 'ltr' ? LEFT_TO_RIGHT_MARK : RIGHT_TO_LEFT_MARKS[0]!;
+  return text.replace(/[([{]/gu, (open) => mark + open).replace(/[)\]}]/gu, (close) => close + mark);
+}

@@ -3,7 +3,7 @@
 // orders right-to-left lines, which the printers' own fonts cannot; raster.ts then
 // reduces the drawing to one bit a dot.
 
-import { textDirection } from './direction';
+import { textDirection, withBracketMarks } from './direction';
 import { threshold, toRaster, type RasterImage } from './raster';
 import type { Receipt, ReceiptBlock } from './receipt';
 
@@ -206,8 +206,9 @@ export function runPieces(text: string): { text: string; ltr: boolean }[] {
 function drawRun(ctx: CanvasRenderingContext2D, run: Run, width: number, rtl: boolean): void {
   const pieces = runPieces(run.text).map((piece) => {
     const direction: Direction = piece.ltr ? 'ltr' : run.direction;
+    const text = piece.ltr ? piece.text : withBracketMarks(piece.text, direction);
     ctx.direction = direction;
-    return { ...piece, direction, width: ctx.measureText(piece.text).width };
+    return { ...piece, text, direction, width: ctx.measureText(text).width };
   });
   const total = pieces.reduce((sum, piece) => sum + piece.width, 0);
   const towardsLeft = (run.align === 'start') !== rtl;

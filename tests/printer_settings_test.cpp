@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <thread>
 
 #include "settings/settings.hpp"
@@ -208,25 +209,47 @@ TEST(PrinterSettings, AFileWithABadValueSaysWhichAndWhere) {
   }
 }
 
-// It may hold the passphrase: a file that cannot be read is never written over.
-TEST(PrinterSettings, AFileThatIsNotJsonIsNeitherReadNorWrittenOver) {
-  testing::TempDir dir;
-  const fs::path file = dir / "settings.json";
-  std::ofstream(file) << R"({"passphrase": "0123abcd",)";
-  const std::string expected = file.string() + " is not a JSON object";
-  try {
-    read_printer_settings(dir.path());
-    ADD_FAILURE() << "read";
-  } catch (const std::runtime_error& e) {
-    EXPECT_EQ(std::string(e.what()), expected);
+// It may hold the passphrase: a file that is not JSON is never written over. Read, it
+// gives what this process last read of it; saved over, it is kept aside beside the file,
+// which is written again from that with the new keys.
+TEST(PrinterSettings, AFileThatIsNotJsonIsKeptAsideNeverWrittenOver) {
+  testing::ScopedEnv env;
+  env.set("TALLYFORGE_PASSPHRASE", nullptr);
+  struct Case {
+    const char* name;
+    bool read_before;
+    std::int64_t width_read;
+    const char* passphrase_after;
+  };
+  const Case cases[] = {
+      {"broken before the program read it", false, 576, ""},
+      {"broken after the program read it", true, 384, "0123abcd"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TempDir dir;
+    const fs::path file = dir / "settings.json";
+    std::ofstream(file) << R"({"passphrase": "0123abcd", "receipt_width": 384})";
+    if (c.read_before) {
+      ASSERT_EQ(load_settings(dir.path()).passphrase, "0123abcd");
+    }
+    const std::string broken = R"({"passphrase": "0123abcd",)";
+    std::ofstream(file) << broken;
+
+    EXPECT_EQ(read_printer_settings(dir.path()).receipt_width, c.width_read);
+    EXPECT_EQ(save_printer_settings(dir.path(), shop_settings()), shop_settings());
+    std::vector<std::string> aside;
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+      const std::string name = entry.path().filename().string();
+      if (name.starts_with("settings.json.broken-")) aside.push_back(name);
+    }
+    ASSERT_EQ(aside.size(), 1U);
+    EXPECT_TRUE(std::regex_match(aside[0], std::regex(R"(settings\.json\.broken-\d{8}-\d{6})")))
+        << aside[0];
+    EXPECT_EQ(file_text(dir / aside[0]), broken);
+    EXPECT_EQ(load_settings(dir.path()).passphrase, c.passphrase_after);
+    EXPECT_EQ(read_printer_settings(dir.path()), shop_settings());
   }
-  try {
-    save_printer_settings(dir.path(), shop_settings());
-    ADD_FAILURE() << "saved";
-  } catch (const std::runtime_error& e) {
-    EXPECT_EQ(std::string(e.what()), expected);
-  }
-  EXPECT_EQ(file_text(file), R"({"passphrase": "0123abcd",)");
 }
 
 }  // namespace

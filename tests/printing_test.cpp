@@ -1,12 +1,16 @@
 // Receipts sent to the printer that the settings name: a file read back as a printer
-// would read it, the failures a shop meets (no printer set, a missing or unwritable
-// folder, a printer that stops taking bytes, no print service), and the same through the
-// bridge as the page calls it.
+// would read it, the paths that may not be a printer (the program's own files, the
+// shop's other files), the failures a shop meets (no printer set, a missing or unwritable
+// folder, a printer that stops taking bytes, no print service, a stopped queue), and the
+// same through the bridge as the page calls it, where printers that stall leave sales
+// their workers.
 
 #include <gtest/gtest.h>
 
 #include "printing/packbits.hpp"
+#include "printing/queue_state.hpp"
 #include "printing/receipt_printer.hpp"
+#include "settings/settings.hpp"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -22,8 +26,12 @@
 #include "support/scoped_env.hpp"
 #endif
 
+#include <algorithm>
+#include <condition_variable>
 #include <fstream>
 #include <functional>
+#include <future>
+#include <mutex>
 #include <random>
 #include <thread>
 
@@ -109,6 +117,34 @@ std::string outcome(const std::function<void()>& job) {
     return e.what();
   }
 }
+
+#ifndef _WIN32
+// A FIFO stands for a printer that stops taking bytes, as a USB printer out of paper
+// does: its reader never reads, and a receipt is more than the pipe holds.
+class Fifo {
+ public:
+  explicit Fifo(fs::path path) : path_(std::move(path)) {
+    if (::mkfifo(path_.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
+  }
+  Fifo(const Fifo&) = delete;
+  Fifo& operator=(const Fifo&) = delete;
+  ~Fifo() { close_reader(); }
+  void open_reader() { reader_ = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); }
+  void close_reader() {
+    if (reader_ >= 0) ::close(std::exchange(reader_, -1));
+  }
+  // Waits for the first byte written.
+  void wait_for_writer() {
+    pollfd ready{reader_, POLLIN, 0};
+    ::poll(&ready, 1, -1);
+  }
+  [[nodiscard]] std::string path() const { return path_.string(); }
+
+ private:
+  fs::path path_;
+  int reader_ = -1;
+};
+#endif
 
 class Printing : public ::testing::Test {
  protected:
@@ -240,13 +276,8 @@ TEST_F(Printing, WhatCannotBePrintedIsRefusedWithItsReason) {
 #endif
       },
 #ifndef _WIN32
-      {"a folder as the printer", utf8(dir.path()), 576, drawing(576, 10).image(),
-       "the receipt printer " + utf8(dir.path()) + " cannot be opened: Is a directory"},
-      {"a Windows port on Linux", "COM3", 576, drawing(576, 10).image(),
-       "the receipt printer COM3 is a Windows port: on Linux, name its device, such as "
-       "/dev/ttyS0 or /dev/usb/lp0"},
-      {"a device that is not plugged in", "/dev/usb/tallyforge-lp9", 576, drawing(576, 10).image(),
-       "the receipt printer /dev/usb/tallyforge-lp9 cannot be opened: No such file or directory"},
+      {"a device that is not plugged in", "/dev/usb/lp9", 576, drawing(576, 10).image(),
+       "the receipt printer /dev/usb/lp9 cannot be opened: No such file or directory"},
 #endif
   };
   for (const auto& c : cases) {
@@ -263,6 +294,131 @@ TEST_F(Printing, WhatCannotBePrintedIsRefusedWithItsReason) {
   EXPECT_FALSE(fs::exists(file)) << "a refused receipt reached the printer";
   use_printer("");
   EXPECT_EQ(outcome([&] { printer.OpenDrawer(); }), "no receipt printer is set");
+}
+
+// The rule for a printer named by a path, as the page saves it: a printer's device or a
+// file for receipts outside the program's folders, never a file that holds anything else.
+TEST_F(Printing, OnlyADeviceOrAFileForReceiptsOutsideTheProgramsFoldersMayBeThePrinter) {
+  const fs::path config = dir / "config";
+  const fs::path data = dir / "data";  // the store's folder, its backups inside
+  fs::create_directories(config);
+  fs::create_directories(data / "backups");
+  fs::create_directories(dir / "folder.bin");
+  std::ofstream(config / "settings.json") << R"({"passphrase": "0123abcd"})";
+  const fs::path receipts = dir / "receipts.bin";
+  std::ofstream(receipts, std::ios::binary) << std::string("\x1B@\x1Bp\x00\x19\xFA", 7);
+  std::ofstream(dir / "Empty.PRN").flush();
+  std::ofstream(dir / "firmware.bin", std::ios::binary) << "MZ\x90";
+  printing::ReceiptPrinter guarded(config, testing::kTestPrintLimit, {data});
+  const auto neither = [](const std::string& path) {
+    return "the receipt printer " + path +
+           " is neither a printer's device nor a file for receipts, whose name ends in .bin or "
+           ".prn";
+  };
+  const auto own = [](const std::string& path, const fs::path& folder) {
+    return "the receipt printer " + path + " is in the program's own folder " + utf8(folder) +
+           ": choose a folder of its own for the receipts";
+  };
+  const auto foreign = [](const std::string& path) {
+    return "the receipt printer " + path +
+           " is a file that holds something else than receipts, which is left as it is";
+  };
+#ifndef _WIN32
+  Fifo fifo(dir / "printer-pipe");
+  fs::create_symlink(config / "settings.json", dir / "settings-link.bin");
+  fs::create_directory_symlink(config, dir / "shortcut");
+  // A file of the store's folder that happens to start as receipts do, and its second name.
+  std::ofstream(data / "Database.db", std::ios::binary) << "\x1B@ and the store's pages";
+  fs::create_hard_link(data / "Database.db", dir / "second-name.bin");
+#endif
+  struct Case {
+    const char* name;
+    std::string printer;
+    std::string outcome;  // "saved" or the refusal
+  };
+  const Case cases[] = {
+      {"a new file for receipts", utf8(dir / "new receipts.bin"), "saved"},
+      {"a file that holds receipts", utf8(receipts), "saved"},
+      {"an empty file, its extension in capitals", utf8(dir / "Empty.PRN"), "saved"},
+      {"a file on a stick not plugged in", utf8(dir / "stick" / "receipts.prn"), "saved"},
+      {"the settings file", utf8(config / "settings.json"),
+       neither(utf8(config / "settings.json"))},
+      {"a file without the extension", utf8(dir / "receipts.txt"),
+       neither(utf8(dir / "receipts.txt"))},
+      {"a file for receipts among the settings", utf8(config / "receipts.bin"),
+       own(utf8(config / "receipts.bin"), config)},
+      {"a file for receipts among the backups", utf8(data / "backups" / "receipts.bin"),
+       own(utf8(data / "backups" / "receipts.bin"), data)},
+      {"a file of something else", utf8(dir / "firmware.bin"), foreign(utf8(dir / "firmware.bin"))},
+      {"a folder", utf8(dir / "folder.bin"), foreign(utf8(dir / "folder.bin"))},
+#ifdef _WIN32
+      {"a port", "COM3", "saved"},
+      {"a port in the device space", "\\\\.\\COM12", "saved"},
+#else
+      {"a FIFO", fifo.path(), "saved"},
+      {"a USB printer not plugged in", "/dev/usb/lp9", "saved"},
+      {"a serial port", "/dev/ttyS0", "saved"},
+      {"a Windows port", "COM3",
+       "the receipt printer COM3 is a Windows port: on Linux, name its device, such as "
+       "/dev/ttyS0 or /dev/usb/lp0"},
+      {"a file of the system", "/etc/passwd", neither("/etc/passwd")},
+      {"a device that is no printer", "/dev/null", neither("/dev/null")},
+      {"a disk", "/dev/sda", neither("/dev/sda")},
+      {"a link named for receipts to the settings", utf8(dir / "settings-link.bin"),
+       neither(utf8(dir / "settings-link.bin"))},
+      {"a linked folder that is the settings'", utf8(dir / "shortcut" / "receipts.bin"),
+       own(utf8(dir / "shortcut" / "receipts.bin"), config)},
+      {"a second name of a file of the store's folder", utf8(dir / "second-name.bin"),
+       foreign(utf8(dir / "second-name.bin"))},
+#endif
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(outcome([&] { guarded.SavePrinterSettings({.receipt_printer = c.printer}); }),
+              c.outcome == "saved" ? "printed" : c.outcome);
+    if (c.outcome == "saved") {
+      EXPECT_EQ(guarded.GetPrinterSettings().receipt_printer, c.printer);
+    }
+  }
+  EXPECT_EQ(file_bytes(dir / "firmware.bin"), "MZ\x90");
+  EXPECT_FALSE(fs::exists(dir / "new receipts.bin")) << "saving made the file";
+}
+
+// settings.json edited by hand, or the file swapped after it was saved: each job checks
+// the path again, and what it refuses it leaves as it was.
+TEST_F(Printing, APrinterPathIsCheckedAgainBeforeEachJob) {
+  const fs::path config = dir / "config";
+  const fs::path settings = config / "settings.json";
+  const fs::path receipts = dir / "receipts.bin";
+  use_printer(utf8(receipts));
+  printer.OpenDrawer();
+  ASSERT_EQ(testing::read_escpos(file_bytes(receipts)).drawer_pulses, 1);
+
+  const std::string kept = "the shop's notes";
+  std::ofstream(receipts, std::ios::binary) << kept;
+  EXPECT_EQ(outcome([&] { printer.OpenDrawer(); }),
+            "the receipt printer " + utf8(receipts) +
+                " is a file that holds something else than receipts, which is left as it is");
+  EXPECT_EQ(file_bytes(receipts), kept);
+
+  std::ofstream(settings) << R"({"passphrase": "0123abcd", "receipt_printer": )"
+                          << Json(utf8(settings)).dump() << "}";
+  const std::string before = file_bytes(settings);
+  EXPECT_EQ(outcome([&] { printer.PrintImage(drawing(576, 10).image(), {}); }),
+            "the receipt printer " + utf8(settings) +
+                " is neither a printer's device nor a file for receipts, whose name ends in .bin "
+                "or .prn");
+  EXPECT_EQ(file_bytes(settings), before);
+#ifndef _WIN32
+  fs::remove(receipts);
+  use_printer(utf8(receipts));
+  fs::create_symlink(settings, receipts);
+  EXPECT_EQ(outcome([&] { printer.OpenDrawer(); }),
+            "the receipt printer " + utf8(receipts) +
+                " is neither a printer's device nor a file for receipts, whose name ends in .bin "
+                "or .prn");
+  EXPECT_EQ(load_settings(config).passphrase, "0123abcd");
+#endif
 }
 
 #ifndef _WIN32
@@ -284,32 +440,6 @@ TEST_F(Printing, AFolderThatTakesNoFilesSaysWhy) {
       outcome([&] { printer.OpenDrawer(); }),
       "the receipt printer " + utf8(folder / "receipts.bin") + " cannot be opened: " + reason);
 }
-
-// A FIFO stands for a printer that stops taking bytes, as a USB printer out of paper
-// does: its reader never reads, and a receipt is more than the pipe holds.
-class Fifo {
- public:
-  explicit Fifo(fs::path path) : path_(std::move(path)) {
-    if (::mkfifo(path_.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
-  }
-  Fifo(const Fifo&) = delete;
-  Fifo& operator=(const Fifo&) = delete;
-  ~Fifo() { close_reader(); }
-  void open_reader() { reader_ = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); }
-  void close_reader() {
-    if (reader_ >= 0) ::close(std::exchange(reader_, -1));
-  }
-  // Waits for the first byte written.
-  void wait_for_writer() {
-    pollfd ready{reader_, POLLIN, 0};
-    ::poll(&ready, 1, -1);
-  }
-  [[nodiscard]] std::string path() const { return path_.string(); }
-
- private:
-  fs::path path_;
-  int reader_ = -1;
-};
 
 TEST_F(Printing, APrinterThatStopsTakingBytesFailsTheJobAfterTheLimit) {
   Fifo fifo(dir / "stalled-printer");
@@ -394,6 +524,32 @@ TEST_F(Printing, APrinterOfThePrintServiceTakesTheReceiptAsOneRawJob) {
             "the printer did not take the receipt within 1 s");
 }
 
+// A stopped queue takes a job and holds it: before the job the program asks, and a job
+// after which the queue has stopped (out of paper on it) is taken back.
+TEST_F(Printing, AStoppedQueueFailsTheReceiptWithItsReason) {
+  testing::IppServer cups({"Paused", "Refusing", "Runs_Out", "Finishes"});
+  cups.set_state("Paused", {.state = 5, .reasons = {"paused"}, .message = "Paused by Karim"});
+  cups.set_state("Refusing", {.state = 3, .reasons = {"none"}, .accepting = false});
+  cups.set_state_after_next_document("Runs_Out", {.state = 5, .reasons = {"media-empty-error"}});
+  testing::ScopedEnv env;
+  env.set("CUPS_SERVER", cups.address().c_str());
+  const auto print_to = [&](const std::string& queue) {
+    use_printer(queue);
+    return on_a_new_thread([&] { return outcome([&] { printer.OpenDrawer(); }); });
+  };
+  EXPECT_EQ(print_to("Paused"), "the printer \"Paused\" is stopped: Paused by Karim, paused");
+  EXPECT_EQ(print_to("Refusing"), "the printer \"Refusing\" does not accept jobs");
+  EXPECT_TRUE(cups.documents().empty());
+
+  EXPECT_EQ(print_to("Runs_Out"), "the printer \"Runs_Out\" is stopped: media-empty-error");
+  EXPECT_EQ(cups.documents().size(), 1U);
+  EXPECT_EQ(cups.cancelled(), std::vector<std::string>{"Runs_Out"});
+  // Stopped once the receipt had printed: it counts as printed.
+  cups.set_state_after_next_document("Finishes", {.state = 5, .reasons = {"paused"}}, true);
+  EXPECT_EQ(print_to("Finishes"), "printed");
+  EXPECT_EQ(cups.cancelled().size(), 1U);
+}
+
 TEST_F(Printing, APrinterOfAPrintServiceThatIsNotRunningFailsCleanly) {
   testing::ScopedEnv env;
   env.set("CUPS_SERVER", ("127.0.0.1:" + std::to_string(testing::closed_port())).c_str());
@@ -439,6 +595,33 @@ TEST_F(Printing, APrinterThatStopsTakingBytesFailsTheJobAfterTheLimit) {
   CloseHandle(pipe);
 }
 #endif
+
+TEST(QueueState, AStoppedOrRefusingQueueIsAFaultWithItsReasons) {
+  using printing::QueueState;
+  struct Case {
+    const char* name;
+    QueueState state;
+    std::optional<std::string> fault;
+  };
+  const Case cases[] = {
+      {"idle", {}, std::nullopt},
+      {"printing, paper low", {.reasons = {"media-low-warning"}}, std::nullopt},
+      {"stopped without a word",
+       {.stopped = true, .reasons = {"none"}},
+       "the printer \"Receipts\" is stopped"},
+      {"paused and out of paper",
+       {.stopped = true, .reasons = {"paused", "media-empty-error"}},
+       "the printer \"Receipts\" is stopped: paused, media-empty-error"},
+      {"the service's own sentence first",
+       {.stopped = true, .reasons = {"paused"}, .message = "Paused"},
+       "the printer \"Receipts\" is stopped: Paused, paused"},
+      {"refusing jobs", {.accepting = false}, "the printer \"Receipts\" does not accept jobs"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(printing::queue_fault("Receipts", c.state), c.fault);
+  }
+}
 
 class PrintingBridge : public testing::AppTest {};
 
@@ -495,6 +678,121 @@ TEST_F(PrintingBridge, FailuresReachThePageAsPlainText) {
             "error: the printer did not take the receipt within 1 s");
 #endif
 }
+
+// The page's settings screens on a settings.json broken while the program runs (here by a
+// receipt appended to it): they open on what the program last read, and saving keeps the
+// broken file aside and writes it again, passphrase and all.
+TEST_F(PrintingBridge, ABrokenSettingsFileStillOpensAndSavesTheSettingsScreens) {
+  const fs::path file = config_dir() / "settings.json";
+  fs::create_directories(config_dir());
+  std::ofstream(file) << R"({"passphrase": "0123abcd", "receipt_width": 384, "scale_labels": )"
+                      << R"(["21IIIIIWWWWWC"], "default_min_stock": 3})";
+  ASSERT_EQ(load_settings(config_dir()).passphrase, "0123abcd");
+  std::ofstream(file, std::ios::app | std::ios::binary)
+      << printing::receipt_bytes({8, 1, {0xFF}}, {});
+  const std::string broken = file_bytes(file);
+
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(Json::parse(call("GetPrinterSettings", "[]"))["receipt_width"], 384);
+  EXPECT_EQ(call("GetScaleLabels", "[]"), R"([{"pattern":"21IIIIIWWWWWC","price_decimals":0}])");
+  EXPECT_EQ(call("GetDefaultMinStock", "[]"), "3");
+  const std::string reported = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(std::count(reported.begin(), reported.end(), '\n'), 1) << reported;
+  EXPECT_NE(reported.find(file.string() + " is not a JSON object"), std::string::npos) << reported;
+
+  const std::string printer = utf8(config_dir().parent_path() / "receipts.bin");
+  EXPECT_EQ(
+      Json::parse(call("SavePrinterSettings",
+                       Json::array({{{"receipt_printer", printer}}}).dump()))["receipt_printer"],
+      printer);
+  std::vector<fs::path> aside;
+  for (const auto& entry : fs::directory_iterator(config_dir())) {
+    if (entry.path().filename().string().starts_with("settings.json.broken-")) {
+      aside.push_back(entry.path());
+    }
+  }
+  ASSERT_EQ(aside.size(), 1U);
+  EXPECT_EQ(aside[0].filename().string().size(), std::string("settings.json.broken-").size() + 15);
+  EXPECT_EQ(file_bytes(aside[0]), broken);
+  EXPECT_EQ(load_settings(config_dir()).passphrase, "0123abcd");
+  EXPECT_EQ(call("GetScaleLabels", "[]"), R"([{"pattern":"21IIIIIWWWWWC","price_decimals":0}])");
+  EXPECT_EQ(Json::parse(call("GetPrinterSettings", "[]"))["receipt_printer"], printer);
+}
+
+#ifndef _WIN32
+// Answers of calls made as the page makes them, gathered as they come.
+class Answers {
+ public:
+  std::function<void(CallResult)> collect() {
+    return [this](const CallResult& result) {
+      const std::lock_guard lock(mutex_);
+      results_.push_back(result);
+      arrived_.notify_all();
+    };
+  }
+  std::vector<CallResult> wait_for(std::size_t count) {
+    std::unique_lock lock(mutex_);
+    arrived_.wait(lock, [&] { return results_.size() >= count; });
+    return results_;
+  }
+  std::size_t count() {
+    const std::lock_guard lock(mutex_);
+    return results_.size();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable arrived_;
+  std::vector<CallResult> results_;
+};
+
+// Eight receipts to a printer that never reads: four take the printer's lane (one
+// writing, three waiting their turn) and four more are refused at once; a sale meanwhile
+// finds the bridge's workers free, and is answered while the receipts are still stuck.
+TEST_F(PrintingBridge, EightPrintsStuckOnAPrinterLeaveTheWorkersToASale) {
+  Fifo fifo(config_dir().parent_path() / "stalled-printer");
+  fifo.open_reader();
+  // A limit far beyond the test's: the receipts stay stuck until the reader goes.
+  printing::ReceiptPrinter stalled(config_dir(), std::chrono::hours(1));
+  ScaleLabelSettings labels(config_dir());
+  StockSettings stock(config_dir());
+  Answers prints;
+  Bridge bridge(app_operations(app(), stalled, labels, stock));
+  stalled.SavePrinterSettings({.receipt_printer = fifo.path()});
+  const Json image = {{"width", 576}, {"height", 2000}, {"data", base64(drawing(576, 2000).bits)}};
+
+  for (int i = 0; i < 8; ++i) {
+    bridge.call_async("PrintImage", Json::array({image, {{"cut", true}, {"open_drawer", false}}}),
+                      prints.collect());
+  }
+  for (const auto& refused : prints.wait_for(4)) {
+    EXPECT_EQ(refused.text,
+              "the receipt printer already has 4 jobs under way: this one was not sent; try "
+              "again once they are done");
+  }
+  fifo.wait_for_writer();
+
+  std::promise<CallResult> sale;
+  bridge.call_async("ProcessSale",
+                    Json::parse(R"([[{"product_id": -1, "name": "Custom", "quantity": 1,)"
+                                R"( "cost_price": 0, "sell_price": 200}], 0])"),
+                    [&](const CallResult& result) { sale.set_value(result); });
+  const CallResult sold = sale.get_future().get();
+  EXPECT_TRUE(sold.ok) << sold.text;
+  EXPECT_EQ(prints.count(), 4U) << "a stuck receipt answered before the sale";
+
+  fifo.close_reader();
+  std::vector<std::string> failed;
+  for (const auto& answer : prints.wait_for(8)) failed.push_back(answer.text);
+  failed.erase(failed.begin(), failed.begin() + 4);
+  std::sort(failed.begin(), failed.end());
+  const std::string cannot_open =
+      "the receipt printer " + fifo.path() + " cannot be opened: No such device or address";
+  EXPECT_EQ(failed, (std::vector<std::string>{cannot_open, cannot_open, cannot_open,
+                                              "the receipt printer " + fifo.path() +
+                                                  " stopped taking bytes: Broken pipe"}));
+}
+#endif
 
 }  // namespace
 }  // namespace tallyforge

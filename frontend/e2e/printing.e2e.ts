@@ -330,6 +330,25 @@ test('a printer that cannot be opened: the sale stands, the failure shows, Print
   expect(existsSync(missing)).toBe(false);
 });
 
+test('a path that may not be the printer is refused in the page’s language, and nothing is saved or written', async ({
+  page,
+}) => {
+  const notes = test.info().outputPath('notes.txt');
+  writeFileSync(notes, 'the shop’s notes');
+  await page.goto('/');
+  await call(page, 'SavePrinterSettings', settings(''));
+  await openPage(page, 'fr');
+  await page.keyboard.press('Control+,');
+  const section = page.locator('.printer-settings');
+  await section.getByLabel('Printer path').fill(notes);
+  await section.locator('.printer-actions .btn-primary').click();
+  await expect(section.locator('.printer-error')).toHaveText(
+    `L'imprimante de tickets ${notes} n'est ni le port d'une imprimante ni un fichier de tickets (un nom finissant par .bin ou .prn).`,
+  );
+  expect((await call<PrinterSettings>(page, 'GetPrinterSettings')).receipt_printer).toBe('');
+  expect(readFileSync(notes, 'utf8')).toBe('the shop’s notes');
+});
+
 for (const lang of ['ar', 'fr']) {
   for (const theme of ['light', 'dark']) {
     test(`the printer settings and a failed test receipt, ${lang} ${theme}`, async ({ page }) => {

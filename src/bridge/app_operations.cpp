@@ -4,6 +4,16 @@
 #include "bridge/printing_records.hpp"
 
 namespace tallyforge {
+namespace {
+
+// The receipt printer's calls that can wait on the printer or the print service for the
+// whole time limit.
+Operation on_printer_lane(Operation operation) {
+  operation.lane = Lane::printer;
+  return operation;
+}
+
+}  // namespace
 
 OperationTable app_operations(App& app) {
   OperationTable table;
@@ -59,9 +69,12 @@ OperationTable app_operations(App& app, printing::ReceiptPrinter& printer,
   table.add(bind_operation("GetPrinterSettings", {}, printer, &ReceiptPrinter::GetPrinterSettings));
   table.add(bind_operation("SavePrinterSettings", {"settings"}, printer,
                            &ReceiptPrinter::SavePrinterSettings));
-  table.add(bind_operation("ListPrinters", {}, printer, &ReceiptPrinter::ListPrinters));
-  table.add(bind_operation("PrintImage", {"image", "job"}, printer, &ReceiptPrinter::PrintImage));
-  table.add(bind_operation("OpenDrawer", {}, printer, &ReceiptPrinter::OpenDrawer));
+  table.add(
+      on_printer_lane(bind_operation("ListPrinters", {}, printer, &ReceiptPrinter::ListPrinters)));
+  table.add(on_printer_lane(
+      bind_operation("PrintImage", {"image", "job"}, printer, &ReceiptPrinter::PrintImage)));
+  table.add(
+      on_printer_lane(bind_operation("OpenDrawer", {}, printer, &ReceiptPrinter::OpenDrawer)));
   table.add(
       bind_operation("GetScaleLabels", {}, scale_labels, &ScaleLabelSettings::GetScaleLabels));
   table.add(bind_operation("SaveScaleLabels", {"layouts"}, scale_labels,

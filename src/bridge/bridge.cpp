@@ -1,8 +1,19 @@
 #include "bridge/bridge.hpp"
 
+#include <future>
+#include <memory>
+
 #include "app/json_text.hpp"
 
 namespace tallyforge {
+namespace {
+
+CallResult printer_busy() {
+  return {false, "the receipt printer already has " + std::to_string(Bridge::kPrinterCalls) +
+                     " jobs under way: this one was not sent; try again once they are done"};
+}
+
+}  // namespace
 
 CallResult Bridge::call(std::string_view name, std::string_view arguments_json) const {
   const Operation* op = table_.find(name);
@@ -25,21 +36,41 @@ CallResult Bridge::call(std::string_view name, std::string_view arguments_json) 
 CallResult Bridge::call_parsed(std::string_view name, const Json& arguments) const {
   const Operation* op = table_.find(name);
   if (op == nullptr) return {false, "unknown operation: " + std::string(name)};
-  if (!arguments.is_array()) return {false, op->name + ": the arguments are not a JSON array"};
+  if (op->lane == Lane::workers) return run(*op, arguments);
+  // The promise is shared: the lane's thread may still be leaving set_value when get
+  // returns here.
+  auto result = std::make_shared<std::promise<CallResult>>();
+  auto answer = result->get_future();
+  std::function<void()> task = [result, op, &arguments] { result->set_value(run(*op, arguments)); };
+  if (!printer_lane_.try_submit(task)) return printer_busy();
+  return answer.get();
+}
+
+CallResult Bridge::run(const Operation& op, const Json& arguments) {
+  if (!arguments.is_array()) return {false, op.name + ": the arguments are not a JSON array"};
   try {
-    return {true, op->handler(arguments)};
+    return {true, op.handler(arguments)};
   } catch (const NonFiniteNumber& e) {
-    return {false, op->name + ": " + e.what()};
+    return {false, op.name + ": " + e.what()};
   } catch (const std::exception& e) {
     return {false, e.what()};
   } catch (...) {
-    return {false, op->name + " failed"};
+    return {false, op.name + " failed"};
   }
 }
 
 void Bridge::call_async(std::string name, Json arguments, std::function<void(CallResult)> done) {
-  workers_.submit([this, name = std::move(name), arguments = std::move(arguments),
-                   done = std::move(done)] { done(call_parsed(name, arguments)); });
+  const Operation* op = table_.find(name);
+  if (op == nullptr || op->lane == Lane::workers) {
+    workers_.submit([this, name = std::move(name), arguments = std::move(arguments),
+                     done = std::move(done)] { done(call_parsed(name, arguments)); });
+    return;
+  }
+  // `done` is copied in: a task that the lane refuses is answered here.
+  std::function<void()> task = [op, arguments = std::move(arguments), done] {
+    done(run(*op, arguments));
+  };
+  if (!printer_lane_.try_submit(task)) done(printer_busy());
 }
 
 void Bridge::answer(std::string_view message, std::function<void(std::string envelope)> send) {

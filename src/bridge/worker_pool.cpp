@@ -33,6 +33,16 @@ void WorkerPool::submit(std::function<void()> task) {
   wake_.notify_one();
 }
 
+bool WorkerPool::try_submit(std::function<void()>& task) {
+  {
+    std::lock_guard lock(mutex_);
+    if (running_ + tasks_.size() >= workers_.size()) return false;
+    tasks_.push_back(std::move(task));
+  }
+  wake_.notify_one();
+  return true;
+}
+
 void WorkerPool::work() {
   std::unique_lock lock(mutex_);
   for (;;) {
@@ -40,9 +50,11 @@ void WorkerPool::work() {
     if (tasks_.empty()) return;  // stopping, nothing left to run
     auto task = std::move(tasks_.front());
     tasks_.pop_front();
+    ++running_;
     lock.unlock();
     task();
     lock.lock();
+    --running_;
   }
 }
 

@@ -25,6 +25,9 @@ class WorkerPool {
 
   // Queues the task; never starts a thread.
   void submit(std::function<void()> task);
+  // Hands the task to a worker that is free, taking it from `task`; leaves `task` as it
+  // was and returns false when every worker is busy or has a task waiting for it.
+  bool try_submit(std::function<void()>& task);
   [[nodiscard]] std::size_t size() const { return workers_.size(); }
 
  private:
@@ -33,6 +36,7 @@ class WorkerPool {
   std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<std::function<void()>> tasks_;
+  std::size_t running_ = 0;
   bool stopping_ = false;
   std::vector<std::thread> workers_;  // last: started once everything above exists
 };

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "printing/print_error.hpp"
+#include "printing/printer_path.hpp"
 
 namespace tallyforge::printing {
 
@@ -18,9 +19,18 @@ bool is_port_name(std::string_view printer);
 // service: it holds a slash or a backslash, or it names a port.
 bool names_a_path(std::string_view printer);
 
-// Appends the bytes to the device or file, creating a plain file that is missing (never
-// one among the devices). Throws PrintError when it cannot be opened or written, or has
-// not taken every byte by the deadline.
-void write_to_path(const std::string& path, std::string_view bytes, const Deadline& deadline);
+// Whether the printer is one of the devices that receipt printers are on this system: a
+// serial, USB or Bluetooth port's device on Linux, or a link to one (missing while
+// unplugged, never a plain file), a COM or LPT port or a pipe on Windows. Throws
+// PrintError for a name that only the other system gives its devices.
+bool is_printer_device(const std::string& printer);
+
+// Appends the bytes to the device or to the file for receipts, creating that file when it
+// is missing (never a device). What is opened is checked again: a file that has turned
+// into another kind of thing, or holds something else than receipts, is refused. Throws
+// PrintError when it cannot be opened or written, or has not taken every byte by the
+// deadline; `printer` names it in the reasons.
+void write_to_path(const std::string& printer, const PrinterPath& target, std::string_view bytes,
+                   const Deadline& deadline);
 
 }  // namespace tallyforge::printing

@@ -1,11 +1,17 @@
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <ctime>
+#include <filesystem>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -63,23 +69,69 @@ class SigpipeHeld {
   bool already_pending_ = false;
 };
 
+// The devices of receipt printers: USB printer ports, serial ports (built in, USB and
+// modem-class adapters) and Bluetooth serial ports, each followed by its number.
+constexpr std::array kPrinterDevices{"/dev/usb/lp", "/dev/lp",     "/dev/ttyUSB",
+                                     "/dev/ttyS",   "/dev/ttyACM", "/dev/rfcomm"};
+
+bool numbered(std::string_view number) {
+  return !number.empty() && number.size() <= 3 &&
+         std::all_of(number.begin(), number.end(), [](unsigned char c) { return std::isdigit(c); });
+}
+
+// Whether what is open is still what the printer's path was checked to be: the device or
+// FIFO, or a file for receipts that is nobody's second name and holds only receipts.
+void check_opened(const std::string& printer, const PrinterPath& target, int fd) {
+  struct stat opened {};
+  if (::fstat(fd, &opened) != 0) {
+    throw PrintError("the receipt printer " + printer + " cannot be opened: " + reason(errno));
+  }
+  if (target.kind == PrinterPath::Kind::device) {
+    if (!S_ISCHR(opened.st_mode) && !S_ISFIFO(opened.st_mode)) refuse_foreign_file(printer);
+    return;
+  }
+  if (!S_ISREG(opened.st_mode) || opened.st_nlink != 1) refuse_foreign_file(printer);
+  std::array<char, 2> first{};
+  const ssize_t got = ::pread(fd, first.data(), first.size(), 0);
+  if (got < 0 || !starts_as_receipts({first.data(), static_cast<std::size_t>(got)})) {
+    refuse_foreign_file(printer);
+  }
+}
+
 }  // namespace
 
-void write_to_path(const std::string& path, std::string_view bytes, const Deadline& deadline) {
-  if (is_port_name(path)) {
-    throw PrintError("the receipt printer " + path +
+bool is_printer_device(const std::string& printer) {
+  if (is_port_name(printer)) {
+    throw PrintError("the receipt printer " + printer +
                      " is a Windows port: on Linux, name its device, such as /dev/ttyS0 or "
                      "/dev/usb/lp0");
   }
+  // /dev/serial/by-id/… names a serial port by its adapter, as a link to its device.
+  std::error_code error;
+  const std::filesystem::path real = std::filesystem::weakly_canonical(printer, error);
+  const std::string path = error ? printer : real.string();
+  const bool named =
+      std::any_of(kPrinterDevices.begin(), kPrinterDevices.end(), [&](std::string_view prefix) {
+        return path.starts_with(prefix) && numbered(std::string_view(path).substr(prefix.size()));
+      });
+  if (!named) return false;
+  struct stat device {};
+  return ::stat(path.c_str(), &device) != 0 ? errno == ENOENT : S_ISCHR(device.st_mode);
+}
+
+void write_to_path(const std::string& printer, const PrinterPath& target, std::string_view bytes,
+                   const Deadline& deadline) {
   // Without O_NONBLOCK, opening a pipe that nobody reads, or a device that is not ready,
-  // can wait forever.
-  int flags = O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-  // A printer that is not plugged in is a missing device, not a file to make in /dev.
-  if (!path.starts_with("/dev/")) flags |= O_CREAT;
-  Descriptor out(::open(path.c_str(), flags, 0644));
+  // can wait forever. A printer that is not plugged in is a missing device, not a file to
+  // make in /dev. A file for receipts is opened for reading too, to see what it holds, and
+  // never through a link that has taken its name since it was checked.
+  int flags = O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  flags |= target.kind == PrinterPath::Kind::device ? O_WRONLY : O_RDWR | O_CREAT | O_NOFOLLOW;
+  Descriptor out(::open(target.real.c_str(), flags, 0644));
   if (out.get() < 0) {
-    throw PrintError("the receipt printer " + path + " cannot be opened: " + reason(errno));
+    throw PrintError("the receipt printer " + printer + " cannot be opened: " + reason(errno));
   }
+  check_opened(printer, target, out.get());
   const SigpipeHeld held;
   // A serial port would otherwise make closing wait for the bytes that the printer did
   // not take.
@@ -101,16 +153,18 @@ void write_to_path(const std::string& path, std::string_view bytes, const Deadli
     if (error == EAGAIN || error == EWOULDBLOCK) {
       pollfd ready{out.get(), POLLOUT, 0};
       if (::poll(&ready, 1, deadline.milliseconds_left()) < 0 && errno != EINTR) {
-        throw PrintError("the receipt printer " + path + " cannot be waited for: " + reason(errno));
+        throw PrintError("the receipt printer " + printer +
+                         " cannot be waited for: " + reason(errno));
       }
       // A printer that has gone wrong meanwhile shows as ready; the next write says how.
       continue;
     }
     give_up();
-    throw PrintError("the receipt printer " + path + " stopped taking bytes: " + reason(error));
+    throw PrintError("the receipt printer " + printer + " stopped taking bytes: " + reason(error));
   }
   if (out.close() != 0 && errno != EINTR) {
-    throw PrintError("the receipt printer " + path + " did not take every byte: " + reason(errno));
+    throw PrintError("the receipt printer " + printer +
+                     " did not take every byte: " + reason(errno));
   }
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "printing/print_queue.hpp"
+#include "printing/queue_state.hpp"
 
 namespace tallyforge::printing {
 namespace {
@@ -20,6 +21,10 @@ struct FreeDests {
 
 struct FreeDestInfo {
   void operator()(cups_dinfo_t* info) const { cupsFreeDestInfo(info); }
+};
+
+struct FreeIpp {
+  void operator()(ipp_t* ipp) const { ippDelete(ipp); }
 };
 
 // Asked by libcups each time a wait on the scheduler has lasted a quarter of a second:
@@ -57,6 +62,42 @@ Connection connect(const Deadline& deadline) {
   }
 }
 
+// What the scheduler says of the queue now (IPP Get-Printer-Attributes).
+QueueState queue_state(http_t* http, const cups_dest_t& dest, const std::string& name,
+                       const Deadline& deadline) {
+  QueueState state;
+  const char* uri = cupsGetOption("printer-uri-supported", dest.num_options, dest.options);
+  if (uri == nullptr) return state;
+  ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+  static const char* const kWanted[] = {"printer-state", "printer-state-reasons",
+                                        "printer-state-message", "printer-is-accepting-jobs"};
+  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                std::size(kWanted), nullptr, kWanted);
+  // cupsDoRequest frees the request.
+  const std::unique_ptr<ipp_t, FreeIpp> response(cupsDoRequest(http, request, "/"));
+  if (!response || cupsLastError() >= IPP_STATUS_REDIRECTION_OTHER_SITE) refused(name, deadline);
+  ipp_t* attributes = response.get();
+  if (ipp_attribute_t* found = ippFindAttribute(attributes, "printer-state", IPP_TAG_ENUM)) {
+    state.stopped = ippGetInteger(found, 0) == IPP_PSTATE_STOPPED;
+  }
+  if (ipp_attribute_t* found =
+          ippFindAttribute(attributes, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN)) {
+    state.accepting = ippGetBoolean(found, 0) != 0;
+  }
+  if (ipp_attribute_t* found =
+          ippFindAttribute(attributes, "printer-state-reasons", IPP_TAG_ZERO)) {
+    for (int i = 0; i < ippGetCount(found); ++i) {
+      if (const char* reason = ippGetString(found, i, nullptr)) state.reasons.emplace_back(reason);
+    }
+  }
+  if (ipp_attribute_t* found =
+          ippFindAttribute(attributes, "printer-state-message", IPP_TAG_ZERO)) {
+    if (const char* message = ippGetString(found, 0, nullptr)) state.message = message;
+  }
+  return state;
+}
+
 }  // namespace
 
 void write_to_queue(const std::string& name, std::string_view bytes, const Deadline& deadline) {
@@ -70,6 +111,10 @@ void write_to_queue(const std::string& name, std::string_view bytes, const Deadl
   if (!dest) {
     if (deadline.milliseconds_left() == 0) deadline.expire();
     throw PrintError("there is no printer \"" + name + "\" among the system's printers");
+  }
+  // A stopped queue would take the job and hold it.
+  if (const auto fault = queue_fault(name, queue_state(http.get(), *dest, name, deadline))) {
+    throw PrintError(*fault);
   }
   const std::unique_ptr<cups_dinfo_t, FreeDestInfo> info(cupsCopyDestInfo(http.get(), dest.get()));
   if (!info) refused(name, deadline);
@@ -96,6 +141,14 @@ void write_to_queue(const std::string& name, std::string_view bytes, const Deadl
           IPP_STATUS_REDIRECTION_OTHER_SITE ||
       httpError(http.get()) != 0) {
     refused(name, deadline);
+  }
+  // A queue that stopped meanwhile (the job made it stop: out of paper, a jam) holds the
+  // job: it is taken back, so that printing it again does not print it twice once the
+  // queue goes on. A job too far along to be taken back has printed.
+  if (const auto fault = queue_fault(name, queue_state(http.get(), *dest, name, deadline))) {
+    if (cupsCancelDestJob(http.get(), dest.get(), job) != IPP_STATUS_ERROR_NOT_POSSIBLE) {
+      throw PrintError(*fault);
+    }
   }
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "printing/print_queue.hpp"
+#include "printing/queue_state.hpp"
 #include "printing/windows_text.hpp"
 
 namespace tallyforge::printing {
@@ -32,7 +33,8 @@ class Document {
     DOC_INFO_1W info{};
     info.pDocName = const_cast<wchar_t*>(L"tallyforge");
     info.pDatatype = const_cast<wchar_t*>(datatype);
-    started_ = StartDocPrinterW(printer_, 1, reinterpret_cast<BYTE*>(&info)) != 0;
+    job_ = StartDocPrinterW(printer_, 1, reinterpret_cast<BYTE*>(&info));
+    started_ = job_ != 0;
     if (!started_) error_ = GetLastError();
   }
   Document(const Document&) = delete;
@@ -43,10 +45,13 @@ class Document {
   [[nodiscard]] bool started() const { return started_; }
   // Why it did not start.
   [[nodiscard]] DWORD error() const { return error_; }
+  // The spooler's job.
+  [[nodiscard]] DWORD job() const { return job_; }
   bool end() { return std::exchange(started_, false) && EndDocPrinter(printer_) != 0; }
 
  private:
   HANDLE printer_;
+  DWORD job_ = 0;
   bool started_ = false;
   DWORD error_ = 0;
 };
@@ -77,6 +82,25 @@ bool takes_xps_only(HANDLE printer) {
           kPrinterDriverXps) != 0;
 }
 
+// A paused printer, or one set to be used offline, keeps its jobs in the spooler.
+QueueState queue_state(HANDLE printer) {
+  QueueState state;
+  DWORD needed = 0;
+  GetPrinterW(printer, 2, nullptr, 0, &needed);
+  if (needed == 0) return state;
+  std::vector<BYTE> buffer(needed);
+  if (!GetPrinterW(printer, 2, buffer.data(), needed, &needed)) return state;
+  const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data());
+  if ((info->Status & PRINTER_STATUS_PAUSED) != 0) state.reasons.emplace_back("paused");
+  if ((info->Attributes & PRINTER_ATTRIBUTE_WORK_OFFLINE) != 0) {
+    state.reasons.emplace_back("used offline");
+  }
+  state.stopped = !state.reasons.empty();
+  if ((info->Status & PRINTER_STATUS_PAPER_OUT) != 0) state.reasons.emplace_back("out of paper");
+  if ((info->Status & PRINTER_STATUS_ERROR) != 0) state.reasons.emplace_back("in error");
+  return state;
+}
+
 [[noreturn]] void refused(const std::string& name, DWORD error) {
   throw PrintError("the printer \"" + name + "\" refused the receipt: " + system_message(error));
 }
@@ -97,6 +121,7 @@ void spool(const std::string& name, const std::string& bytes) {
                      "\" cannot be opened: " + system_message(error));
   }
   const PrinterHandle printer(opened);
+  if (const auto fault = queue_fault(name, queue_state(opened))) throw PrintError(*fault);
   auto document = std::make_unique<Document>(opened, takes_xps_only(opened) ? L"XPS_PASS" : L"RAW");
   // A driver whose kind could not be read says so when RAW is refused.
   if (!document->started() && document->error() == ERROR_INVALID_DATATYPE) {
@@ -118,6 +143,11 @@ void spool(const std::string& name, const std::string& bytes) {
     at += written;
   }
   if (!page.end() || !document->end()) refused(name, GetLastError());
+  // Paused meanwhile: the job waits in the spooler, and is taken back so that printing it
+  // again does not print it twice. A job already gone from the spooler has printed.
+  if (const auto fault = queue_fault(name, queue_state(opened))) {
+    if (SetJobW(opened, document->job(), 0, nullptr, JOB_CONTROL_DELETE)) throw PrintError(*fault);
+  }
 }
 
 }  // namespace

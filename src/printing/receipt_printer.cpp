@@ -3,14 +3,25 @@
 #include "printing/device_output.hpp"
 #include "printing/packbits.hpp"
 #include "printing/print_queue.hpp"
+#include "printing/printer_path.hpp"
 #include "text/base64.hpp"
 
 namespace tallyforge::printing {
 
+ReceiptPrinter::ReceiptPrinter(std::filesystem::path config_dir, std::chrono::milliseconds limit,
+                               std::vector<std::filesystem::path> own_folders)
+    : config_dir_(std::move(config_dir)), limit_(limit), own_folders_(std::move(own_folders)) {
+  own_folders_.insert(own_folders_.begin(), config_dir_);
+}
+
 PrinterSettings ReceiptPrinter::GetPrinterSettings() { return read_printer_settings(config_dir_); }
 
 PrinterSettings ReceiptPrinter::SavePrinterSettings(const PrinterSettings& settings) {
-  return save_printer_settings(config_dir_, settings);
+  PrinterSettings checked = checked_printer_settings(settings);
+  if (names_a_path(checked.receipt_printer)) {
+    check_printer_path(checked.receipt_printer, own_folders_);
+  }
+  return save_printer_settings(config_dir_, checked);
 }
 
 std::vector<std::string> ReceiptPrinter::ListPrinters() {
@@ -82,7 +93,8 @@ void ReceiptPrinter::send(const std::string& printer, const std::string& bytes,
     }
   } release{*this};
   if (names_a_path(printer)) {
-    write_to_path(printer, bytes, deadline);
+    // Checked again: settings.json may have been edited, or the file replaced, since.
+    write_to_path(printer, check_printer_path(printer, own_folders_), bytes, deadline);
   } else {
     write_to_queue(printer, bytes, deadline);
   }

@@ -34,12 +34,15 @@ inline constexpr std::chrono::milliseconds kPrintLimit{15000};
 
 class ReceiptPrinter {
  public:
+  // own_folders: the program's folders besides config_dir (the store's with its backups, a
+  // second backup folder, the caches), where no receipt may be written.
   explicit ReceiptPrinter(std::filesystem::path config_dir,
-                          std::chrono::milliseconds limit = kPrintLimit)
-      : config_dir_(std::move(config_dir)), limit_(limit) {}
+                          std::chrono::milliseconds limit = kPrintLimit,
+                          std::vector<std::filesystem::path> own_folders = {});
 
   PrinterSettings GetPrinterSettings();
-  // Returns the settings as stored: checked, the printer's name trimmed.
+  // Returns the settings as stored: checked, the printer's name trimmed. A path that may
+  // not be the printer (printer_path.hpp) is refused with the reason.
   PrinterSettings SavePrinterSettings(const PrinterSettings& settings);
   std::vector<std::string> ListPrinters();
   // The image must be as wide as the settings' receipt_width. Throws with the reason
@@ -53,6 +56,8 @@ class ReceiptPrinter {
 
   std::filesystem::path config_dir_;
   std::chrono::milliseconds limit_;
+  // config_dir_ first.
+  std::vector<std::filesystem::path> own_folders_;
   // One job at a time: two receipts written at once would mix their bands on the paper.
   // (A flag under a mutex, not a timed mutex: ThreadSanitizer cannot follow the latter.)
   std::mutex turn_mutex_;

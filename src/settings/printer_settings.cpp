@@ -117,7 +117,7 @@ PrinterSettings checked_printer_settings(PrinterSettings settings) {
 
 PrinterSettings read_printer_settings(const fs::path& config_dir) {
   const fs::path file = settings_file(config_dir);
-  const Json content = read_settings_file(file);
+  const Json content = read_settings_or_last_read(file);
   PrinterSettings settings;
   read_key(content, file, "receipt_printer", settings.receipt_printer);
   read_key(content, file, "receipt_width", settings.receipt_width);

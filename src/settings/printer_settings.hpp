@@ -37,15 +37,16 @@ inline constexpr std::size_t kPrinterNameCharacters = 255;
 PrinterSettings checked_printer_settings(PrinterSettings settings);
 
 // The printer's settings in config_dir's settings.json; the defaults for the keys it does
-// not have. Throws std::runtime_error naming the file when it cannot be read or holds a
-// value that the checks refuse.
+// not have. A file that is not JSON reads as this process last read it (settings_file.hpp).
+// Throws std::runtime_error naming the file when it cannot be read or holds a value that
+// the checks refuse.
 PrinterSettings read_printer_settings(const std::filesystem::path& config_dir);
 
 // Checks the settings and writes them into settings.json, keeping every other key of the
 // file, durably (synced, then renamed over the old file) before it returns. Returns them
-// as stored. Throws std::invalid_argument for a value out of bounds, and
-// std::runtime_error when the file cannot be read (it is never written over then: it may
-// hold the passphrase) or written.
+// as stored. A file that is not JSON is kept aside, never written over: it may hold the
+// passphrase (settings_file.hpp). Throws std::invalid_argument for a value out of bounds,
+// and std::runtime_error when the file cannot be read or written.
 PrinterSettings save_printer_settings(const std::filesystem::path& config_dir,
                                       const PrinterSettings& settings);
 

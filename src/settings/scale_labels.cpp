@@ -76,7 +76,7 @@ std::vector<ScaleLayout> checked_scale_layouts(std::vector<ScaleLayout> layouts)
 
 std::vector<ScaleLayout> read_scale_layouts(const fs::path& config_dir) {
   const fs::path file = settings_file(config_dir);
-  const Json content = read_settings_file(file);
+  const Json content = read_settings_or_last_read(file);
   const auto it = content.find(kKey);
   if (it == content.end()) return {};
   if (!it->is_array()) throw std::runtime_error(file.string() + ": scale_labels is not a list");

@@ -14,7 +14,7 @@ constexpr const char* kKey = "default_min_stock";
 
 double read_default_min_stock(const std::filesystem::path& config_dir) {
   const auto file = settings_file(config_dir);
-  const auto content = read_settings_file(file);
+  const auto content = read_settings_or_last_read(file);
   const auto it = content.find(kKey);
   if (it == content.end()) return 0;
   if (!it->is_number() || it->get<double>() < 0) {

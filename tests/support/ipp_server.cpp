@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace tallyforge::testing {
 namespace {
@@ -64,16 +65,44 @@ IppServer::~IppServer() {
   listener_.join();
 }
 
-void IppServer::add_printer(ipp_t* response, const std::string& name) const {
+// Called with mutex_ held.
+void IppServer::add_printer(ipp_t* response, const std::string& name) {
   ippAddString(response, IPP_TAG_PRINTER, IPP_TAG_NAME, "printer-name", nullptr, name.c_str());
   ippAddString(response, IPP_TAG_PRINTER, IPP_TAG_URI, "printer-uri-supported", nullptr,
                ("ipp://" + address() + "/printers/" + name).c_str());
   ippAddInteger(response, IPP_TAG_PRINTER, IPP_TAG_ENUM, "printer-type", CUPS_PRINTER_LOCAL);
+  const State& state = states_[name];
+  ippAddInteger(response, IPP_TAG_PRINTER, IPP_TAG_ENUM, "printer-state", state.state);
+  std::vector<const char*> reasons;
+  for (const auto& reason : state.reasons) reasons.push_back(reason.c_str());
+  ippAddStrings(response, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, "printer-state-reasons",
+                static_cast<int>(reasons.size()), nullptr, reasons.data());
+  if (!state.message.empty()) {
+    ippAddString(response, IPP_TAG_PRINTER, IPP_TAG_TEXT, "printer-state-message", nullptr,
+                 state.message.c_str());
+  }
+  ippAddBoolean(response, IPP_TAG_PRINTER, "printer-is-accepting-jobs", state.accepting ? 1 : 0);
 }
 
 std::vector<IppServer::Document> IppServer::documents() {
   const std::lock_guard lock(mutex_);
   return documents_;
+}
+
+void IppServer::set_state(const std::string& printer, State state) {
+  const std::lock_guard lock(mutex_);
+  states_[printer] = std::move(state);
+}
+
+void IppServer::set_state_after_next_document(const std::string& printer, State state,
+                                              bool printed) {
+  const std::lock_guard lock(mutex_);
+  states_after_document_[printer] = {std::move(state), printed};
+}
+
+std::vector<std::string> IppServer::cancelled() {
+  const std::lock_guard lock(mutex_);
+  return cancelled_;
 }
 
 // The body is the request's attributes, then, for Send-Document, the document itself.
@@ -87,6 +116,7 @@ std::string IppServer::answer(const std::string& body) {
   const std::string printer = uri.substr(uri.rfind('/') + 1);
   const bool known = std::find(printers_.begin(), printers_.end(), printer) != printers_.end();
   ipp_status_t status = IPP_STATUS_OK;
+  std::unique_lock lock(mutex_);
   switch (ippGetOperation(request.get())) {
     case IPP_OP_CREATE_JOB:
       if (known) {
@@ -96,12 +126,25 @@ std::string IppServer::answer(const std::string& body) {
       }
       break;
     case IPP_OP_SEND_DOCUMENT: {
-      std::unique_lock lock(mutex_);
       documents_.push_back({printer, text_of(request.get(), "document-format", IPP_TAG_MIMETYPE),
                             body.substr(in.at)});
+      holding_[printer] = states_[printer].state == IPP_PSTATE_STOPPED;
+      if (const auto next = states_after_document_.find(printer);
+          next != states_after_document_.end()) {
+        states_[printer] = next->second.state;
+        holding_[printer] = !next->second.printed;
+        states_after_document_.erase(next);
+      }
       if (printer == stalled_) stopping_.wait(lock, [this] { return stopped_; });
       break;
     }
+    case IPP_OP_CANCEL_JOB:
+      if (std::exchange(holding_[printer], false)) {
+        cancelled_.push_back(printer);
+      } else {
+        status = IPP_STATUS_ERROR_NOT_POSSIBLE;
+      }
+      break;
     // libcups asks for the printer before it makes a job there.
     case IPP_OP_GET_PRINTER_ATTRIBUTES:
       if (known) {
@@ -119,6 +162,7 @@ std::string IppServer::answer(const std::string& body) {
     default:
       status = IPP_STATUS_ERROR_NOT_FOUND;
   }
+  lock.unlock();
   ippSetStatusCode(response.get(), status);
   std::string out;
   ippWriteIO(&out, append_to, 1, nullptr, response.get());

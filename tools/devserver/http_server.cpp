@@ -12,7 +12,7 @@
 #include <semaphore>
 #include <system_error>
 
-#include "store/store.hpp"
+#include "bridge/bridge.hpp"
 
 namespace tallyforge::devserver {
 namespace {
@@ -117,9 +117,11 @@ class Server : public httplib::Server {
 
 struct HttpServer::Impl {
   Server server;
-  // One handler per call that the store can serve at once; more calls wait here, after
-  // their whole request has been read.
-  std::counting_semaphore<> calls{static_cast<std::ptrdiff_t>(Store::kConnections)};
+  // One handler per call that the store can serve at once, and one for each call that
+  // the bridge's printer lane takes, which may wait on a stalled printer meanwhile; more
+  // calls wait here, after their whole request has been read.
+  std::counting_semaphore<> calls{
+      static_cast<std::ptrdiff_t>(Store::kConnections + Bridge::kPrinterCalls)};
 };
 
 std::string Request::header(const std::string& lower_name) const {

@@ -1,12 +1,17 @@
-// Backup names and their rotation, over weeks of simulated shop days.
+// Backup names and their rotation, over weeks of simulated shop days, and the bound on a
+// folder's size over a day of restarts.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
+#include <numeric>
 #include <set>
 
+#include "backup/backups.hpp"
 #include "backup/rotation.hpp"
+#include "support/temp_dir.hpp"
 
 namespace tallyforge::backup {
 namespace {
@@ -199,6 +204,89 @@ TEST(BackupRotation, AfterALongPauseTheNewestThreeStay) {
   // Months later, before the first snapshot of the day is written.
   EXPECT_EQ(snapshots_to_delete(folder, {2025, 6, 1, 8, 0, 0}),
             std::vector<std::string>{"Database-20250101-080000.db"});
+}
+
+// Thirty starts in one day of a store that grows as the day's sales come in, each
+// leaving a backup: the rules keep 24 of them, the bound on size keeps the folder within
+// ten times the store, deleting the oldest first. Real files, as the program leaves them.
+TEST(BackupRotation, ThirtyBackupsInADayStayWithinTenTimesTheStoreAndKeepTheNewest) {
+  testing::TempDir dir;
+  const auto folder = dir.path();
+  std::ofstream(folder / "notes.txt") << std::string(300000, 'n');
+  std::ofstream(folder / "Database-20260309-070000.db.partial") << std::string(300000, 'p');
+  std::vector<std::pair<std::string, std::uintmax_t>> taken;
+  for (int i = 0; i < 30; ++i) {
+    const SnapshotTime now{2026, 3, 9, 8 + i * 20 / 60, i * 20 % 60, 0};
+    const std::string name = snapshot_name(now);
+    const std::uintmax_t size = 40000 + static_cast<std::uintmax_t>(i) * 1000;
+    std::ofstream(folder / name, std::ios::binary) << std::string(size, 's');
+    taken.emplace_back(name, size);
+    rotate_backups(folder, now, name);
+  }
+  // What must be left: the newest backups whose sizes add up to ten times the newest's.
+  std::set<std::string> expected;
+  std::uintmax_t total = 0;
+  for (auto it = taken.rbegin(); it != taken.rend(); ++it) {
+    if (total + it->second > kSizeBoundTimes * taken.back().second) break;
+    total += it->second;
+    expected.insert(it->first);
+  }
+  std::set<std::string> left;
+  std::uintmax_t left_size = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (!parse_snapshot_name(name)) continue;
+    left.insert(name);
+    left_size += entry.file_size();
+  }
+  EXPECT_EQ(left, expected);
+  EXPECT_LE(left_size, kSizeBoundTimes * taken.back().second);
+  EXPECT_GE(left.size(), 9U);
+  EXPECT_EQ(left.count(taken.back().first), 1U);
+  EXPECT_TRUE(std::filesystem::exists(folder / "notes.txt"));
+  EXPECT_TRUE(std::filesystem::exists(folder / "Database-20260309-070000.db.partial"));
+}
+
+TEST(BackupRotation, TheSizeBoundNeverTakesTheNewestNorCountsOtherFiles) {
+  struct Case {
+    const char* name;
+    std::vector<SnapshotFile> files;
+    std::string newest;
+    std::vector<std::string> doomed;
+  };
+  const Case cases[] = {
+      {"within the bound",
+       {{"Database-20260301-080000.db", 50}, {"Database-20260302-080000.db", 10}},
+       "Database-20260302-080000.db",
+       {}},
+      {"the oldest go first",
+       {{"Database-20260303-080000.db", 10},
+        {"Database-20260302-100000.db", 40},
+        {"Database-20260301-080000.db", 40},
+        {"Database-20260302-080000.db", 40},
+        {"Database-20260302-090000.db", 40}},
+       "Database-20260303-080000.db",
+       {"Database-20260301-080000.db", "Database-20260302-080000.db"}},
+      {"a store that shrank keeps only its newest copy",
+       {{"Database-20260301-080000.db", 5000}, {"Database-20260302-080000.db", 1}},
+       "Database-20260302-080000.db",
+       {"Database-20260301-080000.db"}},
+      {"other files neither counted nor chosen",
+       {{"Database.db", 1000000},
+        {"notes.txt", 1000000},
+        {"Database-20260301-080000.db.partial", 1000000},
+        {"Database-20260302-080000.db", 10}},
+       "Database-20260302-080000.db",
+       {}},
+      {"without the newest copy nothing goes",
+       {{"Database-20260301-080000.db", 5000}, {"Database-20260302-080000.db", 1}},
+       "Database-20260303-080000.db",
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(snapshots_over_size_bound(c.files, c.newest), c.doomed);
+  }
 }
 
 }  // namespace

@@ -33,13 +33,23 @@ void remove_partial_snapshots(const fs::path& folder) {
   }
 }
 
-void rotate(const fs::path& folder, const SnapshotTime& now) {
-  for (const auto& name : snapshots_to_delete(file_names(folder), now)) {
+void remove_snapshots(const fs::path& folder, const std::vector<std::string>& names) {
+  for (const auto& name : names) {
     std::error_code error;
     if (!fs::remove(folder / name, error) && error) {
       log_line("Backup not removed: " + (folder / name).string() + ": " + error.message());
     }
   }
+}
+
+std::vector<SnapshotFile> files_with_sizes(const fs::path& folder) {
+  std::vector<SnapshotFile> files;
+  for (auto& name : file_names(folder)) {
+    std::error_code error;
+    const auto size = fs::file_size(folder / name, error);
+    if (!error) files.push_back({std::move(name), size});
+  }
+  return files;
 }
 
 // A copy of the finished snapshot, published the same way as the snapshot itself.
@@ -85,7 +95,7 @@ bool back_up(Store& store, const BackupPlan& plan, const KeepGoing& keep_going) 
     const fs::path newest = newest_snapshot(plan.main_folder);
     if (write_snapshot(store, plan.passphrase, snapshot, keep_going, newest)) {
       log_line("Backup written: " + snapshot.string());
-      rotate(plan.main_folder, now);
+      rotate_backups(plan.main_folder, now, snapshot.filename().string());
     } else {
       log_line("Backup skipped: the store has not changed since " + newest.string());
       // The newest copy stands for this one, also for a second folder that lacks it.
@@ -110,8 +120,13 @@ bool back_up(Store& store, const BackupPlan& plan, const KeepGoing& keep_going) 
     return true;
   }
   log_line("Backup written: " + copy.string());
-  rotate(plan.extra_folder, now);
+  rotate_backups(plan.extra_folder, now, copy.filename().string());
   return true;
+}
+
+void rotate_backups(const fs::path& folder, const SnapshotTime& now, const std::string& newest) {
+  remove_snapshots(folder, snapshots_to_delete(file_names(folder), now));
+  remove_snapshots(folder, snapshots_over_size_bound(files_with_sizes(folder), newest));
 }
 
 std::vector<BackupFile> list_backups(const std::vector<fs::path>& folders) {

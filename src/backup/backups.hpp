@@ -31,6 +31,12 @@ struct BackupPlan {
 // the store as it is now.
 bool back_up(Store& store, const BackupPlan& plan, const KeepGoing& keep_going);
 
+// Deletes the folder's snapshots that the rotation (rotation.hpp) leaves out at `now`, then
+// the oldest of the others while they take more than kSizeBoundTimes the size of `newest`,
+// the snapshot just written, which stays. Logs each file that cannot be removed.
+void rotate_backups(const std::filesystem::path& folder, const SnapshotTime& now,
+                    const std::string& newest);
+
 struct BackupFile {
   std::filesystem::path path;
   SnapshotTime time;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <set>
 
 namespace tallyforge::backup {
@@ -63,6 +64,33 @@ std::vector<std::string> snapshots_to_delete(const std::vector<std::string>& nam
     const bool recent = age >= 0 && age < kRecentHours * 60L && recent_kept < kRecentKept;
     if (recent) ++recent_kept;
     if (!newest && !daily && !weekly && !recent) doomed.push_back(snapshots[i]);
+  }
+  return doomed;
+}
+
+std::vector<std::string> snapshots_over_size_bound(const std::vector<SnapshotFile>& files,
+                                                   const std::string& newest) {
+  std::vector<SnapshotFile> snapshots;
+  std::uintmax_t total = 0;
+  std::optional<std::uintmax_t> bound;
+  for (const auto& file : files) {
+    if (!parse_snapshot_name(file.name)) continue;
+    total += file.size;
+    if (file.name == newest) {
+      bound = file.size * kSizeBoundTimes;
+    } else {
+      snapshots.push_back(file);
+    }
+  }
+  // Without the newest copy there is no size to bound by, and nothing is deleted.
+  if (!bound) return {};
+  std::sort(snapshots.begin(), snapshots.end(),
+            [](const SnapshotFile& a, const SnapshotFile& b) { return a.name < b.name; });
+  std::vector<std::string> doomed;
+  for (const auto& snapshot : snapshots) {
+    if (total <= *bound) break;
+    doomed.push_back(snapshot.name);
+    total -= snapshot.size;
   }
   return doomed;
 }

@@ -6,8 +6,8 @@ add_layers(_asan ${ASAN_FLAGS})
 add_layers(_tsan ${TSAN_FLAGS})
 
 pkg_check_modules(WEBKIT REQUIRED IMPORTED_TARGET gtk4 webkitgtk-6.0)
-add_executable(tallyforge src/main.cpp src/shell/gtk/gtk_shell.cpp src/shell/gtk/downloads.cpp
-  src/shell/gtk/page_printing.cpp)
+add_executable(tallyforge src/main.cpp src/command_line.cpp src/shell/gtk/gtk_shell.cpp
+  src/shell/gtk/downloads.cpp src/shell/gtk/page_printing.cpp)
 target_link_libraries(tallyforge PRIVATE tallyforge_startup tallyforge_backup tallyforge_shell tallyforge_update
   PkgConfig::WEBKIT)
 target_compile_options(tallyforge PRIVATE ${WARNINGS})

@@ -3,6 +3,7 @@
 enable_language(RC)
 add_executable(tallyforge WIN32
   src/main.cpp
+  src/command_line.cpp
   src/shell/webview2/webview2_shell.cpp
   src/shell/webview2/runtime.cpp
   src/shell/webview2/ui_queue.cpp

@@ -191,7 +191,7 @@ TEST_F(BackupCommands, RestoreRefusesWhileTheProgramHoldsTheStore) {
 
 TEST_F(BackupCommands, RestoreWithoutAFileIsAUsageError) {
   const Outcome run = program({"--restore"});
-  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.err.find("Usage: tallyforge"), std::string::npos) << run.err;
 }
 

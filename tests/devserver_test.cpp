@@ -1,7 +1,8 @@
 // The development server's HTTP transport against requests that the page never sends:
 // ambiguous lengths, a request hidden in a body, bodies over the bound, HEAD, a query
 // after the operation, other sites asking for the bridge script that holds the token,
-// and clients that stop half-way through a request.
+// and clients that stop half-way through a request; and its token, which no other user
+// can read off its command line.
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <fstream>
 #include <regex>
 #include <vector>
 
@@ -23,11 +25,18 @@ namespace {
 
 using namespace std::chrono_literals;
 
+std::map<std::string, std::string> env_with_token(const std::filesystem::path& root,
+                                                  const std::string& token) {
+  auto env = testing::isolated_env(root);
+  env["TALLYFORGE_DEVSERVER_TOKEN"] = token;
+  return env;
+}
+
 class DevServer : public ::testing::Test {
  protected:
   DevServer()
-      : server_({TALLYFORGE_DEVSERVER_EXE, "--port", "0", "--token", "T"},
-                testing::isolated_env(dir_.path()), dir_.path(), dir_.path()) {
+      : server_({TALLYFORGE_DEVSERVER_EXE, "--port", "0"}, env_with_token(dir_.path(), "T"),
+                dir_.path(), dir_.path()) {
     EXPECT_TRUE(server_.wait_for_output("listening on", 60s)) << server_.err();
     std::smatch match;
     const std::string out = server_.out();
@@ -213,6 +222,51 @@ TEST_F(DevServer, ACallIsAnsweredWhileHalfSentRequestsAreHeldOpen) {
     ::close(fd);
   }
   EXPECT_EQ(waiting, held.size()) << "the call was answered only after held connections ended";
+}
+
+std::string file_text(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Whatever any user of the machine can read of a process: its command line. The token
+// comes from the environment, which the server clears once read, or from a file.
+TEST_F(DevServer, TheTokenIsNeverOnTheCommandLine) {
+  const auto cmdline = [](const testing::Process& p) {
+    return file_text("/proc/" + std::to_string(p.pid()) + "/cmdline");
+  };
+  const std::string arguments =
+      std::string(TALLYFORGE_DEVSERVER_EXE) + '\0' + "--port" + '\0' + "0" + '\0';
+  EXPECT_EQ(cmdline(server_), arguments);
+  const std::string version =
+      exchange("POST /bridge/GetVersion HTTP/1.1\r\n" + head() + "Content-Length: 2\r\n\r\n[]");
+  EXPECT_EQ(version.rfind("HTTP/1.1 200 ", 0), 0U) << version;
+
+  // A store of its own: the fixture's server holds the first.
+  const auto second = dir_ / "second";
+  const std::string token = "7c1f0e-from-a-file";
+  std::filesystem::create_directories(second);
+  std::ofstream(second / "token") << token << "\n";
+  testing::Process from_file(
+      {TALLYFORGE_DEVSERVER_EXE, "--port", "0", "--token-file", (second / "token").string()},
+      testing::isolated_env(second), second, second);
+  ASSERT_TRUE(from_file.wait_for_output("listening on", 60s)) << from_file.err();
+  EXPECT_EQ(cmdline(from_file).find(token), std::string::npos);
+
+  const std::string missing = (second / "missing").string();
+  const std::vector<std::string> refused[] = {
+      {TALLYFORGE_DEVSERVER_EXE, "--port", "0", "--token", "T"},
+      {TALLYFORGE_DEVSERVER_EXE, "--port", "0"},
+      {TALLYFORGE_DEVSERVER_EXE, "--port", "0", "--token-file", missing},
+  };
+  for (const auto& argv : refused) {
+    SCOPED_TRACE(argv.back());
+    const auto root = dir_ / ("refused" + std::to_string(&argv - refused));
+    std::filesystem::create_directories(root);
+    testing::Process p(argv, testing::isolated_env(root), root, root);
+    EXPECT_EQ(p.wait(30s), 2);
+    EXPECT_NE(p.err().find("tallyforge-devserver"), std::string::npos) << p.err();
+  }
 }
 
 }  // namespace

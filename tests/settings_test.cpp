@@ -6,6 +6,7 @@
 #endif
 #ifdef __linux__
 #include <sys/prctl.h>
+#include <sys/resource.h>
 
 #include "platform/process_guard.hpp"
 #include "support/process.hpp"
@@ -138,10 +139,28 @@ TEST(SettingsChild, DISABLED_ThePassphraseLeavesTheMemoryViews) {
   EXPECT_EQ(::prctl(PR_GET_DUMPABLE), 1);
   platform::keep_memory_private();
   EXPECT_EQ(::prctl(PR_GET_DUMPABLE), 0);
+  // A process it starts, as the web view's are started.
+  testing::TempDir dir2;
+  testing::Process started(
+      {fs::read_symlink("/proc/self/exe").string(), "--gtest_also_run_disabled_tests",
+       "--gtest_filter=SettingsChild.DISABLED_AProcessStartedByItWritesNoCore"},
+      testing::isolated_env(dir2.path()), dir2.path(), dir2.path());
+  EXPECT_EQ(started.wait(std::chrono::seconds(60)), 0) << started.out() << started.err();
+  EXPECT_NE(started.out().find("[  PASSED  ] 1 test"), std::string::npos) << started.out();
+}
+
+// Run by the test above in a process that the guarded one started: exec made it dumpable
+// again, but the core size limit of zero came with it.
+TEST(SettingsChild, DISABLED_AProcessStartedByItWritesNoCore) {
+  rlimit core{};
+  ASSERT_EQ(::getrlimit(RLIMIT_CORE, &core), 0);
+  EXPECT_EQ(core.rlim_cur, 0U);
+  EXPECT_EQ(core.rlim_max, 0U);
 }
 
 // /proc/<pid>/environ shows the block a process started with, whatever unsetenv did; and
-// a process that holds the passphrase writes no core file and cannot be traced.
+// a process that holds the passphrase writes no core file and cannot be traced, and the
+// processes it starts write no core file either.
 TEST(Settings, ThePassphraseIsOverwrittenInTheFirstEnvironmentAndNoCoreIsKept) {
   testing::TempDir dir;
   auto env = testing::isolated_env(dir.path());

@@ -1,5 +1,6 @@
 // The program's start-up as a separate process: how it ends when the store cannot be
-// opened, with the exact log line, and that it never shows the passphrase.
+// opened or settings.json cannot be read, with the exact log line, that it never shows the
+// passphrase, and what it says of options it does not know.
 
 #include "startup/startup.hpp"
 
@@ -32,11 +33,14 @@ struct Outcome {
 };
 
 Outcome start_program(const testing::TempDir& dir, std::map<std::string, std::string> extra = {},
-                      const std::string& program = TALLYFORGE_EXE) {
+                      const std::string& program = TALLYFORGE_EXE,
+                      const std::vector<std::string>& options = {}) {
   auto env = testing::isolated_env(dir.path());
   env.erase("DISPLAY");  // a store failure must end the process before any window
   for (auto& [k, v] : extra) env[k] = v;
-  testing::Process p({program}, env, dir.path(), dir.path());
+  std::vector<std::string> argv{program};
+  argv.insert(argv.end(), options.begin(), options.end());
+  testing::Process p(argv, env, dir.path(), dir.path());
   Outcome run;
   run.status = p.wait(30s);
   run.out = p.out();
@@ -242,6 +246,107 @@ TEST(Startup, TwoFirstStartsAtOnceLeaveAStoreThatTheKeptPassphraseOpens) {
     auto count = c->prepare("SELECT COUNT(*) FROM products");
     ASSERT_TRUE(count.step());
     EXPECT_GT(count.int64(0), 0);
+  }
+}
+
+std::string file_text(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// settings.json may hold the passphrase of the store and of its backups: one that is not
+// JSON stops the start with the reason and stays as it is, and no passphrase is made up
+// beside it; with the passphrase in the environment the program starts and says so.
+TEST(Startup, ABrokenSettingsFileIsLeftAsItIsAndNoPassphraseIsMadeUp) {
+  const std::string broken = "{\"passphrase\": \"s3cret-passphrase\",\x1B@";
+  struct Case {
+    const char* name;
+    bool store;
+    bool kept_aside;  // the broken file was kept aside by a save, and none is left
+    std::string line;
+  };
+  const std::string settings = "config/tallyforge/settings.json";
+  const std::string why =
+      " is not a JSON object: it may hold the store's passphrase, so it is left "
+      "as it is; mend it, put back a copy of it, or give the passphrase in "
+      "TALLYFORGE_PASSPHRASE";
+  const Case cases[] = {
+      {"a store", true, false, "Failed to open database:.*/" + settings + regex_quoted(why)},
+      {"a first start", false, false, "Failed to open database:.*/" + settings + regex_quoted(why)},
+      {"the file kept aside", true, true,
+       "Failed to open database:no store passphrase is set \\(TALLYFORGE_PASSPHRASE or "
+       "\"passphrase\" in .*/" +
+           settings + "\\); .*/" + settings +
+           R"(\.broken-20260101-120000, kept aside as it could not be read, may hold it)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TempDir dir;
+    if (c.store) {
+      fs::create_directories(store_file(dir).parent_path());
+      Store store(store_file(dir), kPassphrase);
+      store.connect()->exec("CREATE TABLE t (x)");
+    }
+    fs::create_directories(dir / "config/tallyforge");
+    const fs::path file = dir / (settings + (c.kept_aside ? ".broken-20260101-120000" : ""));
+    std::ofstream(file, std::ios::binary) << broken;
+    const Outcome run = start_program(dir);
+    expect_fatal_line(run, c.line);
+    EXPECT_EQ(file_text(file), broken);
+    EXPECT_EQ(fs::exists(store_file(dir)), c.store);
+    EXPECT_EQ(fs::exists(dir / settings), !c.kept_aside);
+  }
+
+  testing::TempDir dir;
+  fs::create_directories(dir / "config/tallyforge");
+  std::ofstream(dir / settings, std::ios::binary) << broken;
+  const Outcome run = start_program(dir, {{"TALLYFORGE_PASSPHRASE", kPassphrase}});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.err.find(settings + " is not a JSON object; the passphrase comes from "
+                                    "TALLYFORGE_PASSPHRASE, and saving settings keeps the file "
+                                    "aside and writes it again"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(file_text(dir / settings), broken);
+  EXPECT_TRUE(fs::exists(store_file(dir)));
+}
+
+// An option the program does not know ends it with the options and status 2, before it
+// reads or makes any folder; --help lists them.
+TEST(Startup, OptionsItDoesNotKnowAreNamedWithTheOptionsAndStatus2) {
+  struct Case {
+    std::vector<std::string> options;
+    int status;
+    std::string error;  // before the options on standard error; empty: they go to standard output
+  };
+  const Case cases[] = {
+      {{"--help"}, 0, ""},
+      {{"-h"}, 0, ""},
+      {{"--frobnicate"}, 2, "tallyforge: unknown option: --frobnicate\n"},
+      {{"-v"}, 2, "tallyforge: unknown option: -v\n"},
+      {{"receipts.csv"}, 2, "tallyforge: unknown option: receipts.csv\n"},
+      {{"--restore"}, 2, "tallyforge: --restore takes the backup file to restore\n"},
+      {{"--list-backups", "--restore", "old.db"},
+       2,
+       "tallyforge: one option at a time: --restore\n"},
+      {{"--version", "--help"}, 2, "tallyforge: one option at a time: --help\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.options.front());
+    testing::TempDir dir;
+    const Outcome run = start_program(dir, {}, TALLYFORGE_EXE, c.options);
+    EXPECT_EQ(run.status, c.status);
+    const std::string& options = c.error.empty() ? run.out : run.err;
+    EXPECT_EQ(c.error.empty() ? run.err : run.out, "");
+    EXPECT_EQ(options.substr(0, c.error.size()), c.error);
+    const std::string listed = options.substr(std::min(c.error.size(), options.size()));
+    EXPECT_EQ(listed.rfind("Usage: tallyforge [option]\n", 0), 0U) << listed;
+    for (const char* option :
+         {"--list-backups", "--restore <backup file>", "--version", "--help"}) {
+      EXPECT_NE(listed.find(std::string("  ") + option + " "), std::string::npos) << option;
+    }
+    EXPECT_FALSE(fs::exists(dir / "data")) << "a folder was made";
+    EXPECT_FALSE(fs::exists(dir / "config"));
   }
 }
 

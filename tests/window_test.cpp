@@ -2,7 +2,8 @@
 // the page must cross the bridge (GetVersion prints its line), a scanner's keys typed
 // into the window must ring up a sale that the store keeps, and closing the window must
 // end the process with status 0, after a closing backup. The window carries the desktop
-// id and the icon of that name. Runs under Xvfb.
+// id and the icon of that name, and the web view's processes write no core file. Runs
+// under Xvfb.
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -13,7 +14,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <thread>
+#include <vector>
 
 #include "desktop_id.hpp"
 #include "settings/settings.hpp"
@@ -28,6 +31,49 @@ namespace tallyforge {
 namespace {
 
 using namespace std::chrono_literals;
+
+// The processes started by `pid` and by them, to any depth.
+std::vector<int> descendants(int pid) {
+  std::vector<std::pair<int, int>> parents;  // (process, its parent)
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    std::getline(stat, line);
+    // pid (command) state ppid …; the command may hold spaces and brackets.
+    const auto after = line.rfind(')');
+    if (after == std::string::npos) continue;
+    std::istringstream rest(line.substr(after + 2));
+    std::string state;
+    int parent = 0;
+    rest >> state >> parent;
+    parents.emplace_back(std::stoi(name), parent);
+  }
+  std::vector<int> found{pid};
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    for (const auto& [process, parent] : parents) {
+      if (parent == found[i]) found.push_back(process);
+    }
+  }
+  found.erase(found.begin());
+  return found;
+}
+
+// The "Max core file size" line of /proc/<pid>/limits, its soft and hard limits.
+std::string core_limit(int pid) {
+  std::ifstream limits("/proc/" + std::to_string(pid) + "/limits");
+  for (std::string line; std::getline(limits, line);) {
+    if (line.starts_with("Max core file size")) {
+      std::istringstream values(line.substr(std::string("Max core file size").size()));
+      std::string soft;
+      std::string hard;
+      values >> soft >> hard;
+      return soft + " " + hard;
+    }
+  }
+  return "";
+}
 
 // The program started in a sandboxed home, its window up and its page loaded.
 struct RunningWindow {
@@ -74,6 +120,14 @@ TEST(Window, LoadsThePageCrossesTheBridgeAndClosesWithStatusZero) {
   // The desktop knows the window by the desktop id, and finds the icon of that name.
   EXPECT_EQ(run.desktop.class_name(run.window), kDesktopId);
   EXPECT_TRUE(run.desktop.has_icon(run.window));
+  // WebKit's web and network processes, started by the program, hold what the page sends
+  // through them: none may leave a core file.
+  std::vector<int> processes = descendants(run.program.pid());
+  EXPECT_GE(processes.size(), 2U);
+  processes.push_back(run.program.pid());
+  for (const int process : processes) {
+    EXPECT_EQ(core_limit(process), "0 0") << "process " << process;
+  }
   run.desktop.ask_to_close(run.window);
   EXPECT_EQ(run.program.wait(30s), 0) << run.program.err();
   // Closing took a backup of the store.

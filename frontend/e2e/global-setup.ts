@@ -26,8 +26,9 @@ export default async function globalSetup(): Promise<() => Promise<void>> {
   if (filler && spawnSync(filler, { env, stdio: 'inherit' }).status !== 0) {
     throw new Error(`${filler} failed`);
   }
-  const server = spawn(binary, ['--port', '0', '--token', token], {
-    env,
+  // The token goes in the environment, never on the command line that any user can read.
+  const server = spawn(binary, ['--port', '0'], {
+    env: { ...env, TALLYFORGE_DEVSERVER_TOKEN: token },
     stdio: ['ignore', 'pipe', 'inherit'],
   });
 

@@ -3,7 +3,6 @@
 #include <array>
 #include <cstdio>
 #include <iostream>
-#include <string_view>
 #include <system_error>
 
 #include "backup/restore.hpp"
@@ -15,9 +14,6 @@ namespace tallyforge::backup {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr const char* kUsage =
-    "Usage: tallyforge [--restore <backup file> | --list-backups | --version]";
 
 std::string describe(const BackupFile& backup) {
   const SnapshotTime& t = backup.time;
@@ -74,18 +70,6 @@ int restore_command(const fs::path& file, const BackupPlan& plan) {
 }
 
 }  // namespace
-
-std::optional<Command> parse_command_line(int argc, const char* const* argv) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg == "--list-backups") return Command{Command::Kind::ListBackups, {}};
-    if (arg == "--restore") {
-      if (i + 1 >= argc || std::string_view(argv[i + 1]).empty()) throw UsageError(kUsage);
-      return Command{Command::Kind::Restore, argv[i + 1]};
-    }
-  }
-  return std::nullopt;
-}
 
 BackupPlan backup_plan(const fs::path& store_file, const Settings& settings) {
   // The settings hold UTF-8; on Windows a path made from a narrow text would read it in

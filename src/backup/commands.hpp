@@ -1,8 +1,6 @@
 #pragma once
 
 #include <filesystem>
-#include <optional>
-#include <stdexcept>
 
 #include "backup/backups.hpp"
 #include "settings/settings.hpp"
@@ -15,16 +13,6 @@ struct Command {
   Kind kind;
   std::filesystem::path file;  // the backup to restore
 };
-
-// A command line that names a command wrongly; what() is the usage.
-class UsageError : public std::invalid_argument {
- public:
-  using std::invalid_argument::invalid_argument;
-};
-
-// The command on the command line: "--restore <file>" or "--list-backups"; nothing
-// when neither is there. Throws UsageError.
-std::optional<Command> parse_command_line(int argc, const char* const* argv);
 
 // The backup folders of the store at store_file, as the settings name them.
 BackupPlan backup_plan(const std::filesystem::path& store_file, const Settings& settings);

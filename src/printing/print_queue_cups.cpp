@@ -1,6 +1,7 @@
 #include <cups/cups.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 
 #include "printing/print_queue.hpp"
@@ -70,10 +71,11 @@ QueueState queue_state(http_t* http, const cups_dest_t& dest, const std::string&
   if (uri == nullptr) return state;
   ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
-  static const char* const kWanted[] = {"printer-state", "printer-state-reasons",
-                                        "printer-state-message", "printer-is-accepting-jobs"};
+  static constexpr std::array<const char*, 4> kWanted{"printer-state", "printer-state-reasons",
+                                                      "printer-state-message",
+                                                      "printer-is-accepting-jobs"};
   ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                std::size(kWanted), nullptr, kWanted);
+                static_cast<int>(kWanted.size()), nullptr, kWanted.data());
   // cupsDoRequest frees the request.
   const std::unique_ptr<ipp_t, FreeIpp> response(cupsDoRequest(http, request, "/"));
   if (!response || cupsLastError() >= IPP_STATUS_REDIRECTION_OTHER_SITE) refused(name, deadline);

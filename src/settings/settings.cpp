@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <set>
 #include <stdexcept>
 #include <system_error>
 
@@ -57,28 +58,25 @@ class LastRead {
  public:
   void keep(const fs::path& file, const Json& content) {
     const std::lock_guard lock(mutex_);
-    files_[file.string()] = {content, false};
+    contents_[file.string()] = content;
+    reported_.erase(file.string());
   }
   [[nodiscard]] Json content(const fs::path& file) {
     const std::lock_guard lock(mutex_);
-    const auto it = files_.find(file.string());
-    return it == files_.end() ? Json::object() : it->second.content;
+    const auto it = contents_.find(file.string());
+    return it == contents_.end() ? Json::object() : it->second;
   }
   // True the first time a file is found broken since it was last read or written whole:
   // one line on standard error, not one for each read.
   bool first_report(const fs::path& file) {
     const std::lock_guard lock(mutex_);
-    auto& entry = files_.try_emplace(file.string(), Known{Json::object(), false}).first->second;
-    return !std::exchange(entry.reported, true);
+    return reported_.insert(file.string()).second;
   }
 
  private:
-  struct Known {
-    Json content;
-    bool reported;
-  };
   std::mutex mutex_;
-  std::map<std::string, Known> files_;
+  std::map<std::string, Json> contents_;
+  std::set<std::string> reported_;
 };
 
 LastRead& last_read() {

@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <thread>
 
 #include "settings/settings.hpp"
@@ -244,7 +244,11 @@ TEST(PrinterSettings, AFileThatIsNotJsonIsKeptAsideNeverWrittenOver) {
       if (name.starts_with("settings.json.broken-")) aside.push_back(name);
     }
     ASSERT_EQ(aside.size(), 1U);
-    EXPECT_TRUE(std::regex_match(aside[0], std::regex(R"(settings\.json\.broken-\d{8}-\d{6})")))
+    // settings.json.broken-YYYYMMDD-HHMMSS
+    const std::string stamp = aside[0].substr(std::string("settings.json.broken-").size());
+    EXPECT_TRUE(stamp.size() == 15 && stamp[8] == '-' &&
+                std::all_of(stamp.begin(), stamp.end(),
+                            [](char ch) { return ch == '-' || (ch >= '0' && ch <= '9'); }))
         << aside[0];
     EXPECT_EQ(file_text(dir / aside[0]), broken);
     EXPECT_EQ(load_settings(dir.path()).passphrase, c.passphrase_after);

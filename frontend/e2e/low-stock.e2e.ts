@@ -78,6 +78,7 @@ test('low stock: minimums, the default, a sale and a stock change, the counts, e
   await page.locator('#editor-stock').fill('12');
   await page.getByRole('button', { name: 'Save Product' }).click();
   await expect(page.locator('#editor-name')).toHaveCount(0);
+  await page.locator('.inventory-search-wrapper input').fill(`Lait ${tag}`);
   await page.locator('.inventory-tr', { hasText: `Lait ${tag}` }).click();
   await expect(page.locator('#editor-min-stock')).toHaveValue('4');
   await page.locator('#editor-min-stock').fill('2');

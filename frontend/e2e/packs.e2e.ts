@@ -18,7 +18,9 @@ test('a pack barcode added in the editor sells its units in one scan, and the st
   await openTill(page);
 
   // The inventory: the product, its pack scanned into the dialog, the count typed.
+  // Found by its name: the list shows a page at a time, and the run's store keeps growing.
   await page.keyboard.press('Control+2');
+  await page.getByPlaceholder('Search by name or barcode...').fill('Water 1.5 L');
   await page.locator('.inventory-tr', { hasText: 'Water 1.5 L' }).click();
   await page.getByRole('button', { name: 'Add pack barcode' }).click();
   await scan(page, caseCode);

@@ -149,6 +149,7 @@ for (const lang of ['fr', 'ar'] as const) {
       try {
         await openPage(page, lang, theme);
         await page.keyboard.press('Control+2');
+        await page.locator('.inventory-search-wrapper input').fill(name);
         await page.locator('.inventory-tr', { hasText: name }).click();
         await page.getByRole('button', { name: translate(lang, 'scale_code_action') }).click();
         await page.locator('#scale-code-layout').selectOption('21IIIIIWWWWWC');

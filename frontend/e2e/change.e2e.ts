@@ -2,6 +2,10 @@ import { expect, test } from '@playwright/test';
 import { openPage } from './store';
 import { digitKey, makeProduct, openTill, pressKeys, rows, salesOf, scan, screenshotPath } from './till';
 
+// Scans keep a scanner's rhythm only while the machine keeps up; a run that a busy machine
+// turned into typing is tried again.
+test.describe.configure({ retries: 2 });
+
 test('F3 takes the cash handed over and shows the change; Enter sells only when it covers', async ({
   page,
 }) => {
@@ -61,6 +65,7 @@ for (const lang of ['fr', 'ar'] as const) {
       const product = await makeProduct(page, { name: 'Huile Elio 5 L', sell_price: 669.75 });
       await openPage(page, lang, theme);
       await expect(page.locator('main[data-view="cart"]')).toBeVisible();
+      await expect(page.locator('.skeleton-card')).toHaveCount(0);
       await scan(page, product.barcodes![0]);
       await expect(rows(page)).toHaveCount(1);
       await page.keyboard.press('F3');

@@ -187,7 +187,7 @@ test('import: a workbook written by the test, numbers as its cells hold them', a
 });
 
 // What a shop gets from LibreOffice: a CSV opened in Calc and saved as a workbook, where
-// every code became a number.
+// every code became a number and every text starting with = a formula.
 function libreOfficeWorkbook(dir: string, csv: string): Buffer {
   mkdirSync(dir, { recursive: true });
   writeFileSync(join(dir, 'codes.csv'), csv);
@@ -573,24 +573,7 @@ test('export: CSV cells that look like formulas stay text in LibreOffice', async
   await page.locator('.modal-content').getByRole('button', { name: 'Export' }).click();
   const csv = readFileSync(await (await downloaded).path(), 'utf8');
 
-  const dir = testInfo.outputPath('lo-formulas');
-  mkdirSync(dir, { recursive: true });
-  writeFileSync(join(dir, 'clients.csv'), csv);
-  const converted = spawnSync(
-    'soffice',
-    [
-      '--headless',
-      `-env:UserInstallation=file://${join(dir, 'profile')}`,
-      '--convert-to',
-      'xlsx',
-      '--outdir',
-      dir,
-      join(dir, 'clients.csv'),
-    ],
-    { encoding: 'utf8' },
-  );
-  expect(converted.status, converted.stderr).toBe(0);
-  const files = unzipSync(readFileSync(join(dir, 'clients.xlsx')));
+  const files = unzipSync(libreOfficeWorkbook(testInfo.outputPath('lo-formulas'), csv));
   const sheet = strFromU8(files['xl/worksheets/sheet1.xml']!);
   expect(sheet).not.toMatch(/<f[ >]/);
   const strings = strFromU8(files['xl/sharedStrings.xml']!);

@@ -6,6 +6,26 @@ const kept = (page: Page) =>
   page.evaluate(() => JSON.parse(localStorage.getItem('openCart') ?? 'null') as { saleId: string } | null);
 const offer = (page: Page) => page.getByRole('dialog', { name: 'Unfinished cart' });
 
+// Space sells the cart: the sale reaches the store, its answer never reaches the page.
+async function sellWithItsAnswerLost(page: Page, productId: number): Promise<void> {
+  let calls = 0;
+  await page.route('**/bridge/ProcessSale', async (route) => {
+    if (++calls > 1) return route.continue();
+    await route.fetch();
+  });
+  await page.keyboard.press('Space');
+  await expect.poll(async () => (await salesOf(page, productId)).length).toBe(1);
+}
+
+// The next alert the page shows, accepted.
+const nextAlert = (page: Page) =>
+  page.waitForEvent('dialog', {
+    predicate: (d) => {
+      void d.accept();
+      return true;
+    },
+  });
+
 test('a cart left open is offered back after a restart with its sale id, and sold once', async ({ page }) => {
   await openTill(page);
   const product = await makeProduct(page, { name: 'Lentils 1kg', sell_price: 210 });
@@ -75,26 +95,14 @@ test('a restored cart sold before the window closed, then changed: its lines com
   await openTill(page);
   await scan(page, first.barcodes![0]);
   await expect(rows(page)).toHaveCount(1);
-  // The first sale reaches the store but its answer never reaches the page.
-  let calls = 0;
-  await page.route('**/bridge/ProcessSale', async (route) => {
-    if (++calls > 1) return route.continue();
-    await route.fetch();
-  });
-  await page.keyboard.press('Space');
-  await expect.poll(async () => (await salesOf(page, first.id)).length).toBe(1);
+  await sellWithItsAnswerLost(page, first.id);
   await page.reload();
   await expect(offer(page)).toContainText('may already be in the statistics');
   await page.keyboard.press('Enter');
   await scan(page, added.barcodes![0]);
   await expect(rows(page)).toHaveCount(2);
 
-  const alert = page.waitForEvent('dialog', {
-    predicate: (d) => {
-      void d.accept();
-      return true;
-    },
-  });
+  const alert = nextAlert(page);
   await page.keyboard.press('Space');
   expect((await alert).message()).toMatch(/^The restored cart had been sold/);
   await expect(rows(page)).toHaveCount(1);
@@ -115,24 +123,12 @@ test('a restored cart sold in cash before the window closed, then finished on cr
   await openTill(page);
   await scan(page, product.barcodes![0]);
   await expect(rows(page)).toHaveCount(1);
-  // The cash sale reaches the store but its answer never reaches the page.
-  let calls = 0;
-  await page.route('**/bridge/ProcessSale', async (route) => {
-    if (++calls > 1) return route.continue();
-    await route.fetch();
-  });
-  await page.keyboard.press('Space');
-  await expect.poll(async () => (await salesOf(page, product.id)).length).toBe(1);
+  await sellWithItsAnswerLost(page, product.id);
   await page.reload();
   await page.keyboard.press('Enter');
   await expect(rows(page)).toHaveCount(1);
 
-  const alert = page.waitForEvent('dialog', {
-    predicate: (d) => {
-      void d.accept();
-      return true;
-    },
-  });
+  const alert = nextAlert(page);
   await page.keyboard.press('F7');
   const picker = page.getByRole('dialog', { name: 'Debt Sale' });
   await picker.getByPlaceholder('Search').fill(name);

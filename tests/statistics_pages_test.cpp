@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/json_text.hpp"
+#include "app/json/json_text.hpp"
 #include "support/app_fixture.hpp"
 #include "support/random_history.hpp"
 #include "support/time_zone.hpp"

@@ -28,7 +28,7 @@ class App {
   void ToggleFullscreen();
   bool IsFullscreen();
 
-  // Catalogue (catalog.cpp).
+  // Catalogue (catalogue/catalogue.cpp).
   std::optional<std::vector<Product>> GetCatalog();
   // The products of the ids given, as the catalogue holds them, in id order; an id that
   // no product has is left out.
@@ -39,11 +39,11 @@ class App {
   // The products of the ids given, in one transaction: all of them or none.
   void DeleteProducts(const std::vector<std::int64_t>& ids);
   void UpdateQuickSellOrder(const std::vector<std::int64_t>& ids);
-  // Products from a shop's file (import_products.cpp): rows refused with their reason,
+  // Products from a shop's file (catalogue/import_products.cpp): rows refused with their reason,
   // the others written in one transaction, or only counted on a dry run.
   ImportResult ImportProducts(const std::vector<ImportRow>& rows, const ImportOptions& options);
 
-  // Sales, returns and damages (sales.cpp).
+  // Sales, returns and damages (sales/sales.cpp).
   // A sale that comes with an id (made by the page, kept with its cart) is recorded once:
   // a second call with an id already stored answers as the first did and writes nothing,
   // so a retry after a lost reply cannot sell the cart twice. Returns the stored sale's
@@ -58,7 +58,7 @@ class App {
   void RecordDamage(std::int64_t product_id, double quantity, const std::string& reason);
   void SellProduct(std::int64_t product_id, double quantity);
 
-  // Statistics (statistics.cpp).
+  // Reports on the account (reports/).
   StatsSummary GetStatistics(const std::string& period, const std::string& start_date,
                              const std::string& end_date);
   // The same totals without the rows, from sums in the store.
@@ -78,7 +78,7 @@ class App {
   // The close of a day of the PC's local calendar ("YYYY-MM-DD"; empty for today).
   DayClose GetDayClose(const std::string& day);
 
-  // Clients and their debts (clients.cpp).
+  // Clients and their debts (clients/clients.cpp).
   std::vector<Client> GetClients();
   Client SaveClient(const std::string& name);
   void UpdateClientName(std::int64_t id, const std::string& name);

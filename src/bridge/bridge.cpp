@@ -3,7 +3,7 @@
 #include <future>
 #include <memory>
 
-#include "app/json_text.hpp"
+#include "app/json/json_text.hpp"
 
 namespace tallyforge {
 namespace {

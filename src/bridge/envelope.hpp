@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/json_codec.hpp"
+#include "app/json/json_codec.hpp"
 
 namespace tallyforge {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/json_codec.hpp"
+#include "app/json/json_codec.hpp"
 
 namespace tallyforge {
 

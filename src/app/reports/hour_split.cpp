@@ -1,4 +1,4 @@
-#include "app/hour_split.hpp"
+#include "app/reports/hour_split.hpp"
 
 #include <optional>
 

@@ -7,8 +7,8 @@
 #include "app/input_bounds.hpp"
 #include "app/local_date.hpp"
 #include "app/operation_error.hpp"
-#include "app/sale_lines.hpp"
-#include "app/undone_sales.hpp"
+#include "app/sales/sale_lines.hpp"
+#include "app/sales/undone_sales.hpp"
 #include "store/transaction.hpp"
 
 namespace tallyforge {

@@ -3,7 +3,7 @@
 #include "app/app.hpp"
 #include "app/local_date.hpp"
 #include "app/operation_error.hpp"
-#include "app/undone_sales.hpp"
+#include "app/sales/undone_sales.hpp"
 #include "store/transaction.hpp"
 
 namespace tallyforge {

@@ -8,10 +8,10 @@
 #include <variant>
 
 #include "app/app.hpp"
+#include "app/catalogue/product_removal.hpp"
 #include "app/input_bounds.hpp"
-#include "app/json_codec.hpp"
+#include "app/json/json_codec.hpp"
 #include "app/operation_error.hpp"
-#include "app/product_removal.hpp"
 #include "import/cell_rules.hpp"
 #include "seed/seed.hpp"
 #include "store/transaction.hpp"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/period.hpp"
+#include "app/reports/period.hpp"
 #include "store/connection.hpp"
 
 namespace tallyforge {

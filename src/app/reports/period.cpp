@@ -1,4 +1,4 @@
-#include "app/period.hpp"
+#include "app/reports/period.hpp"
 
 #include <array>
 

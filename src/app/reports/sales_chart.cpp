@@ -5,10 +5,10 @@
 #include <map>
 
 #include "app/app.hpp"
-#include "app/hour_split.hpp"
 #include "app/local_date.hpp"
 #include "app/operation_error.hpp"
-#include "app/period.hpp"
+#include "app/reports/hour_split.hpp"
+#include "app/reports/period.hpp"
 #include "store/transaction.hpp"
 
 namespace tallyforge {

@@ -1,9 +1,9 @@
-#include "app/json_codec.hpp"
+#include "app/json/json_codec.hpp"
 
 #include <cmath>
 #include <limits>
 
-#include "app/json_text.hpp"
+#include "app/json/json_text.hpp"
 
 namespace tallyforge {
 namespace {

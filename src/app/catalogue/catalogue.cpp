@@ -3,10 +3,10 @@
 #include <unordered_map>
 
 #include "app/app.hpp"
+#include "app/catalogue/product_removal.hpp"
 #include "app/input_bounds.hpp"
-#include "app/json_codec.hpp"
+#include "app/json/json_codec.hpp"
 #include "app/operation_error.hpp"
-#include "app/product_removal.hpp"
 #include "store/transaction.hpp"
 
 namespace tallyforge {

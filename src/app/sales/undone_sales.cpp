@@ -1,4 +1,4 @@
-#include "app/undone_sales.hpp"
+#include "app/sales/undone_sales.hpp"
 
 namespace tallyforge {
 

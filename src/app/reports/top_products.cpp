@@ -5,7 +5,7 @@
 #include <unordered_map>
 
 #include "app/app.hpp"
-#include "app/period.hpp"
+#include "app/reports/period.hpp"
 #include "store/transaction.hpp"
 
 namespace tallyforge {

@@ -4,10 +4,10 @@
 
 #include "app/app.hpp"
 #include "app/local_date.hpp"
-#include "app/period.hpp"
-#include "app/sale_lines.hpp"
-#include "app/statistics_rows.hpp"
-#include "app/undone_sales.hpp"
+#include "app/reports/period.hpp"
+#include "app/reports/statistics_rows.hpp"
+#include "app/sales/sale_lines.hpp"
+#include "app/sales/undone_sales.hpp"
 #include "store/transaction.hpp"
 
 namespace tallyforge {

@@ -1,4 +1,4 @@
-#include "app/json_text.hpp"
+#include "app/json/json_text.hpp"
 
 #include <array>
 #include <charconv>

@@ -6,12 +6,12 @@
 #include <charconv>
 
 #include "app/app.hpp"
-#include "app/hour_split.hpp"
 #include "app/operation_error.hpp"
-#include "app/period.hpp"
-#include "app/sale_lines.hpp"
-#include "app/statistics_rows.hpp"
-#include "app/undone_sales.hpp"
+#include "app/reports/hour_split.hpp"
+#include "app/reports/period.hpp"
+#include "app/reports/statistics_rows.hpp"
+#include "app/sales/sale_lines.hpp"
+#include "app/sales/undone_sales.hpp"
 #include "store/transaction.hpp"
 
 namespace tallyforge {

@@ -1,0 +1,63 @@
+#pragma once
+
+// How a record maps to JSON: each record lists its keys once (Fields), and that list
+// serves writing and reading alike.
+
+#include <string>
+#include <tuple>
+
+#include "app/json/json_codec.hpp"
+#include "app/json/json_text.hpp"
+
+namespace tallyforge {
+
+// One key of a record's JSON and the member it maps to.
+template <typename Record, typename Member>
+struct Field {
+  const char* key;
+  Member Record::*member;
+};
+
+// A key that is only read: a record's results never carry it.
+template <typename Record, typename Member>
+struct InputField {
+  const char* key;
+  Member Record::*member;
+};
+
+// Each record's keys, in order: one list that serves writing and reading alike.
+template <typename Record>
+struct Fields;
+
+template <typename Record>
+concept RecordType = requires {
+  Fields<Record>::list;
+};
+
+template <typename Record, typename Member>
+void write_field(json_text::Object& object, const Field<Record, Member>& f, const Record& record) {
+  object.field(f.key, record.*f.member);
+}
+
+template <typename Record, typename Member>
+void write_field(json_text::Object&, const InputField<Record, Member>&, const Record&) {}
+
+// JSON text of a record, every key in order (json_text.hpp writes the values).
+template <RecordType Record>
+void append(std::string& out, const Record& record) {
+  json_text::Object object(out);
+  std::apply([&](const auto&... f) { (write_field(object, f, record), ...); },
+             Fields<Record>::list);
+}
+
+// A record from a JSON object: keys it does not define are ignored, and keys that are
+// missing leave the zero value.
+template <RecordType Record>
+void decode(const Json& j, Record& record) {
+  record = Record{};
+  if (!expect_object(j)) return;
+  std::apply([&](const auto&... f) { (decode_field(j, f.key, record.*f.member), ...); },
+             Fields<Record>::list);
+}
+
+}  // namespace tallyforge

@@ -1,11 +1,13 @@
 import { expect, test, type Page } from '@playwright/test';
 import { spawnSync } from 'node:child_process';
-import { mkdirSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
+import type { PrinterSettings } from '../src/lib/types';
+import { decodeJobs, type PrinterJob } from './escpos';
 import { bridge, openPage, saveProduct, screenshots, uniqueCode, uniqueTag, untilStill } from './store';
 
-// Labels drawn by the page, read back by a real barcode reader (zbarimg), and the sheets
-// as the print stylesheet lays them out on A4.
+// Labels drawn by the page, read back by a real barcode reader (zbarimg), the sheets as
+// the print stylesheet lays them out on A4, and labels on the receipt printer.
 
 // Enough pixels a module for a reader: a label's 0.33 mm module is about 1.25 CSS
 // pixels at the preview's size.
@@ -44,6 +46,26 @@ async function openInventory(page: Page, lang = 'en', theme = 'light'): Promise<
   await openPage(page, lang, theme);
   await page.keyboard.press('Control+2');
   await expect(page.locator('main[data-view="stock"]')).toBeVisible();
+}
+
+// The labels dialog for the one product found by `code`, picked in the inventory.
+async function openLabelsOf(page: Page, code: string): Promise<void> {
+  await page.getByPlaceholder('Search by name or barcode...').fill(code);
+  await page
+    .locator('.inventory-tr')
+    .first()
+    .click({ modifiers: ['Control'] });
+  await page.locator('.inventory-selection').getByRole('button', { name: 'Print labels' }).click();
+}
+
+// A printed label read by zbarimg, from its bits kept as a PBM file (the same packed bits).
+function readPrintedLabel(job: PrinterJob, name: string): string {
+  const file = test.info().outputPath(`${name}.pbm`);
+  writeFileSync(
+    file,
+    Buffer.concat([Buffer.from(`P4\n${job.width} ${job.height}\n`), Buffer.from(job.bits)]),
+  );
+  return readBarcodeImage(file);
 }
 
 // Made once for the store; a worker started again after a failure finds it there.
@@ -179,14 +201,72 @@ test('from an inventory selection: refusals, copies, shelf labels and a half-use
   );
 });
 
+test('on the receipt printer: a run that fails shows in the print failure bar, and Print again prints it', async ({
+  page,
+  request,
+}) => {
+  const saved = await bridge<PrinterSettings>(request, 'GetPrinterSettings');
+  const missing = test.info().outputPath(join('no-such-folder', 'printer.bin'));
+  const file = test.info().outputPath('printer.bin');
+  const useSettings = (receipt_printer: string) =>
+    bridge(request, 'SavePrinterSettings', {
+      ...saved,
+      receipt_printer,
+      receipt_width: 384,
+      print_receipts: 'off',
+    });
+  const thermal = dialog(page).getByRole('button', { name: 'One by one on the receipt printer' });
+  const failure = page.locator('.print-failure-bar');
+  try {
+    // No printer chosen: the button says why it is off.
+    await useSettings('');
+    await openInventory(page);
+    await openLabelsOf(page, GS1_CODE);
+    await expect(thermal).toBeDisabled();
+    await expect(thermal).toHaveAttribute('title', 'No receipt printer is chosen in the settings.');
+
+    await useSettings(missing);
+    await openInventory(page);
+    await openLabelsOf(page, GS1_CODE);
+    await dialog(page).locator('[data-field="copies"]').fill('2');
+    await thermal.click();
+    // The failure shows in the bar that receipts' failures show in, not in the dialog.
+    await expect(failure.locator('strong')).toHaveText('2 label(s) were not printed');
+    await expect(failure.locator('.print-failure-reason')).toContainText(missing);
+    await expect(dialog(page).getByRole('alert')).toHaveCount(0);
+    await expect(dialog(page).locator('.labels-note')).toHaveCount(0);
+    await expect(thermal).toBeEnabled();
+    mkdirSync(screenshots, { recursive: true });
+    await page.screenshot({ path: join(screenshots, 'labels-thermal-failure.png') });
+
+    await useSettings(file);
+    await failure.getByRole('button', { name: 'Print again' }).click();
+    await expect(failure).toHaveCount(0);
+    let jobs: PrinterJob[] = [];
+    await expect
+      .poll(() => {
+        try {
+          jobs = existsSync(file) ? decodeJobs(readFileSync(file)) : [];
+        } catch {
+          // A job caught half written.
+          jobs = [];
+        }
+        return jobs.filter((j) => j.cuts > 0).length;
+      })
+      .toBe(2);
+    jobs.forEach((job, i) => {
+      expect(job.width).toBe(384);
+      expect(readPrintedLabel(job, `thermal-label-${i}`)).toBe(GS1_CODE);
+    });
+    expect(existsSync(missing)).toBe(false);
+  } finally {
+    await bridge(request, 'SavePrinterSettings', saved);
+  }
+});
+
 test('printing: only the sheets, at A4, one page a sheet', async ({ page }) => {
   await openInventory(page);
-  await page.getByPlaceholder('Search by name or barcode...').fill(GS1_CODE);
-  await page
-    .locator('.inventory-tr')
-    .first()
-    .click({ modifiers: ['Control'] });
-  await page.locator('.inventory-selection').getByRole('button', { name: 'Print labels' }).click();
+  await openLabelsOf(page, GS1_CODE);
   await dialog(page).locator('[data-field="copies"]').fill('30');
   await expect(dialog(page).locator('.labels-summary')).toHaveText('30 labels on 2 sheet(s)');
 

@@ -330,6 +330,7 @@ const en = {
   labels_print_thermal: 'One by one on the receipt printer',
   labels_no_receipt_printer: 'No receipt printer is chosen in the settings.',
   labels_thermal_sent: '{count} label(s) sent to the receipt printer.',
+  labels_print_failed: '{count} label(s) were not printed',
   labels_selection_hint: 'Ctrl+click picks products for labels, Shift+click a run of them.',
   labels_selected: '{count} selected',
   labels_clear_selection: 'Clear selection',
@@ -706,6 +707,7 @@ const fr: Record<MessageKey, string> = {
   labels_print_thermal: 'Une à une sur l’imprimante de tickets',
   labels_no_receipt_printer: 'Aucune imprimante de tickets n’est choisie dans les paramètres.',
   labels_thermal_sent: '{count} étiquette(s) envoyée(s) à l’imprimante de tickets.',
+  labels_print_failed: '{count} étiquette(s) non imprimée(s)',
   labels_selection_hint:
     'Ctrl+clic choisit des produits pour les étiquettes, Maj+clic une suite de produits.',
   labels_selected: '{count} choisi(s)',
@@ -1067,6 +1069,7 @@ const ar: Record<Exclude<MessageKey, ArabicGap>, string> = {
   labels_print_thermal: 'واحدًا تلو الآخر على طابعة التذاكر',
   labels_no_receipt_printer: 'لم تُختر طابعة تذاكر في الإعدادات.',
   labels_thermal_sent: 'أُرسل {count} ملصق إلى طابعة التذاكر.',
+  labels_print_failed: 'لم يُطبع {count} ملصق',
   labels_selection_hint: 'انقر مع Ctrl لاختيار منتجات للملصقات، ومع Shift لاختيار سلسلة منها.',
   labels_selected: 'تم اختيار {count}',
   labels_clear_selection: 'إلغاء الاختيار',

@@ -5,6 +5,7 @@ import {
   fromForm,
   PrintQueue,
   toForm,
+  type PrintFailure,
   type PrintReceipts,
 } from './printing';
 
@@ -65,30 +66,70 @@ describe('the settings form', () => {
 });
 
 describe('PrintQueue', () => {
-  it('runs one job at a time in the order asked, past failures, never in the caller’s turn', async () => {
-    const queue = new PrintQueue();
+  const failedReceipt = () => ({ message: 'print_failed', action: 'print_again' }) as const;
+
+  it('runs one print at a time in the order asked, past failures, never in the caller’s turn', async () => {
+    const failures: PrintFailure[] = [];
+    const queue = new PrintQueue((failure) => failures.push(failure));
     const events: string[] = [];
     let release!: () => void;
     let started!: () => void;
     const firstStarted = new Promise<void>((r) => (started = r));
-    const first = queue.add(async () => {
-      events.push('first starts');
-      started();
-      await new Promise<void>((r) => (release = r));
-      events.push('first ends');
-      throw new Error('paper out');
+    const first = queue.add({
+      parts: [
+        async () => {
+          events.push('first starts');
+          started();
+          await new Promise<void>((r) => (release = r));
+          events.push('first ends');
+          throw new Error('paper out');
+        },
+      ],
+      failed: failedReceipt,
     });
-    const second = queue.add(async () => {
-      events.push('second');
-    });
+    const second = queue.add({ parts: [async () => events.push('second')], failed: failedReceipt });
     events.push('caller goes on');
     await firstStarted;
     // The second waits for the first however long it takes.
     await new Promise((r) => setTimeout(r));
     expect(events).toEqual(['caller goes on', 'first starts']);
     release();
-    await expect(first).rejects.toThrow('paper out');
-    await second;
+    expect(await first).toBe(false);
+    expect(await second).toBe(true);
     expect(events).toEqual(['caller goes on', 'first starts', 'first ends', 'second']);
+    expect(failures).toEqual([
+      { message: 'print_failed', action: 'print_again', reason: 'paper out', retry: expect.any(Function) },
+    ]);
+  });
+
+  it('stops a run of labels at the one that fails; its retry goes on from it, behind what was queued meanwhile', async () => {
+    const failures: PrintFailure[] = [];
+    const queue = new PrintQueue((failure) => failures.push(failure));
+    const paper: string[] = [];
+    let jammed = true;
+    const sent = (name: string) => async () => {
+      if (name === 'label 2' && jammed) throw new Error('cover open');
+      paper.push(name);
+    };
+    const run = queue.add({
+      parts: ['label 1', 'label 2', 'label 3'].map(sent),
+      failed: (left) => ({ message: 'labels_print_failed', params: { count: left }, action: 'print_again' }),
+    });
+    const receipt = queue.add({ parts: [sent('receipt')], failed: failedReceipt });
+    expect(await run).toBe(false);
+    expect(await receipt).toBe(true);
+    expect(paper).toEqual(['label 1', 'receipt']);
+    expect(failures).toMatchObject([
+      { message: 'labels_print_failed', params: { count: 2 }, action: 'print_again', reason: 'cover open' },
+    ]);
+
+    jammed = false;
+    const sale = queue.add({ parts: [sent('sale')], failed: failedReceipt });
+    failures[0]!.retry();
+    await sale;
+    const drawer = queue.add({ parts: [sent('drawer')], failed: failedReceipt });
+    await drawer;
+    expect(paper).toEqual(['label 1', 'receipt', 'sale', 'label 2', 'label 3', 'drawer']);
+    expect(failures).toHaveLength(1);
   });
 });

@@ -1,6 +1,9 @@
 // The receipt printer's rules: its settings and their form, what follows a sale, and the
-// queue that sends one print at a time, in order.
+// queue that sends one print at a time, in order, receipts and labels alike.
 
+import { errorText } from './api';
+import type { Params } from './i18n';
+import type { MessageKey } from './messages';
 import type { PrinterSettings } from './types';
 
 export type PrintReceipts = PrinterSettings['print_receipts'];
@@ -80,16 +83,66 @@ export function afterSale(settings: PrinterSettings, debt: boolean): AfterSale {
   return { receipt, drawer: receipt === 'print' ? 'with_receipt' : 'alone' };
 }
 
-// Prints one after the other, in the order asked: a receipt drawn slowly never lets the
-// next one overtake it on paper. A job that fails does not stop the ones behind it.
-export class PrintQueue {
-  #tail: Promise<void> = Promise.resolve();
+// What the failure bar shows of a print that failed: what failed and the backend's
+// reason, and its button, which puts the print back in the queue.
+export interface PrintFailure {
+  message: MessageKey;
+  params?: Params;
+  action: MessageKey;
+  // The backend's reason, as it came.
+  reason: string;
+  retry(): void;
+}
 
-  // `job` starts once the ones before it are over, and never in the caller's own turn:
-  // a sale's code runs to its end (the cart cleared) before its receipt is drawn.
-  add(job: () => Promise<void>): Promise<void> {
-    const run = this.#tail.then(() => new Promise<void>((r) => setTimeout(r))).then(job);
-    this.#tail = run.catch(() => {});
+// A print as the queue takes it, in parts sent one after the other: a receipt or the
+// drawer's pulse is one part, a run of labels one part a label. What the bar says is
+// given the number of parts left unprinted.
+export interface QueuedPrint {
+  parts: readonly (() => Promise<unknown>)[];
+  failed(left: number): Pick<PrintFailure, 'message' | 'params' | 'action'>;
+}
+
+// The one lane to the receipt printer, as the backend has: prints go one after the
+// other, receipts and labels alike, in the order asked, so that a print drawn slowly
+// never lets the next one overtake it on paper. A part that fails stops its print, which
+// is reported with a retry that queues it again from that part (the ones before it are
+// on paper); the prints behind it go on.
+export class PrintQueue {
+  #tail: Promise<unknown> = Promise.resolve();
+  readonly #failed: (failure: PrintFailure) => void;
+
+  constructor(failed: (failure: PrintFailure) => void) {
+    this.#failed = failed;
+  }
+
+  // True once every part is sent, false when one failed.
+  add(print: QueuedPrint): Promise<boolean> {
+    return this.#add(print, 0);
+  }
+
+  // The print starts once the ones before it are over, and never in the caller's own
+  // turn: a sale's code runs to its end (the cart cleared) before its receipt is drawn.
+  #add(print: QueuedPrint, from: number): Promise<boolean> {
+    const run = this.#tail
+      .then(() => new Promise<void>((r) => setTimeout(r)))
+      .then(() => this.#run(print, from));
+    this.#tail = run;
     return run;
+  }
+
+  async #run(print: QueuedPrint, from: number): Promise<boolean> {
+    for (let part = from; part < print.parts.length; part++) {
+      try {
+        await print.parts[part]!();
+      } catch (error) {
+        this.#failed({
+          ...print.failed(print.parts.length - part),
+          reason: errorText(error),
+          retry: () => void this.#add(print, part),
+        });
+        return false;
+      }
+    }
+    return true;
   }
 }

@@ -1,8 +1,8 @@
 // The "Print labels" dialog: the products it was opened for, the choices of kind, sheet,
 // copies, margins and first position, the sheets they make, and the two ways out: the
-// system's print dialog for the sheets, or one label at a time on the receipt printer.
+// system's print dialog for the sheets, or one label at a time on the receipt printer,
+// through the printer's queue, whose failure bar tells of a label run that failed.
 
-import { backend, errorText } from '../lib/api';
 import { formatPrice } from '../lib/format';
 import type { Translate } from '../lib/i18n';
 import {
@@ -18,11 +18,16 @@ import {
   type Spacing,
 } from '../lib/labelSheets';
 import { labelEntries, type LabelEntry } from '../lib/labels';
+import type { RasterImage } from '../lib/raster';
 import { thermalLabel } from '../lib/thermalLabel';
 import type { Product } from '../lib/types';
 
 export interface LabelsDeps {
   t: Translate;
+  // Labels go to the receipt printer once one is chosen in the settings.
+  receiptPrinterChosen(): boolean;
+  // Queues labels, each drawn at the width it is given; true once all are printed.
+  printLabels(labels: readonly ((width: number) => RasterImage)[]): Promise<boolean>;
 }
 
 export interface PlacedLabel {
@@ -40,7 +45,6 @@ export class LabelsState {
   spacing = $state<Spacing>(centredSpacing(layoutsOf('barcode')[0]!));
   thermalBusy = $state(false);
   thermalNote = $state('');
-  failure = $state('');
 
   layout = $derived(layoutById(this.layoutId));
   readonly #chosen = $derived(labelEntries(this.products ?? [], this.kind));
@@ -65,10 +69,17 @@ export class LabelsState {
     this.#deps = deps;
   }
 
+  get noReceiptPrinter(): boolean {
+    return !this.#deps.receiptPrinterChosen();
+  }
+
+  get canPrintThermal(): boolean {
+    return this.kind === 'barcode' && this.labels.length > 0 && !this.noReceiptPrinter;
+  }
+
   open = (products: readonly Product[]): void => {
     this.products = products.slice();
     this.start = 1;
-    this.failure = '';
     this.thermalNote = '';
   };
 
@@ -98,31 +109,18 @@ export class LabelsState {
 
   // Each barcode label (copies included) as its own image, cut after each.
   printOnReceiptPrinter = async (): Promise<void> => {
-    if (this.thermalBusy || this.kind !== 'barcode' || this.labels.length === 0) return;
-    const t = this.#deps.t;
+    if (this.thermalBusy || !this.canPrintThermal) return;
+    const count = this.labels.length;
     this.thermalBusy = true;
-    this.failure = '';
     this.thermalNote = '';
-    try {
-      const settings = await backend().GetPrinterSettings();
-      if (settings.receipt_printer === '') {
-        this.failure = t('labels_no_receipt_printer');
-        return;
-      }
-      for (const { product, symbol } of this.labels) {
-        const image = thermalLabel(
-          settings.receipt_width,
-          product.name,
-          formatPrice(product.sell_price),
-          symbol!,
-        );
-        await backend().PrintImage(image, { cut: true, open_drawer: false });
-      }
-      this.thermalNote = t('labels_thermal_sent', { count: this.labels.length });
-    } catch (error) {
-      this.failure = errorText(error);
-    } finally {
-      this.thermalBusy = false;
-    }
+    const printed = await this.#deps.printLabels(
+      this.labels.map(
+        ({ product, symbol }) =>
+          (width: number) =>
+            thermalLabel(width, product.name, formatPrice(product.sell_price), symbol!),
+      ),
+    );
+    this.thermalBusy = false;
+    if (printed) this.thermalNote = this.#deps.t('labels_thermal_sent', { count });
   };
 }

@@ -130,7 +130,11 @@ export class PageState {
       sales: this.statistics.allRows,
       lowStock: () => this.lowStock.lines,
     });
-    this.labels = new LabelsState({ t: this.prefs.t });
+    this.labels = new LabelsState({
+      t: this.prefs.t,
+      receiptPrinterChosen: () => this.printing.settings.receipt_printer !== '',
+      printLabels: this.printing.printLabels,
+    });
   }
 
   get t() {

@@ -1,11 +1,11 @@
 // The receipt printer: its settings and the dialog's form for them, the receipt after a
-// sale (printed, offered or not) and the drawer, reprints, statements, day closes and
-// the test receipt, and the message of a print that failed. The rules are in lib/printing.
+// sale (printed, offered or not) and the drawer, reprints, statements, day closes, the
+// test receipt and labels, all through one queue, and the message of a print that
+// failed. The rules are in lib/printing.
 
 import { backend, errorText } from '../lib/api';
 import type { CashPaid } from '../lib/change';
 import type { Translate } from '../lib/i18n';
-import type { MessageKey } from '../lib/messages';
 import {
   afterSale,
   DEFAULT_PRINTER_SETTINGS,
@@ -13,7 +13,9 @@ import {
   PrintQueue,
   toForm,
   type PrinterForm,
+  type PrintFailure,
 } from '../lib/printing';
+import type { RasterImage } from '../lib/raster';
 import {
   dayCloseReceipt,
   localStamp,
@@ -45,14 +47,6 @@ export interface SoldSale {
   paid?: CashPaid | null;
 }
 
-export interface PrintFailure {
-  message: MessageKey;
-  action: MessageKey;
-  // The backend's reason, as it came.
-  reason: string;
-  retry(): void;
-}
-
 const RECEIPT_JOB: PrintJob = { cut: true, open_drawer: false };
 
 export class PrintingState {
@@ -70,7 +64,7 @@ export class PrintingState {
   failure = $state.raw<PrintFailure | null>(null);
 
   readonly #deps: PrintingDeps;
-  readonly #queue = new PrintQueue();
+  readonly #queue = new PrintQueue((failure) => (this.failure = failure));
 
   constructor(deps: PrintingDeps) {
     this.#deps = deps;
@@ -171,6 +165,14 @@ export class PrintingState {
     this.#print(() => dayCloseReceipt(close, date, this.#shop(), this.#deps.lang()), RECEIPT_JOB);
   };
 
+  // Labels, each drawn at the paper width of the moment and cut after; true once all
+  // are printed. One that fails stops the run, and "Print again" goes on from it.
+  printLabels = (labels: readonly ((width: number) => RasterImage)[]): Promise<boolean> =>
+    this.#queue.add({
+      parts: labels.map((draw) => () => backend().PrintImage(draw(this.settings.receipt_width), RECEIPT_JOB)),
+      failed: (left) => ({ message: 'labels_print_failed', params: { count: left }, action: 'print_again' }),
+    });
+
   retry = (): void => {
     const failure = this.failure;
     this.failure = null;
@@ -213,40 +215,22 @@ export class PrintingState {
   // moment, so that "Print again" after a corrected width prints it right.
   #print(content: () => Receipt | Promise<Receipt>, job: PrintJob): void {
     let made: Promise<Receipt> | undefined;
-    const attempt = (): void => {
-      void this.#queue.add(async () => {
-        try {
+    void this.#queue.add({
+      parts: [
+        async () => {
           made ??= Promise.resolve(content());
           const image = await receiptRaster(await made, this.settings.receipt_width);
           await backend().PrintImage(image, job);
-        } catch (error) {
-          this.failure = {
-            message: 'print_failed',
-            action: 'print_again',
-            reason: errorText(error),
-            retry: attempt,
-          };
-        }
-      });
-    };
-    attempt();
+        },
+      ],
+      failed: () => ({ message: 'print_failed', action: 'print_again' }),
+    });
   }
 
   #openDrawer(): void {
-    const attempt = (): void => {
-      void this.#queue.add(async () => {
-        try {
-          await backend().OpenDrawer();
-        } catch (error) {
-          this.failure = {
-            message: 'drawer_failed',
-            action: 'open_again',
-            reason: errorText(error),
-            retry: attempt,
-          };
-        }
-      });
-    };
-    attempt();
+    void this.#queue.add({
+      parts: [() => backend().OpenDrawer()],
+      failed: () => ({ message: 'drawer_failed', action: 'open_again' }),
+    });
   }
 }

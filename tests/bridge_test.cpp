@@ -9,8 +9,10 @@
 #include <set>
 #include <thread>
 
+#include "app/operation_error.hpp"
 #include "bridge/app_operations.hpp"
 #include "bridge/bind_operation.hpp"
+#include "support/app_fixture.hpp"
 #include "support/test_store.hpp"
 #include "version.hpp"
 
@@ -33,6 +35,10 @@ struct Sample {
     return sum;
   }
   void Fail() { throw std::runtime_error("name is required"); }
+  void Refuse() {
+    throw OperationError("name_too_long", "a name is longer than 200 characters",
+                         {{"most", "200"}});
+  }
   void Crash() { throw 42; }
   double Infinite() { return INFINITY; }
 };
@@ -42,30 +48,34 @@ Bridge sample_bridge(Sample& s) {
   table.add(bind_operation("Echo", {"text", "times"}, s, &Sample::Echo));
   table.add(bind_operation("Total", {"lines"}, s, &Sample::Total));
   table.add(bind_operation("Fail", {}, s, &Sample::Fail));
+  table.add(bind_operation("Refuse", {}, s, &Sample::Refuse));
   table.add(bind_operation("Crash", {}, s, &Sample::Crash));
   table.add(bind_operation("Infinite", {}, s, &Sample::Infinite));
   return Bridge(std::move(table));
 }
 
+// A refusal carries its code and params beside its text; any other failure only its text.
 TEST(Bridge, CallsResolveWithJsonOrRejectWithTheErrorText) {
   struct Case {
     const char* operation;
     std::string arguments;
     bool ok;
     const char* text;
+    const char* code;
   };
   const Case cases[] = {
-      {"Echo", R"(["ab", 2])", true, R"("abab")"},
-      {"Total", R"([[{"quantity":2,"sell_price":1.25,"colour":"red"}]])", true, "2.5"},
-      {"Total", "[null]", true, "0"},
-      {"Fail", "[]", false, "name is required"},
-      {"Crash", "[]", false, "Crash failed"},
-      {"Infinite", "[]", false, "Infinite: the result holds a number that is not finite"},
-      {"Nope", "[]", false, "unknown operation: Nope"},
-      {"Echo", "{", false, "Echo: the arguments are not a JSON array"},
-      {"Total", "[1e400]", false, "Total: number overflow parsing '1e400'"},
+      {"Echo", R"(["ab", 2])", true, R"("abab")", ""},
+      {"Total", R"([[{"quantity":2,"sell_price":1.25,"colour":"red"}]])", true, "2.5", ""},
+      {"Total", "[null]", true, "0", ""},
+      {"Fail", "[]", false, "name is required", ""},
+      {"Refuse", "[]", false, "a name is longer than 200 characters", "name_too_long most=200"},
+      {"Crash", "[]", false, "Crash failed", ""},
+      {"Infinite", "[]", false, "Infinite: the result holds a number that is not finite", ""},
+      {"Nope", "[]", false, "unknown operation: Nope", "bad_call"},
+      {"Echo", "{", false, "Echo: the arguments are not a JSON array", "bad_call"},
+      {"Total", "[1e400]", false, "Total: number overflow parsing '1e400'", "bad_call"},
       {"Total", std::string(40, '[') + std::string(40, ']'), false,
-       "Total: the arguments are nested too deeply"},
+       "Total: the arguments are nested too deeply", "bad_call"},
   };
   Sample s;
   Bridge bridge = sample_bridge(s);
@@ -73,6 +83,7 @@ TEST(Bridge, CallsResolveWithJsonOrRejectWithTheErrorText) {
     const CallResult r = bridge.call(c.operation, c.arguments);
     EXPECT_EQ(r.ok, c.ok) << c.operation << c.arguments;
     EXPECT_EQ(r.text, c.text) << c.operation << c.arguments;
+    EXPECT_EQ(testing::coded(r.code, r.params), c.code) << c.operation << c.arguments;
   }
 }
 
@@ -98,6 +109,7 @@ TEST(Bridge, ArgumentsThatDoNotFitAreRejectedWithoutRunningTheOperation) {
     const CallResult r = bridge.call(c.operation, c.arguments);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.text, c.text);
+    EXPECT_EQ(testing::coded(r.code, r.params), "bad_call");
   }
   EXPECT_EQ(s.runs, 0);
 }
@@ -113,16 +125,23 @@ TEST(Bridge, CallMessagesAreAnsweredWithOneEnvelope) {
        R"({"id":7,"ok":true,"value":"abab"})"},
       {R"({"operation":"Echo","arguments":["ab",1]})", R"({"ok":true,"value":"ab"})"},
       {R"({"id":8,"operation":"Fail"})", R"({"id":8,"ok":false,"error":"name is required"})"},
+      {R"({"id":13,"operation":"Refuse"})",
+       R"({"id":13,"ok":false,"error":"a name is longer than 200 characters",)"
+       R"("code":"name_too_long","params":{"most":"200"}})"},
       {R"({"id":9,"operation":"Nope","arguments":[]})",
-       R"({"id":9,"ok":false,"error":"unknown operation: Nope"})"},
+       R"({"id":9,"ok":false,"error":"unknown operation: Nope","code":"bad_call","params":{}})"},
       {R"({"id":10,"operation":"Echo","arguments":{}})",
-       R"({"id":10,"ok":false,"error":"Echo: the arguments are not a JSON array"})"},
-      {R"({"id":11,"arguments":[]})", R"({"id":11,"ok":false,"error":"malformed bridge message"})"},
-      {R"({"id":"12","operation":"Fail"})", R"({"ok":false,"error":"malformed bridge message"})"},
-      {"[1]", R"({"ok":false,"error":"malformed bridge message"})"},
-      {"{", R"({"ok":false,"error":"malformed bridge message"})"},
+       R"({"id":10,"ok":false,"error":"Echo: the arguments are not a JSON array",)"
+       R"("code":"bad_call","params":{}})"},
+      {R"({"id":11,"arguments":[]})",
+       R"({"id":11,"ok":false,"error":"malformed bridge message","code":"bad_call","params":{}})"},
+      {R"({"id":"12","operation":"Fail"})",
+       R"({"ok":false,"error":"malformed bridge message","code":"bad_call","params":{}})"},
+      {"[1]", R"({"ok":false,"error":"malformed bridge message","code":"bad_call","params":{}})"},
+      {"{", R"({"ok":false,"error":"malformed bridge message","code":"bad_call","params":{}})"},
       {R"({"operation":"Total","arguments":)" + std::string(40, '[') + std::string(40, ']') + "}",
-       R"({"ok":false,"error":"the arguments are nested too deeply"})"},
+       R"({"ok":false,"error":"the arguments are nested too deeply","code":"bad_call",)"
+       R"("params":{}})"},
   };
   Sample s;
   Bridge bridge = sample_bridge(s);

@@ -99,29 +99,39 @@ TEST_F(Catalog, PacksThatCannotBeAreRefusedAndNothingIsWritten) {
     std::vector<std::string> codes;
     std::optional<std::vector<Pack>> packs;
     std::string error;
+    std::string code;
   };
   const Case cases[] = {
       {"one unit",
        {"6130000000002"},
        {{{"6130000000057", 1}}},
-       "pack '6130000000057' must hold from 2 to 9999 units"},
+       "pack '6130000000057' must hold from 2 to 9999 units",
+       "pack_quantity_out_of_range barcode=6130000000057 most=9999"},
       {"too many",
        {"6130000000002"},
        {{{"6130000000057", 10000}}},
-       "pack '6130000000057' must hold from 2 to 9999 units"},
-      {"no code", {"6130000000002"}, {{{"", 6}}}, "a pack must have a barcode"},
+       "pack '6130000000057' must hold from 2 to 9999 units",
+       "pack_quantity_out_of_range barcode=6130000000057 most=9999"},
+      {"no code",
+       {"6130000000002"},
+       {{{"", 6}}},
+       "a pack must have a barcode",
+       "pack_barcode_required"},
       {"a unit code again",
        {"6130000000002"},
        {{{"6130000000002", 6}}},
-       "UNIQUE constraint failed: barcodes.barcode"},
+       "UNIQUE constraint failed: barcodes.barcode",
+       ""},
       {"another product's code",
        {"6130000000002"},
        {{{"6130000000040", 6}}},
-       "barcode '6130000000040' is already assigned to another product"},
+       "barcode '6130000000040' is already assigned to another product",
+       "barcode_taken barcode=6130000000040"},
       {"a kept pack as a unit code",
        {"6130000000019"},
        std::nullopt,
-       "barcode '6130000000019' is a pack of this product"},
+       "barcode '6130000000019' is a pack of this product",
+       "barcode_is_own_pack barcode=6130000000019"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -133,6 +143,7 @@ TEST_F(Catalog, PacksThatCannotBeAreRefusedAndNothingIsWritten) {
       ADD_FAILURE() << "saved";
     } catch (const std::exception& e) {
       EXPECT_EQ(std::string(e.what()), c.error);
+      EXPECT_EQ(testing::coded(e), c.code);
     }
     EXPECT_EQ(packs_of(app().GetProductByBarcode("6130000000002")),
               (std::vector<std::pair<std::string, std::int64_t>>{{"6130000000019", 6}}));
@@ -144,6 +155,7 @@ TEST_F(Catalog, LookupsAreExactText) {
   for (const char* code : {" 6130000000002", "6130000000002 ", "613000000000", ""}) {
     EXPECT_EQ(call("GetProductByBarcode", Json::array({code}).dump()), "error: product not found")
         << code;
+    EXPECT_EQ(refusal("GetProductByBarcode", Json::array({code}).dump()), "product_not_found");
   }
 }
 
@@ -153,19 +165,22 @@ TEST_F(Catalog, SaveRefusesMissingAndForeignBarcodesAndLeavesTheStoreAsItWas) {
     const char* name;
     std::string argument;
     std::string error;
+    std::string code;
   };
+  const std::string no_barcode = "a product must have at least one barcode";
   const Case cases[] = {
-      {"no barcodes", R"({"name":"B","barcodes":[]})", "a product must have at least one barcode"},
-      {"null barcodes", R"({"name":"B","barcodes":null})",
-       "a product must have at least one barcode"},
-      {"absent barcodes", R"({"name":"B"})", "a product must have at least one barcode"},
+      {"no barcodes", R"({"name":"B","barcodes":[]})", no_barcode, "product_barcode_required"},
+      {"null barcodes", R"({"name":"B","barcodes":null})", no_barcode, "product_barcode_required"},
+      {"absent barcodes", R"({"name":"B"})", no_barcode, "product_barcode_required"},
       {"new product with A's code", R"({"name":"B","barcodes":["6130000000026","6130000000019"]})",
-       "barcode '6130000000019' is already assigned to another product"},
+       "barcode '6130000000019' is already assigned to another product",
+       "barcode_taken barcode=6130000000019"},
       {"the same code twice", R"({"name":"B","barcodes":["6130000000026","6130000000026"]})",
-       "UNIQUE constraint failed: barcodes.barcode"},
+       "UNIQUE constraint failed: barcodes.barcode", ""},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(call("SaveProduct", "[" + c.argument + "]"), "error: " + c.error) << c.name;
+    EXPECT_EQ(refusal("SaveProduct", "[" + c.argument + "]"), c.code) << c.name;
   }
   EXPECT_EQ(number("SELECT COUNT(*) FROM products"), 1);
   EXPECT_EQ(number("SELECT COUNT(*) FROM barcodes"), 2);

@@ -36,16 +36,18 @@ TEST_F(Clients, FixedErrorsComeBeforeTheStoreIsTouched) {
     const char* operation;
     const char* arguments;
     const char* error;
+    const char* code;
   };
   const Case cases[] = {
-      {"SaveClient", R"([""])", "name is required"},
-      {"UpdateClientName", R"([1, ""])", "name is required"},
-      {"AddPayment", "[1, 0]", "amount must be greater than 0"},
-      {"AddPayment", "[1, -50]", "amount must be greater than 0"},
+      {"SaveClient", R"([""])", "name is required", "name_required"},
+      {"UpdateClientName", R"([1, ""])", "name is required", "name_required"},
+      {"AddPayment", "[1, 0]", "amount must be greater than 0", "amount_not_positive"},
+      {"AddPayment", "[1, -50]", "amount must be greater than 0", "amount_not_positive"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(call(c.operation, c.arguments), std::string("error: ") + c.error)
         << c.operation << c.arguments;
+    EXPECT_EQ(refusal(c.operation, c.arguments), c.code) << c.operation << c.arguments;
   }
   EXPECT_EQ(number("SELECT COUNT(*) FROM clients") + number("SELECT COUNT(*) FROM payments"), 0);
   EXPECT_EQ(call("UpdateClientName", R"([42, "nobody"])"), "null");

@@ -64,9 +64,11 @@ TEST_F(MinStock, ANegativeOrNonNumericMinimumIsRefusedAndNothingIsWritten) {
       R"({"name":"Sucre","cost_price":90,"sell_price":110,"barcodes":["6130003"],"min_stock":)";
   EXPECT_EQ(call("SaveProduct", "[" + product + "-1}]"),
             "error: a minimum stock cannot be negative");
+  EXPECT_EQ(refusal("SaveProduct", "[" + product + "-1}]"), "min_stock_negative");
   EXPECT_EQ(call("SaveProduct", "[" + product + R"("5"}])"),
             "error: SaveProduct: argument 1 (product) does not fit: min_stock: expected a number, "
             "got string");
+  EXPECT_EQ(refusal("SaveProduct", "[" + product + R"("5"}])"), "bad_call");
   EXPECT_EQ(call("GetCatalog", "[]"), "null");
 }
 

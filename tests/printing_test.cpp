@@ -108,13 +108,15 @@ std::string utf8(const fs::path& path) {
   return {text.begin(), text.end()};
 }
 
-// The text the page would see, or "printed".
+// The text the page would see, then the code and params of a refusal that has them in
+// brackets; or "printed".
 std::string outcome(const std::function<void()>& job) {
   try {
     job();
     return "printed";
   } catch (const std::exception& e) {
-    return e.what();
+    const std::string code = testing::coded(e);
+    return e.what() + (code.empty() ? "" : " [" + code + "]");
   }
 }
 
@@ -313,15 +315,19 @@ TEST_F(Printing, OnlyADeviceOrAFileForReceiptsOutsideTheProgramsFoldersMayBeTheP
   const auto neither = [](const std::string& path) {
     return "the receipt printer " + path +
            " is neither a printer's device nor a file for receipts, whose name ends in .bin or "
-           ".prn";
+           ".prn [printer_not_printer printer=" +
+           path + "]";
   };
   const auto own = [](const std::string& path, const fs::path& folder) {
     return "the receipt printer " + path + " is in the program's own folder " + utf8(folder) +
-           ": choose a folder of its own for the receipts";
+           ": choose a folder of its own for the receipts [printer_own_folder folder=" +
+           utf8(folder) + " printer=" + path + "]";
   };
   const auto foreign = [](const std::string& path) {
     return "the receipt printer " + path +
-           " is a file that holds something else than receipts, which is left as it is";
+           " is a file that holds something else than receipts, which is left as it is "
+           "[printer_foreign_file printer=" +
+           path + "]";
   };
 #ifndef _WIN32
   Fifo fifo(dir / "printer-pipe");
@@ -398,7 +404,9 @@ TEST_F(Printing, APrinterPathIsCheckedAgainBeforeEachJob) {
   std::ofstream(receipts, std::ios::binary) << kept;
   EXPECT_EQ(outcome([&] { printer.OpenDrawer(); }),
             "the receipt printer " + utf8(receipts) +
-                " is a file that holds something else than receipts, which is left as it is");
+                " is a file that holds something else than receipts, which is left as it is "
+                "[printer_foreign_file printer=" +
+                utf8(receipts) + "]");
   EXPECT_EQ(file_bytes(receipts), kept);
 
   std::ofstream(settings) << R"({"passphrase": "0123abcd", "receipt_printer": )"
@@ -407,7 +415,8 @@ TEST_F(Printing, APrinterPathIsCheckedAgainBeforeEachJob) {
   EXPECT_EQ(outcome([&] { printer.PrintImage(drawing(576, 10).image(), {}); }),
             "the receipt printer " + utf8(settings) +
                 " is neither a printer's device nor a file for receipts, whose name ends in .bin "
-                "or .prn");
+                "or .prn [printer_not_printer printer=" +
+                utf8(settings) + "]");
   EXPECT_EQ(file_bytes(settings), before);
 #ifndef _WIN32
   fs::remove(receipts);
@@ -416,7 +425,8 @@ TEST_F(Printing, APrinterPathIsCheckedAgainBeforeEachJob) {
   EXPECT_EQ(outcome([&] { printer.OpenDrawer(); }),
             "the receipt printer " + utf8(receipts) +
                 " is neither a printer's device nor a file for receipts, whose name ends in .bin "
-                "or .prn");
+                "or .prn [printer_not_printer printer=" +
+                utf8(receipts) + "]");
   EXPECT_EQ(load_settings(config).passphrase, "0123abcd");
 #endif
 }
@@ -451,11 +461,11 @@ TEST_F(Printing, APrinterThatStopsTakingBytesFailsTheJobAfterTheLimit) {
   fifo.open_reader();
   const Drawing long_receipt = drawing(576, 2000);  // 144 KB, beyond the pipe's 64 KB
   EXPECT_EQ(outcome([&] { printer.PrintImage(long_receipt.image(), {}); }),
-            "the printer did not take the receipt within 1 s");
+            "the printer did not take the receipt within 1 s [printer_timeout seconds=1]");
   // The printer stays stalled: the next job fails the same way, it is not held up by the
   // one before.
   EXPECT_EQ(outcome([&] { printer.PrintImage(long_receipt.image(), {}); }),
-            "the printer did not take the receipt within 1 s");
+            "the printer did not take the receipt within 1 s [printer_timeout seconds=1]");
 }
 
 // Writing into a pipe whose reader has gone would end the program with SIGPIPE.
@@ -521,7 +531,7 @@ TEST_F(Printing, APrinterOfThePrintServiceTakesTheReceiptAsOneRawJob) {
   use_printer("Hung");
   EXPECT_EQ(on_a_new_thread(
                 [&] { return outcome([&] { printer.PrintImage(drawing(576, 20).image(), {}); }); }),
-            "the printer did not take the receipt within 1 s");
+            "the printer did not take the receipt within 1 s [printer_timeout seconds=1]");
 }
 
 // A stopped queue takes a job and holds it: before the job the program asks, and a job
@@ -537,11 +547,17 @@ TEST_F(Printing, AStoppedQueueFailsTheReceiptWithItsReason) {
     use_printer(queue);
     return on_a_new_thread([&] { return outcome([&] { printer.OpenDrawer(); }); });
   };
-  EXPECT_EQ(print_to("Paused"), "the printer \"Paused\" is stopped: Paused by Karim, paused");
-  EXPECT_EQ(print_to("Refusing"), "the printer \"Refusing\" does not accept jobs");
+  EXPECT_EQ(print_to("Paused"),
+            "the printer \"Paused\" is stopped: Paused by Karim, paused "
+            "[printer_stopped reasons=Paused by Karim, paused printer=Paused]");
+  EXPECT_EQ(print_to("Refusing"),
+            "the printer \"Refusing\" does not accept jobs "
+            "[printer_not_accepting reasons= printer=Refusing]");
   EXPECT_TRUE(cups.documents().empty());
 
-  EXPECT_EQ(print_to("Runs_Out"), "the printer \"Runs_Out\" is stopped: media-empty-error");
+  EXPECT_EQ(print_to("Runs_Out"),
+            "the printer \"Runs_Out\" is stopped: media-empty-error "
+            "[printer_stopped reasons=media-empty-error printer=Runs_Out]");
   EXPECT_EQ(cups.documents().size(), 1U);
   EXPECT_EQ(cups.cancelled(), std::vector<std::string>{"Runs_Out"});
   // Stopped once the receipt had printed: it counts as printed.
@@ -591,7 +607,7 @@ TEST_F(Printing, APrinterThatStopsTakingBytesFailsTheJobAfterTheLimit) {
   ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
   use_printer(utf8(fs::path(name)));
   EXPECT_EQ(outcome([&] { printer.PrintImage(drawing(576, 2000).image(), {}); }),
-            "the printer did not take the receipt within 1 s");
+            "the printer did not take the receipt within 1 s [printer_timeout seconds=1]");
   CloseHandle(pipe);
 }
 #endif
@@ -601,25 +617,32 @@ TEST(QueueState, AStoppedOrRefusingQueueIsAFaultWithItsReasons) {
   struct Case {
     const char* name;
     QueueState state;
-    std::optional<std::string> fault;
+    std::string fault;  // its text, then its code and params; empty for none
   };
   const Case cases[] = {
-      {"idle", {}, std::nullopt},
-      {"printing, paper low", {.reasons = {"media-low-warning"}}, std::nullopt},
+      {"idle", {}, ""},
+      {"printing, paper low", {.reasons = {"media-low-warning"}}, ""},
       {"stopped without a word",
        {.stopped = true, .reasons = {"none"}},
-       "the printer \"Receipts\" is stopped"},
+       "the printer \"Receipts\" is stopped [printer_stopped reasons= printer=Receipts]"},
       {"paused and out of paper",
        {.stopped = true, .reasons = {"paused", "media-empty-error"}},
-       "the printer \"Receipts\" is stopped: paused, media-empty-error"},
+       "the printer \"Receipts\" is stopped: paused, media-empty-error "
+       "[printer_stopped reasons=paused, media-empty-error printer=Receipts]"},
       {"the service's own sentence first",
        {.stopped = true, .reasons = {"paused"}, .message = "Paused"},
-       "the printer \"Receipts\" is stopped: Paused, paused"},
-      {"refusing jobs", {.accepting = false}, "the printer \"Receipts\" does not accept jobs"},
+       "the printer \"Receipts\" is stopped: Paused, paused "
+       "[printer_stopped reasons=Paused, paused printer=Receipts]"},
+      {"refusing jobs",
+       {.accepting = false},
+       "the printer \"Receipts\" does not accept jobs "
+       "[printer_not_accepting reasons= printer=Receipts]"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(printing::queue_fault("Receipts", c.state), c.fault);
+    const auto fault = printing::queue_fault("Receipts", c.state);
+    EXPECT_EQ(fault ? fault->Text + " [" + testing::coded(fault->Code, fault->Params) + "]" : "",
+              c.fault);
   }
 }
 
@@ -665,6 +688,9 @@ TEST_F(PrintingBridge, FailuresReachThePageAsPlainText) {
             "error: SavePrinterSettings: argument 1 (settings) does not fit: receipt_width: "
             "expected an integer, got string");
   EXPECT_EQ(call("PrintImage", "[" + image + "]"), "error: PrintImage takes 2 arguments, got 1");
+  EXPECT_EQ(refusal("PrintImage", "[" + image + "]"), "bad_call");
+  // Told in the words of the system or of the settings' checks: no code.
+  EXPECT_EQ(refusal("OpenDrawer", "[]"), "");
   EXPECT_EQ(call("OpenDrawer", "[1]"), "error: OpenDrawer takes 0 arguments, got 1");
 #ifndef _WIN32
   Fifo fifo(config_dir().parent_path() / "stalled-printer");
@@ -676,6 +702,7 @@ TEST_F(PrintingBridge, FailuresReachThePageAsPlainText) {
       R"({"width":576,"height":2000,"data":")" + base64(drawing(576, 2000).bits) + R"("})";
   EXPECT_EQ(call("PrintImage", "[" + long_image + R"(,{"cut":true,"open_drawer":false}])"),
             "error: the printer did not take the receipt within 1 s");
+  EXPECT_EQ(refusal("OpenDrawer", "[]"), "printer_timeout seconds=1");
 #endif
 }
 
@@ -769,6 +796,7 @@ TEST_F(PrintingBridge, EightPrintsStuckOnAPrinterLeaveTheWorkersToASale) {
     EXPECT_EQ(refused.text,
               "the receipt printer already has 4 jobs under way: this one was not sent; try "
               "again once they are done");
+    EXPECT_EQ(testing::coded(refused.code, refused.params), "printer_busy count=4");
   }
   fifo.wait_for_writer();
 

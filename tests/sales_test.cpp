@@ -107,6 +107,7 @@ TEST_F(Sales, EachLineCountsToTheCentimeAndTwoLinesOfOneProductStayTwo) {
 TEST_F(Sales, EmptySaleIsRefusedAndWritesNothing) {
   EXPECT_EQ(call("ProcessSale", "[[], 0]"), "error: cannot process empty sale");
   EXPECT_EQ(call("ProcessSale", "[null, 0]"), "error: cannot process empty sale");
+  EXPECT_EQ(refusal("ProcessSale", "[[], 0]"), "sale_empty");
   EXPECT_EQ(number("SELECT COUNT(*) FROM sales"), 0);
 }
 
@@ -124,30 +125,41 @@ TEST_F(Sales, NonsenseQuantitiesAndOversizedTextsAreRefusedAndWriteNothing) {
   const std::string id_65(65, '7');
   const std::string reason_501(501, 'r');
   struct Case {
-    std::string operation, arguments, error;
+    std::string operation, arguments, error, code;
   };
+  const std::string not_positive = "quantity_not_positive";
   const Case cases[] = {
-      {"ProcessSale", "[" + line("-5") + ",0]", "a quantity must be greater than 0"},
-      {"ProcessSale", "[" + line("0") + ",0]", "a quantity must be greater than 0"},
+      {"ProcessSale", "[" + line("-5") + ",0]", "a quantity must be greater than 0", not_positive},
+      {"ProcessSale", "[" + line("0") + ",0]", "a quantity must be greater than 0", not_positive},
       {"ProcessSale", "[" + line("1", long_name) + ",0]",
-       "a line's name is longer than 200 characters"},
+       "a line's name is longer than 200 characters", "line_name_too_long most=200"},
       {"ProcessSale", "[" + line("1") + ",0,\"" + id_65 + "\"]",
-       "a sale id is longer than 64 characters"},
+       "a sale id is longer than 64 characters", "sale_id_too_long most=64"},
       {"ProcessReturn", "[" + std::to_string(milk) + ",-2,\"\"]",
-       "a quantity must be greater than 0"},
-      {"RecordDamage", "[" + std::to_string(milk) + ",0,\"\"]",
-       "a quantity must be greater than 0"},
+       "a quantity must be greater than 0", not_positive},
+      {"RecordDamage", "[" + std::to_string(milk) + ",0,\"\"]", "a quantity must be greater than 0",
+       not_positive},
       {"RecordDamage", "[" + std::to_string(milk) + ",1,\"" + reason_501 + "\"]",
-       "a reason is longer than 500 characters"},
-      {"UndoSale", "[\"x\",\"" + reason_501 + "\"]", "a reason is longer than 500 characters"},
-      {"SaveClient", "[\"" + long_name + "\"]", "a name is longer than 200 characters"},
+       "a reason is longer than 500 characters", "reason_too_long most=500"},
+      {"UndoSale", "[\"x\",\"" + reason_501 + "\"]", "a reason is longer than 500 characters",
+       "reason_too_long most=500"},
+      {"SaveClient", "[\"" + long_name + "\"]", "a name is longer than 200 characters",
+       "name_too_long most=200"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(call(c.operation, c.arguments), "error: " + c.error) << c.operation;
+    EXPECT_EQ(refusal(c.operation, c.arguments), c.code) << c.operation;
   }
   Product named = app().GetCatalog()->front();
   named.Name = long_name;
   EXPECT_THROW(app().SaveProduct(named), OperationError);
+  // JSON has no NaN: only a caller in C++ can send a price that is not a number.
+  try {
+    app().ProcessSale({{milk, "Milk", 1, 60, std::nan("")}}, 0);
+    ADD_FAILURE() << "sold";
+  } catch (const OperationError& e) {
+    EXPECT_EQ(testing::coded(e), "sale_price_not_number");
+  }
   EXPECT_EQ(number("SELECT COUNT(*) FROM sales"), 0);
   EXPECT_EQ(number("SELECT COUNT(*) FROM returns") + number("SELECT COUNT(*) FROM damages"), 0);
   EXPECT_EQ(number("SELECT COUNT(*) FROM clients"), 0);
@@ -183,6 +195,8 @@ TEST_F(Sales, StockMovesOnlyForTrackedProductsAndNeverBelowZero) {
   app().SellProduct(tracked, 1);
   EXPECT_EQ(stock_of(tracked), 3);
   EXPECT_EQ(call("SellProduct", "[999, 1]"), "error: no rows in result set");
+  // The store's own failure crosses as its text alone.
+  EXPECT_EQ(refusal("SellProduct", "[999, 1]"), "");
 }
 
 // Numbers that no shop writes are refused before the store is touched, with the
@@ -294,6 +308,8 @@ TEST_F(Sales, ASaleSentAgainWithItsIdIsRecordedOnce) {
                               R"(,"name":"Milk","quantity":3,"cost_price":60,"sell_price":400}])";
   EXPECT_EQ(call("ProcessSale", "[" + changed + R"(,0,"5f0c2a9e41b7d3c8a6e1f2b3c4d5e6f7"])"),
             "error: sale already recorded with other lines");
+  EXPECT_EQ(refusal("ProcessSale", "[" + changed + R"(,0,"5f0c2a9e41b7d3c8a6e1f2b3c4d5e6f7"])"),
+            "sale_recorded_other_lines");
   // The same lines for another client, or as cash, are not the recorded sale either: a
   // debt answered as recorded would be one nobody owes.
   const double owed = app().GetClientHistory(karim.ID).Balance;
@@ -303,6 +319,8 @@ TEST_F(Sales, ASaleSentAgainWithItsIdIsRecordedOnce) {
             "error: sale already recorded with another client");
   EXPECT_EQ(call("ProcessSale", "[" + line + R"(,0,"5f0c2a9e41b7d3c8a6e1f2b3c4d5e6f7"])"),
             "error: sale already recorded with another client");
+  EXPECT_EQ(refusal("ProcessSale", "[" + line + R"(,0,"5f0c2a9e41b7d3c8a6e1f2b3c4d5e6f7"])"),
+            "sale_recorded_other_client");
   EXPECT_EQ(app().GetClientHistory(karim.ID).Balance, owed);
   // Another id is another sale, and ids are kept only for sales sent with one.
   const std::string another = call("ProcessSale", on_credit + R"(,"another"])");
@@ -374,16 +392,18 @@ TEST_F(Sales, AnUndoThatCannotBeDoneWritesNothing) {
   struct Case {
     const char* arguments;
     const char* answer;
+    const char* code;
   };
   const Case cases[] = {
-      {R"(["old-cart", ""])", "error: sale is too old to undo"},
-      {R"(["never-sold", ""])", "error: sale not found"},
-      {R"(["", ""])", "error: sale id is required"},
-      {R"(["old-cart"])", "error: UndoSale takes 2 arguments, got 1"},
+      {R"(["old-cart", ""])", "error: sale is too old to undo", "sale_too_old_to_undo"},
+      {R"(["never-sold", ""])", "error: sale not found", "sale_not_found"},
+      {R"(["", ""])", "error: sale id is required", "sale_id_required"},
+      {R"(["old-cart"])", "error: UndoSale takes 2 arguments, got 1", "bad_call"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments);
     EXPECT_EQ(call("UndoSale", c.arguments), c.answer);
+    EXPECT_EQ(refusal("UndoSale", c.arguments), c.code);
   }
   EXPECT_EQ(number("SELECT COUNT(*) FROM returns"), 0);
   EXPECT_EQ(stock_of(milk), 7);

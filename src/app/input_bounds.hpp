@@ -23,11 +23,14 @@ inline std::size_t characters(std::string_view text) {
   return count;
 }
 
-// "<what> is longer than <most> characters", the store left as it was.
-inline void require_at_most(std::string_view text, std::size_t most, std::string_view what) {
+// "<what> is longer than <most> characters", the store left as it was; the code names
+// the same text for the page.
+inline void require_at_most(std::string_view text, std::size_t most, RefusalCode code,
+                            std::string_view what) {
   if (characters(text) > most) {
-    throw OperationError(std::string(what) + " is longer than " + std::to_string(most) +
-                         " characters");
+    throw OperationError(
+        code, std::string(what) + " is longer than " + std::to_string(most) + " characters",
+        {{"most", std::to_string(most)}});
   }
 }
 
@@ -35,7 +38,7 @@ inline void require_at_most(std::string_view text, std::size_t most, std::string
 // never a sale of less than nothing.
 inline void require_positive_quantity(double quantity) {
   if (!std::isfinite(quantity) || quantity <= 0) {
-    throw OperationError("a quantity must be greater than 0");
+    throw OperationError("quantity_not_positive", "a quantity must be greater than 0");
   }
 }
 

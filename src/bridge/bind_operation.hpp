@@ -13,12 +13,14 @@
 
 #include "app/records.hpp"
 #include "bridge/operation_table.hpp"
+#include "refusal.hpp"
 
 namespace tallyforge {
 
-class ArgumentError : public std::runtime_error {
+// Arguments that do not fit the operation's parameters: a call the bridge cannot read.
+class ArgumentError : public RefusalError {
  public:
-  using std::runtime_error::runtime_error;
+  explicit ArgumentError(const std::string& text) : RefusalError("bad_call", text) {}
 };
 
 namespace detail {

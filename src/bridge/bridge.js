@@ -1,16 +1,22 @@
 // Gives the page window.go.main.App before the page's own script runs: one function
 // per backend operation, returning a promise that resolves with the operation's JSON
-// result or rejects with its plain error text. The host sets window.__tallyforgeBridge
-// ({operations, transport, token}) just before this script.
+// result or rejects with its plain error text. window.go.main.CodedApp has the same
+// functions, rejecting with the whole refusal instead: {text, code, params}, the code ''
+// and the params {} when the failure has none (the store's, a transport's). The host sets
+// window.__tallyforgeBridge ({operations, transport, token}) just before this script.
 (() => {
   const config = window.__tallyforgeBridge;
   delete window.__tallyforgeBridge;
 
-  // Every transport answers a call with the same envelope: {ok, value | error}, and the
-  // id of the call when the call carried one.
+  function refusal(text, code, params) {
+    return { text, code: code ?? '', params: params ?? {} };
+  }
+
+  // Every transport answers a call with the same envelope: {ok, value | error, code,
+  // params}, and the id of the call when the call carried one.
   function settle(answer) {
     if (answer.ok) return answer.value;
-    throw answer.error;
+    throw refusal(answer.error, answer.code, answer.params);
   }
 
   // Desktop window on Linux: a script message that the host answers with the envelope.
@@ -33,9 +39,9 @@
     try {
       answer = JSON.parse(body);
     } catch {
-      throw body;
+      throw refusal(body);
     }
-    if (answer === null || typeof answer !== 'object' || !('ok' in answer)) throw body;
+    if (answer === null || typeof answer !== 'object' || !('ok' in answer)) throw refusal(body);
     return settle(answer);
   }
 
@@ -69,9 +75,20 @@
       : config.transport === 'webview2'
         ? webMessageSender()
         : sendOverHttp;
-  const App = {};
-  for (const name of config.operations) {
-    App[name] = (...args) => send(name, args);
+
+  // The refusal's text alone; a failure on the way (a fetch that could not connect, a
+  // window that went) stays as it came.
+  function plainText(error) {
+    throw error !== null && typeof error === 'object' && 'text' in error ? error.text : error;
   }
-  window.go = Object.freeze({ main: Object.freeze({ App: Object.freeze(App) }) });
+
+  const App = {};
+  const CodedApp = {};
+  for (const name of config.operations) {
+    App[name] = (...args) => send(name, args).catch(plainText);
+    CodedApp[name] = (...args) => send(name, args);
+  }
+  window.go = Object.freeze({
+    main: Object.freeze({ App: Object.freeze(App), CodedApp: Object.freeze(CodedApp) }),
+  });
 })();

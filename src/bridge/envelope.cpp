@@ -2,6 +2,10 @@
 
 namespace tallyforge {
 
+CallResult refused(const Refusal& refusal) {
+  return {false, refusal.Text, refusal.Code, refusal.Params};
+}
+
 Json parse_bounded(std::string_view text, int max_depth) {
   return Json::parse(text, [max_depth](int depth, Json::parse_event_t, Json&) {
     if (depth > max_depth) throw TooDeep{};
@@ -47,7 +51,12 @@ std::string reply_envelope(const CallResult& result, const Json& id) {
   std::string text = "{";
   if (!id.is_null()) text += R"("id":)" + id.dump() + ",";
   if (result.ok) return text + R"("ok":true,"value":)" + result.text + "}";
-  return text + R"("ok":false,"error":)" + write_json(Json(result.text)) + "}";
+  text += R"("ok":false,"error":)" + write_json(Json(result.text));
+  if (result.code.empty()) return text + "}";
+  Json params = Json::object();
+  for (const auto& [name, value] : result.params) params[name] = value;
+  return text + R"(,"code":)" + write_json(Json(result.code)) + R"(,"params":)" +
+         write_json(params) + "}";
 }
 
 }  // namespace tallyforge

@@ -11,8 +11,10 @@ int Deadline::milliseconds_left() const {
 
 void Deadline::expire() const {
   const auto seconds = (limit_.count() + 999) / 1000;
-  throw PrintError("the printer did not take " + what_ + " within " + std::to_string(seconds) +
-                   " s");
+  throw PrintError(
+      "printer_timeout",
+      "the printer did not take " + what_ + " within " + std::to_string(seconds) + " s",
+      {{"seconds", std::to_string(seconds)}});
 }
 
 }  // namespace tallyforge::printing

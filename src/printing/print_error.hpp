@@ -5,14 +5,19 @@
 // bridge worker for long.
 
 #include <chrono>
-#include <stdexcept>
 #include <string>
+
+#include "refusal.hpp"
 
 namespace tallyforge::printing {
 
-class PrintError : public std::runtime_error {
+// The printer's refusals that the page says in its own language carry a code (a path that
+// may not be the printer, a stopped queue, the time limit); a failure told in the system's
+// own words (a device that cannot be opened, the print service's errors) has none.
+class PrintError : public RefusalError {
  public:
-  using std::runtime_error::runtime_error;
+  using RefusalError::RefusalError;
+  explicit PrintError(const std::string& text) : RefusalError(Refusal{"", text, {}}) {}
 };
 
 class Deadline {

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -160,15 +161,17 @@ void write_to_queue(const std::string& name, std::string_view bytes, const Deadl
     std::mutex mutex;
     std::condition_variable settled;
     bool done = false;
-    std::string error;
+    std::optional<Refusal> error;
   };
   const auto outcome = std::make_shared<Outcome>();
   std::thread([outcome, name, data = std::string(bytes)] {
-    std::string error;
+    std::optional<Refusal> error;
     try {
       spool(name, data);
+    } catch (const PrintError& e) {
+      error = e.refusal();
     } catch (const std::exception& e) {
-      error = e.what();
+      error = Refusal{"", e.what(), {}};
     }
     const std::lock_guard lock(outcome->mutex);
     outcome->error = std::move(error);
@@ -179,7 +182,7 @@ void write_to_queue(const std::string& name, std::string_view bytes, const Deadl
   if (!outcome->settled.wait_until(lock, deadline.at(), [&] { return outcome->done; })) {
     deadline.expire();
   }
-  if (!outcome->error.empty()) throw PrintError(outcome->error);
+  if (outcome->error) throw PrintError(*outcome->error);
 }
 
 // The local printers and the connections to shared ones, from what the spooler knows

@@ -57,8 +57,11 @@ bool has_receipt_extension(const fs::path& path) {
   return extension == ".bin" || extension == ".prn";
 }
 
-[[noreturn]] void refuse(const std::string& printer, const std::string& why) {
-  throw PrintError("the receipt printer " + printer + why);
+// The printer's name goes last among the params, and comes as the shop typed it.
+[[noreturn]] void refuse(RefusalCode code, const std::string& printer, const std::string& why,
+                         RefusalParams params = {}) {
+  params.emplace_back("printer", printer);
+  throw PrintError(code, "the receipt printer " + printer + why, std::move(params));
 }
 
 }  // namespace
@@ -68,7 +71,8 @@ bool starts_as_receipts(std::string_view first_bytes) {
 }
 
 void refuse_foreign_file(const std::string& printer) {
-  refuse(printer, " is a file that holds something else than receipts, which is left as it is");
+  refuse("printer_foreign_file", printer,
+         " is a file that holds something else than receipts, which is left as it is");
 }
 
 PrinterPath check_printer_path(const std::string& printer,
@@ -81,14 +85,16 @@ PrinterPath check_printer_path(const std::string& printer,
   const fs::file_status status = fs::status(real, error);
   if (status.type() == fs::file_type::fifo) return {PrinterPath::Kind::device, real};
   if (!has_receipt_extension(real)) {
-    refuse(printer,
+    refuse("printer_not_printer", printer,
            " is neither a printer's device nor a file for receipts, whose name ends in .bin or "
            ".prn");
   }
   for (const auto& folder : own_folders) {
     if (!folder.empty() && within(real, real_path(folder))) {
-      refuse(printer, " is in the program's own folder " + utf8(folder) +
-                          ": choose a folder of its own for the receipts");
+      refuse("printer_own_folder", printer,
+             " is in the program's own folder " + utf8(folder) +
+                 ": choose a folder of its own for the receipts",
+             {{"folder", utf8(folder)}});
     }
   }
   if (fs::exists(status)) {

@@ -2,7 +2,7 @@
 
 namespace tallyforge::printing {
 
-std::optional<std::string> queue_fault(const std::string& name, const QueueState& state) {
+std::optional<Refusal> queue_fault(const std::string& name, const QueueState& state) {
   if (!state.stopped && state.accepting) return std::nullopt;
   std::string fault =
       "the printer \"" + name + "\" " + (state.stopped ? "is stopped" : "does not accept jobs");
@@ -13,7 +13,9 @@ std::optional<std::string> queue_fault(const std::string& name, const QueueState
     why += (why.empty() ? "" : ", ") + reason;
   }
   if (!why.empty()) fault += ": " + why;
-  return fault;
+  RefusalParams params{{"reasons", why}, {"printer", name}};
+  return state.stopped ? make_refusal("printer_stopped", fault, std::move(params))
+                       : make_refusal("printer_not_accepting", fault, std::move(params));
 }
 
 }  // namespace tallyforge::printing

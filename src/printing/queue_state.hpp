@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "refusal.hpp"
+
 namespace tallyforge::printing {
 
 struct QueueState {
@@ -23,7 +25,8 @@ struct QueueState {
 };
 
 // Why a job sent to the printer `name` in this state would not print now; nothing when
-// it would.
-std::optional<std::string> queue_fault(const std::string& name, const QueueState& state);
+// it would. Its params: the printer, and the queue's reasons in the print service's own
+// words (empty when it gives none).
+std::optional<Refusal> queue_fault(const std::string& name, const QueueState& state);
 
 }  // namespace tallyforge::printing

@@ -16,6 +16,19 @@ namespace tallyforge::testing {
 // A printer that stops taking bytes fails the job after this, not after the program's 15 s.
 inline constexpr std::chrono::milliseconds kTestPrintLimit{1000};
 
+// A refusal's code and the values its message names, as "name_too_long most=200"; empty
+// for a failure without a code (the store's, say).
+inline std::string coded(const std::string& code, const RefusalParams& params) {
+  std::string out = code;
+  for (const auto& [name, value] : params) out += " " + name + "=" + value;
+  return out;
+}
+
+inline std::string coded(const std::exception& e) {
+  const auto* refusal = dynamic_cast<const RefusalError*>(&e);
+  return refusal == nullptr ? "" : coded(refusal->refusal().Code, refusal->refusal().Params);
+}
+
 // An App on a fresh store with an empty catalogue, a receipt printer, scale label layouts
 // and the default minimum stock, whose settings are in the test's own config folder, their
 // bridge, and raw SQL access for arranging rows that the operations cannot write (dates in
@@ -67,6 +80,12 @@ class AppTest : public ::testing::Test {
   std::string call(const std::string& operation, const std::string& arguments) {
     const CallResult r = bridge_.call(operation, arguments);
     return (r.ok ? "" : "error: ") + r.text;
+  }
+
+  // The code and params that the call's refusal carries across the bridge (see coded).
+  std::string refusal(const std::string& operation, const std::string& arguments) {
+    const CallResult r = bridge_.call(operation, arguments);
+    return coded(r.code, r.params);
   }
 
  private:

@@ -62,7 +62,7 @@ Response bridge_call(const Request& request, const RouteConfig& config, const Br
   }
   const std::string name = request.path.substr(kBridgePath.size());
   if (bridge.table().find(name) == nullptr) {
-    return envelope(404, {false, "unknown operation: " + name});
+    return envelope(404, refused(make_refusal("bad_call", "unknown operation: " + name)));
   }
   const CallResult result = bridge.call(name, request.body.empty() ? "[]" : request.body);
   return envelope(result.ok ? 200 : 400, result);

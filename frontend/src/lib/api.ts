@@ -1,5 +1,6 @@
 // The one door from the page to the backend. Every call returns a promise that
-// resolves with the operation's JSON result or rejects with its plain error text.
+// resolves with the operation's JSON result or rejects with the backend's refusal (see
+// refusalOf; lib/refusals.ts says it in the page's language).
 // The backend's operation table decides which operations exist: `operationArity` below
 // must name the same ones with the same argument counts, which a browser test checks
 // against the running backend.
@@ -127,17 +128,39 @@ export const operationArity: { [K in keyof Backend]: Parameters<Backend[K]>['len
 
 declare global {
   interface Window {
-    go: { main: { App: Backend } };
+    // App rejects with the error text alone, CodedApp with the whole refusal.
+    go: { main: { App: Backend; CodedApp: Backend } };
   }
 }
 
 // Looked up at each call, so a test can put its own backend in place.
 export function backend(): Backend {
-  return window.go.main.App;
+  return window.go.main.CodedApp;
+}
+
+// Why a call failed: the backend's English text, and for a refusal that has one its
+// stable code and the values its message names. A failure without a code (the store's,
+// one on the way) has the code ''.
+export interface Refusal {
+  text: string;
+  code: string;
+  params: Record<string, string>;
+}
+
+export function refusalOf(error: unknown): Refusal {
+  if (typeof error === 'object' && error !== null && 'text' in error && typeof error.text === 'string') {
+    const { code, params } = error as Partial<Refusal>;
+    return {
+      text: error.text,
+      code: typeof code === 'string' ? code : '',
+      params: typeof params === 'object' && params !== null ? params : {},
+    };
+  }
+  return { text: error instanceof Error ? error.message : String(error), code: '', params: {} };
 }
 
 // The text of a rejected call: the backend's own text, or the message of a failure on
 // the way (the transport's).
 export function errorText(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
+  return refusalOf(error).text;
 }

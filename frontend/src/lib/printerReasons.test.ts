@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { translate, type Translate } from './i18n';
-import { printerReason } from './printerReasons';
+import { refusalMessage } from './refusals';
 
 const inLanguage =
   (lang: string): Translate =>
@@ -10,45 +10,57 @@ const inLanguage =
 describe('the receipt printer’s reasons', () => {
   it.each([
     [
-      "the receipt printer /etc/passwd is neither a printer's device nor a file for receipts, whose name ends in .bin or .prn",
+      'printer_not_printer',
+      { printer: '/etc/passwd' },
       'en',
       'The receipt printer /etc/passwd is neither a printer’s device nor a file for receipts (a name ending in .bin or .prn).',
     ],
     [
-      "the receipt printer /home/shop/.config/tallyforge/r.bin is in the program's own folder /home/shop/.config/tallyforge: choose a folder of its own for the receipts",
+      'printer_own_folder',
+      { folder: '/home/shop/.config/tallyforge', printer: '/home/shop/.config/tallyforge/r.bin' },
       'fr',
       "L'imprimante de tickets /home/shop/.config/tallyforge/r.bin est dans un dossier du programme, /home/shop/.config/tallyforge : choisissez un dossier à part pour les tickets.",
     ],
     [
-      'the receipt printer C:\\Shop\\notes.bin is a file that holds something else than receipts, which is left as it is',
+      'printer_foreign_file',
+      { printer: 'C:\\Shop\\notes.bin' },
       'ar',
       'طابعة الوصولات \u2066C:\\Shop\\notes.bin\u2069 ملف يحتوي على غير الوصولات، وقد تُرك كما هو.',
     ],
     [
-      'the receipt printer already has 4 jobs under way: this one was not sent; try again once they are done',
+      'printer_busy',
+      { count: '4' },
       'fr',
       "L'imprimante de tickets a déjà 4 travaux en cours : celui-ci n'a pas été envoyé. Réessayez quand ils seront terminés.",
     ],
-    // The print service's own words stay as they came.
+    ['printer_timeout', { seconds: '15' }, 'en', 'The printer did not answer within 15 s.'],
+    // The print service's own words follow as they came.
     [
-      'the printer "Receipts" is stopped: Paused, paused',
+      'printer_stopped',
+      { reasons: 'Paused, paused', printer: 'Receipts' },
       'en',
       'The printer “Receipts” is stopped: Paused, paused',
     ],
-    ['the printer "Receipts" is stopped', 'fr', "L'imprimante « Receipts » est arrêtée"],
-    ['the printer "Cuisine" does not accept jobs', 'ar', 'الطابعة «\u2066Cuisine\u2069» لا تقبل المهام'],
+    ['printer_stopped', { reasons: '', printer: 'Receipts' }, 'fr', "L'imprimante « Receipts » est arrêtée"],
+    [
+      'printer_not_accepting',
+      { reasons: '', printer: 'Cuisine' },
+      'ar',
+      'الطابعة «\u2066Cuisine\u2069» لا تقبل المهام',
+    ],
     // A name that looks like a placeholder is kept whole.
     [
-      "the receipt printer /tmp/{folder}.txt is neither a printer's device nor a file for receipts, whose name ends in .bin or .prn",
+      'printer_own_folder',
+      { folder: '/srv/x', printer: '/tmp/{folder}.bin' },
       'en',
-      'The receipt printer /tmp/{folder}.txt is neither a printer’s device nor a file for receipts (a name ending in .bin or .prn).',
+      'The receipt printer /tmp/{folder}.bin is in the program’s own folder /srv/x: choose a folder of its own for the receipts.',
     ],
-  ])('%s (%s)', (reason, lang, shown) => {
-    expect(printerReason(reason, inLanguage(lang))).toBe(shown);
+  ])('%s %j (%s)', (code, params, lang, shown) => {
+    expect(refusalMessage({ text: 'the backend’s text', code, params }, inLanguage(lang))).toBe(shown);
   });
 
-  it('shows any other reason as it came', () => {
+  it('shows a failure in the system’s own words as it came', () => {
     const reason = 'the receipt printer /dev/usb/lp0 cannot be opened: No such file or directory';
-    expect(printerReason(reason, inLanguage('fr'))).toBe(reason);
+    expect(refusalMessage({ text: reason, code: '', params: {} }, inLanguage('fr'))).toBe(reason);
   });
 });

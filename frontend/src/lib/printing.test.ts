@@ -98,7 +98,12 @@ describe('PrintQueue', () => {
     expect(await second).toBe(true);
     expect(events).toEqual(['caller goes on', 'first starts', 'first ends', 'second']);
     expect(failures).toEqual([
-      { message: 'print_failed', action: 'print_again', reason: 'paper out', retry: expect.any(Function) },
+      {
+        message: 'print_failed',
+        action: 'print_again',
+        reason: { text: 'paper out', code: '', params: {} },
+        retry: expect.any(Function),
+      },
     ]);
   });
 
@@ -120,7 +125,12 @@ describe('PrintQueue', () => {
     expect(await receipt).toBe(true);
     expect(paper).toEqual(['label 1', 'receipt']);
     expect(failures).toMatchObject([
-      { message: 'labels_print_failed', params: { count: 2 }, action: 'print_again', reason: 'cover open' },
+      {
+        message: 'labels_print_failed',
+        params: { count: 2 },
+        action: 'print_again',
+        reason: { text: 'cover open', code: '', params: {} },
+      },
     ]);
 
     jammed = false;

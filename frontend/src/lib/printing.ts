@@ -1,7 +1,7 @@
 // The receipt printer's rules: its settings and their form, what follows a sale, and the
 // queue that sends one print at a time, in order, receipts and labels alike.
 
-import { errorText } from './api';
+import { refusalOf, type Refusal } from './api';
 import type { Params } from './i18n';
 import type { MessageKey } from './messages';
 import type { PrinterSettings } from './types';
@@ -89,8 +89,8 @@ export interface PrintFailure {
   message: MessageKey;
   params?: Params;
   action: MessageKey;
-  // The backend's reason, as it came.
-  reason: string;
+  // The backend's reason, which lib/refusals says in the page's language.
+  reason: Refusal;
   retry(): void;
 }
 
@@ -137,7 +137,7 @@ export class PrintQueue {
       } catch (error) {
         this.#failed({
           ...print.failed(print.parts.length - part),
-          reason: errorText(error),
+          reason: refusalOf(error),
           retry: () => void this.#add(print, part),
         });
         return false;

@@ -1,21 +1,18 @@
 // The cart: its lines, the selection, the custom counter and the dialogs that change
 // lines, and the sale itself. The rules are in lib/cart; this module keeps the state.
 
-import { backend, errorText } from '../lib/api';
+import { backend, refusalOf } from '../lib/api';
 import * as rules from '../lib/cart';
 import { cashPaid, type CashPaid } from '../lib/change';
 import type { CartLine, ShownLine } from '../lib/cart';
 import type { Translate } from '../lib/i18n';
 import { OneAtATime } from '../lib/oneAtATime';
 import type { ReceiptItem } from '../lib/receipt';
+import { refusalMessage } from '../lib/refusals';
 import { newSaleId, readCart, writeCart, type CartStore, type SavedCart } from '../lib/savedCart';
 import type { Client, Product } from '../lib/types';
 
 const DELETE_LOCK_MS = 300;
-// The backend's answers to a sale id already recorded with other lines, or with these
-// lines for another client (or as cash).
-const RECORDED_BEFORE = 'sale already recorded with other lines';
-const RECORDED_OTHER_CLIENT = 'sale already recorded with another client';
 
 export type PendingAction = { kind: 'finish' } | { kind: 'debt_sale' } | { kind: 'single'; item: ShownLine };
 
@@ -451,10 +448,12 @@ export class CartState {
         this.#deps.sold({ saleId, total: rules.total(items), clientId, number, items: receiptItems, paid });
         return true;
       } catch (error) {
-        const text = errorText(error);
-        if (text === RECORDED_BEFORE && this.#perhapsSold) return 'recorded_before' as const;
-        if (text === RECORDED_OTHER_CLIENT) return 'recorded_other_client' as const;
-        this.#deps.alert('Failed to complete transaction: ' + text);
+        // The sale's id was already sold with other lines, or with these lines for another
+        // client (or as cash).
+        const { code } = refusalOf(error);
+        if (code === 'sale_recorded_other_lines' && this.#perhapsSold) return 'recorded_before' as const;
+        if (code === 'sale_recorded_other_client') return 'recorded_other_client' as const;
+        this.#deps.alert(this.#deps.t('sale_failed', { error: refusalMessage(error, this.#deps.t) }));
         return false;
       }
     });

@@ -1,7 +1,8 @@
 // The clients: the list, the selected client with its history and balance, and the
 // add, rename and pay dialogs. The rules are in lib/clients; this module keeps the state.
 
-import { backend, errorText } from '../lib/api';
+import { backend } from '../lib/api';
+import { refusalMessage } from '../lib/refusals';
 import { checkPayment } from '../lib/clients';
 import { moneyNumber, toCentimes } from '../lib/format';
 import type { Translate } from '../lib/i18n';
@@ -83,7 +84,7 @@ export class ClientsState {
     try {
       client = await backend().SaveClient(name);
     } catch (error) {
-      this.#deps.alert('Failed to add client: ' + errorText(error));
+      this.#deps.alert(this.#deps.t('client_add_failed', { error: refusalMessage(error, this.#deps.t) }));
       return null;
     }
     await this.load();
@@ -101,7 +102,7 @@ export class ClientsState {
     try {
       await backend().UpdateClientName(client.id, name);
     } catch (error) {
-      this.#deps.alert('Failed to update client name: ' + errorText(error));
+      this.#deps.alert(this.#deps.t('client_rename_failed', { error: refusalMessage(error, this.#deps.t) }));
       return;
     }
     this.renameDialog = null;
@@ -127,7 +128,7 @@ export class ClientsState {
     try {
       await backend().AddPayment(client.id, check.amount);
     } catch (error) {
-      dialog.error = 'Failed to add payment: ' + errorText(error);
+      dialog.error = this.#deps.t('payment_add_failed', { error: refusalMessage(error, this.#deps.t) });
       return;
     }
     this.payDialog = null;

@@ -3,7 +3,8 @@
 // are written by lib/exportRows.
 
 import writeXlsxFile from 'write-excel-file/browser';
-import { backend, errorText } from '../lib/api';
+import { backend } from '../lib/api';
+import { refusalMessage } from '../lib/refusals';
 import {
   clientsTable,
   exportFileName,
@@ -70,7 +71,7 @@ export class DataExportState {
       // A save dialog closed without saving leaves the export dialog open.
       if (await saveFile(blob, exportFileName(table.name, Date.now(), this.format))) this.kind = null;
     } catch (error) {
-      this.failure = errorText(error);
+      this.failure = refusalMessage(error, this.#deps.t);
     } finally {
       this.busy = false;
     }

@@ -1,7 +1,7 @@
 // The day close dialog: the day chosen (today when it opens), the latest answer for it,
 // and its printing, on the receipt printer or through the system's print dialog.
 
-import { backend, errorText } from '../lib/api';
+import { backend, refusalOf, type Refusal } from '../lib/api';
 import { LatestOnly } from '../lib/latest';
 import { localStamp } from '../lib/receipt';
 import type { DayClose } from '../lib/types';
@@ -11,17 +11,18 @@ export class DayCloseState {
   day = $state('');
   close = $state.raw<DayClose | null>(null);
   loading = $state(false);
-  error = $state('');
+  // Why the day's figures could not be read, said in the page's language as it shows.
+  error = $state.raw<Refusal | null>(null);
 
   readonly #loader = new LatestOnly<DayClose>({
     loading: (on) => (this.loading = on),
     result: (close) => {
       this.close = close;
-      this.error = '';
+      this.error = null;
     },
     failure: (error) => {
       this.close = null;
-      this.error = errorText(error);
+      this.error = refusalOf(error);
     },
   });
 

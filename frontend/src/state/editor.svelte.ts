@@ -2,7 +2,7 @@
 // around it, and what to do once the unsaved-changes prompt is answered. It lives in
 // the page's root, so an open form survives view changes.
 
-import { backend, errorText } from '../lib/api';
+import { backend } from '../lib/api';
 import {
   formOf,
   hasChanges,
@@ -12,8 +12,10 @@ import {
   withBarcode,
   type EditForm,
 } from '../lib/editor';
+import type { Translate } from '../lib/i18n';
 import { OneAtATime } from '../lib/oneAtATime';
 import { readPackQuantity, samePacks, withPack, withoutPack } from '../lib/packs';
+import { refusalMessage } from '../lib/refusals';
 import { baseCodeOf, soldByWeight, type ItemCodeFault, type ScaleLayout } from '../lib/scaleLabel';
 import type { Pack, Product } from '../lib/types';
 import type { View } from '../lib/views';
@@ -23,6 +25,7 @@ export type PendingAction =
 
 // What the editor needs from the rest of the page.
 export interface EditorDeps {
+  t: Translate;
   loadCatalog(): Promise<void>;
   // Switches the view directly, without asking about unsaved changes again.
   setView(view: View): void;
@@ -256,7 +259,7 @@ export class EditorState {
     if (!form || this.#saving.busy) return false;
     if (form.name.trim() === '') return false;
     if (this.editBarcodes.length === 0) {
-      this.#deps.alert('A product must have at least one barcode.');
+      this.#deps.alert(this.#deps.t('refusal_product_barcode_required'));
       return false;
     }
     if (!force && this.profitPercent <= 0) {
@@ -270,7 +273,7 @@ export class EditorState {
           packs: this.editPacks,
         });
       } catch (error) {
-        this.#deps.alert(errorText(error));
+        this.#deps.alert(refusalMessage(error, this.#deps.t));
         return null;
       }
     });
@@ -288,7 +291,7 @@ export class EditorState {
     try {
       await backend().DeleteProduct(id);
     } catch (error) {
-      this.#deps.alert('Failed to delete product: ' + errorText(error));
+      this.#deps.alert(this.#deps.t('product_delete_failed', { error: refusalMessage(error, this.#deps.t) }));
       return;
     }
     this.#deps.removeCartLine(id);

@@ -1,7 +1,8 @@
 // The last finished sale and its undo: offered for a few minutes, confirmed in a dialog,
 // sent once.
 
-import { backend, errorText } from '../lib/api';
+import { backend } from '../lib/api';
+import { refusalMessage } from '../lib/refusals';
 import type { Translate } from '../lib/i18n';
 import { UNDO_OFFER_MS, undoable, type FinishedSale } from '../lib/lastSale';
 import { OneAtATime } from '../lib/oneAtATime';
@@ -53,7 +54,7 @@ export class LastSaleState {
       try {
         await backend().UndoSale(sale.saleId, this.#deps.t('sale_undone'));
       } catch (error) {
-        this.#deps.alert('Failed to undo the sale: ' + errorText(error));
+        this.#deps.alert(this.#deps.t('sale_undo_failed', { error: refusalMessage(error, this.#deps.t) }));
         return;
       }
       this.confirming = false;

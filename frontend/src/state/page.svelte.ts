@@ -1,7 +1,8 @@
 // The page's root state: it owns one object per concern and the operations that span
 // several of them. The root component creates it once and hands its parts to the views.
 
-import { backend, errorText } from '../lib/api';
+import { backend } from '../lib/api';
+import { refusalMessage } from '../lib/refusals';
 import { menuActions, menuEntries, menuPosition, type MenuAction, type MenuTarget } from '../lib/contextMenu';
 import type { KeyContext } from '../lib/keys';
 import type { CartStore } from '../lib/savedCart';
@@ -100,6 +101,7 @@ export class PageState {
       storeWidth: (width) => this.prefs.setQuickSellWidth(width),
     });
     this.stock = new StockState({
+      t: this.prefs.t,
       product: (id) => this.catalog.products.find((p) => p.id === id),
       cartQuantity: (key) => this.cart.shownLine(key)?.quantity,
       reduceCartLine: this.cart.reduce,
@@ -107,6 +109,7 @@ export class PageState {
       alert,
     });
     this.editor = new EditorState({
+      t: this.prefs.t,
       loadCatalog: this.loadCatalog,
       setView: (view) => (this.view = view),
       // The whole line goes, whatever its quantity, and with it the selection.
@@ -175,7 +178,7 @@ export class PageState {
     try {
       await backend().DeleteProducts([...ids]);
     } catch (error) {
-      window.alert(this.t('inventory_delete_failed', { error: errorText(error) }));
+      window.alert(this.t('inventory_delete_failed', { error: refusalMessage(error, this.t) }));
       return false;
     }
     this.productsGone(ids);

@@ -3,7 +3,7 @@
 // test receipt and labels, all through one queue, and the message of a print that
 // failed. The rules are in lib/printing.
 
-import { backend, errorText } from '../lib/api';
+import { backend, refusalOf, type Refusal } from '../lib/api';
 import type { CashPaid } from '../lib/change';
 import type { Translate } from '../lib/i18n';
 import {
@@ -57,7 +57,7 @@ export class PrintingState {
   // While the form waits for the stored settings it cannot be edited: what was typed
   // into it would be replaced when they arrive.
   formLoading = $state(false);
-  formError = $state('');
+  formError = $state.raw<Refusal | null>(null);
   formSaved = $state(false);
   // The last sale's receipt, offered when receipts are asked for.
   offered = $state.raw<{ sale: SoldSale; date: string } | null>(null);
@@ -81,7 +81,7 @@ export class PrintingState {
   // The settings dialog opens on the settings as stored, read again: it may open before
   // the start-up load has answered, and a form of defaults saved would lose them.
   openForm = async (): Promise<void> => {
-    this.formError = '';
+    this.formError = null;
     this.formSaved = false;
     this.formLoading = true;
     backend()
@@ -94,12 +94,12 @@ export class PrintingState {
   };
 
   save = async (): Promise<boolean> => {
-    this.formError = '';
+    this.formError = null;
     this.formSaved = false;
     try {
       this.settings = await backend().SavePrinterSettings(fromForm(this.form));
     } catch (error) {
-      this.formError = errorText(error);
+      this.formError = refusalOf(error);
       return false;
     }
     this.form = toForm(this.settings);

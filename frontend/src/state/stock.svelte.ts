@@ -1,13 +1,16 @@
 // The add-stock, damage and return dialogs.
 
-import { backend, errorText } from '../lib/api';
+import { backend } from '../lib/api';
 import type { ShownLine } from '../lib/cart';
+import type { Translate } from '../lib/i18n';
 import { OneAtATime } from '../lib/oneAtATime';
+import { refusalMessage } from '../lib/refusals';
 import { addedQuantity, damageQuantity, returnQuantity, withAddedStock } from '../lib/stock';
 import type { Product } from '../lib/types';
 
 // What the stock dialogs need from the rest of the page.
 export interface StockDeps {
+  t: Translate;
   // The catalogue's current record of a product.
   product(id: number): Product | undefined;
   // The quantity of a cart line (by its key, lib/cart's lineKey), if the cart has it.
@@ -61,7 +64,7 @@ export class StockState {
       try {
         await backend().SaveProduct(withAddedStock(record, q));
       } catch (error) {
-        this.#deps.alert('Failed to add stock: ' + errorText(error));
+        this.#deps.alert(this.#deps.t('stock_add_failed', { error: refusalMessage(error, this.#deps.t) }));
         return;
       }
       await this.#deps.loadCatalog();
@@ -77,7 +80,9 @@ export class StockState {
       try {
         await backend().RecordDamage(dialog.line.id, q, dialog.reason);
       } catch (error) {
-        this.#deps.alert('Failed to record damage: ' + errorText(error));
+        this.#deps.alert(
+          this.#deps.t('damage_record_failed', { error: refusalMessage(error, this.#deps.t) }),
+        );
         return;
       }
       this.#deps.reduceCartLine(dialog.line.key, q);
@@ -94,7 +99,9 @@ export class StockState {
       try {
         await backend().ProcessReturn(dialog.line.id, q, dialog.reason);
       } catch (error) {
-        this.#deps.alert('Failed to record return: ' + errorText(error));
+        this.#deps.alert(
+          this.#deps.t('return_record_failed', { error: refusalMessage(error, this.#deps.t) }),
+        );
         return;
       }
       this.#deps.reduceCartLine(dialog.line.key, q);

@@ -55,18 +55,18 @@ std::vector<Pack> codes_to_write(const Product& product) {
   std::vector<Pack> codes;
   for (const auto& code : *product.Barcodes) codes.push_back(Pack{code, 1});
   for (const auto& pack : product.Packs.value_or(std::vector<Pack>{})) {
-    if (pack.Barcode.empty()) throw OperationError("a pack must have a barcode");
+    if (pack.Barcode.empty()) {
+      throw OperationError("pack_barcode_required", "a pack must have a barcode");
+    }
     if (pack.Quantity < 2 || pack.Quantity > kLargestPack) {
-      throw OperationError("pack '" + pack.Barcode + "' must hold from 2 to " +
-                           std::to_string(kLargestPack) + " units");
+      throw OperationError("pack_quantity_out_of_range",
+                           "pack '" + pack.Barcode + "' must hold from 2 to " +
+                               std::to_string(kLargestPack) + " units",
+                           {{"barcode", pack.Barcode}, {"most", std::to_string(kLargestPack)}});
     }
     codes.push_back(pack);
   }
   return codes;
-}
-
-std::string conflict_text(const std::string& barcode) {
-  return "barcode '" + barcode + "' is already assigned to another product";
 }
 
 // Writes a stored product's own fields and returns its stock as stored afterwards. With
@@ -156,7 +156,7 @@ Product App::GetProductByBarcode(const std::string& barcode) {
                       "LEFT JOIN quick_sell_items q ON p.id = q.product_id WHERE b.barcode = ?");
   s.bind(barcode);
   // Only a code that no product carries is "not found"; a read that fails says why.
-  if (!s.step()) throw OperationError("product not found");
+  if (!s.step()) throw OperationError("product_not_found", "product not found");
   Product product = read_product(s);
   read_barcodes(*c, product);
   snapshot.commit();
@@ -164,12 +164,12 @@ Product App::GetProductByBarcode(const std::string& barcode) {
 }
 
 Product App::SaveProduct(const Product& product) {
-  require_at_most(product.Name, kMostNameChars, "a name");
+  require_at_most(product.Name, kMostNameChars, "name_too_long", "a name");
   if (!product.Barcodes || product.Barcodes->empty()) {
-    throw OperationError("a product must have at least one barcode");
+    throw OperationError("product_barcode_required", "a product must have at least one barcode");
   }
   if (product.MinStock && *product.MinStock < 0) {
-    throw OperationError("a minimum stock cannot be negative");
+    throw OperationError("min_stock_negative", "a minimum stock cannot be negative");
   }
   const std::vector<Pack> codes = codes_to_write(product);
   return db_->write([&](Connection& c) {
@@ -179,9 +179,16 @@ Product App::SaveProduct(const Product& product) {
       owner.reset();
       owner.bind(code.Barcode);
       if (!owner.step()) continue;
-      if (owner.int64(0) != product.ID) throw OperationError(conflict_text(code.Barcode));
+      if (owner.int64(0) != product.ID) {
+        throw OperationError(
+            "barcode_taken",
+            "barcode '" + code.Barcode + "' is already assigned to another product",
+            {{"barcode", code.Barcode}});
+      }
       if (!product.Packs && owner.int64(1) != 1) {
-        throw OperationError("barcode '" + code.Barcode + "' is a pack of this product");
+        throw OperationError("barcode_is_own_pack",
+                             "barcode '" + code.Barcode + "' is a pack of this product",
+                             {{"barcode", code.Barcode}});
       }
     }
 

@@ -22,8 +22,8 @@ constexpr std::string_view kBalance =
     "ON r.sale_id = s.id WHERE s.client_id = c.id), 0)";
 
 void require_name(const std::string& name) {
-  if (name.empty()) throw OperationError("name is required");
-  require_at_most(name, kMostNameChars, "a name");
+  if (name.empty()) throw OperationError("name_required", "name is required");
+  require_at_most(name, kMostNameChars, "name_too_long", "a name");
 }
 
 }  // namespace
@@ -54,7 +54,7 @@ void App::UpdateClientName(std::int64_t id, const std::string& name) {
 
 void App::AddPayment(std::int64_t client_id, double amount) {
   // Written so that NaN is refused too.
-  if (!(amount > 0)) throw OperationError("amount must be greater than 0");
+  if (!(amount > 0)) throw OperationError("amount_not_positive", "amount must be greater than 0");
   db_->write([&](Connection& c) {
     c.prepare("INSERT INTO payments (client_id, amount) VALUES (?, ?)")
         .bind(client_id, amount)

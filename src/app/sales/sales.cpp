@@ -28,7 +28,7 @@ void move_stock(Statement& update, double quantity, std::int64_t product_id) {
 void record_stock_event(Store& store, const char* insert_sql, const char* stock_sql,
                         std::int64_t product_id, double quantity, const std::string& reason) {
   require_positive_quantity(quantity);
-  require_at_most(reason, kMostNoteChars, "a reason");
+  require_at_most(reason, kMostNoteChars, "reason_too_long", "a reason");
   store.write([&](Connection& c) {
     c.prepare(insert_sql).bind(product_id, quantity, reason).run();
     auto update = c.prepare(stock_sql);
@@ -63,15 +63,15 @@ bool same_lines(Connection& c, std::int64_t sale, const std::vector<SaleItem>& l
 
 std::int64_t App::ProcessSale(const std::vector<SaleItem>& lines, std::int64_t client_id,
                               const std::optional<std::string>& sale_id) {
-  if (lines.empty()) throw OperationError("cannot process empty sale");
+  if (lines.empty()) throw OperationError("sale_empty", "cannot process empty sale");
   for (const auto& line : lines) {
     require_positive_quantity(line.Quantity);
-    require_at_most(line.Name, kMostNameChars, "a line's name");
+    require_at_most(line.Name, kMostNameChars, "line_name_too_long", "a line's name");
     if (!std::isfinite(line.SellPrice) || !std::isfinite(line.CostPrice)) {
-      throw OperationError("a line's prices must be numbers");
+      throw OperationError("sale_price_not_number", "a line's prices must be numbers");
     }
   }
-  if (sale_id) require_at_most(*sale_id, kMostSaleIdChars, "a sale id");
+  if (sale_id) require_at_most(*sale_id, kMostSaleIdChars, "sale_id_too_long", "a sale id");
   // Each line's amount is taken to the centime first, as the receipt prints it: a price
   // label's line (its weight worked back from the printed price) then adds its printed
   // price exactly, and the lines on paper add up to the total.
@@ -96,10 +96,12 @@ std::int64_t App::ProcessSale(const std::vector<SaleItem>& lines, std::int64_t c
         // change is not sold by answering as the first call did. Nor is a debt: a cash
         // sale retried on credit would leave the page believing the client owes it.
         if (!same_lines(c, earlier.int64(0), lines)) {
-          throw OperationError("sale already recorded with other lines");
+          throw OperationError("sale_recorded_other_lines",
+                               "sale already recorded with other lines");
         }
         if (earlier.int64(1) != std::max<std::int64_t>(client_id, 0)) {
-          throw OperationError("sale already recorded with another client");
+          throw OperationError("sale_recorded_other_client",
+                               "sale already recorded with another client");
         }
         return earlier.int64(0);
       }
@@ -128,20 +130,20 @@ std::int64_t App::ProcessSale(const std::vector<SaleItem>& lines, std::int64_t c
 }
 
 void App::UndoSale(const std::string& sale_id, const std::string& reason) {
-  if (sale_id.empty()) throw OperationError("sale id is required");
-  require_at_most(sale_id, kMostSaleIdChars, "a sale id");
-  require_at_most(reason, kMostNoteChars, "a reason");
+  if (sale_id.empty()) throw OperationError("sale_id_required", "sale id is required");
+  require_at_most(sale_id, kMostSaleIdChars, "sale_id_too_long", "a sale id");
+  require_at_most(reason, kMostNoteChars, "reason_too_long", "a reason");
   db_->write([&](Connection& c) {
     auto sale =
         c.prepare("SELECT id, sale_date >= datetime('now', ?) FROM sales WHERE request_id = ?");
     sale.bind(kUndoWindow, sale_id);
-    if (!sale.step()) throw OperationError("sale not found");
+    if (!sale.step()) throw OperationError("sale_not_found", "sale not found");
     const std::int64_t row = sale.int64(0);
     // Asked again after a lost reply: the sale is already back, and stays back once.
     auto undone = c.prepare("SELECT 1 FROM returns WHERE sale_id = ?");
     undone.bind(row);
     if (undone.step()) return;
-    if (sale.int64(1) == 0) throw OperationError("sale is too old to undo");
+    if (sale.int64(1) == 0) throw OperationError("sale_too_old_to_undo", "sale is too old to undo");
 
     auto lines = c.prepare(
         "SELECT product_id, name, quantity, cost_price, sell_price FROM sale_items "

@@ -38,7 +38,8 @@ set(PLATFORM_SOURCES
   src/platform/environment_win32.cpp
   src/platform/process_guard_win32.cpp
   src/platform/installation_win32.cpp
-  src/platform/random_win32.cpp)
+  src/platform/random_win32.cpp
+  src/platform/wide_text_win32.cpp)
 set(PLATFORM_LIBRARIES bcrypt)
 set(PRINTING_SOURCES src/printing/device_output_win32.cpp src/printing/print_queue_win32.cpp)
 set(PRINTING_LIBRARIES winspool)

@@ -7,7 +7,6 @@ add_executable(tallyforge WIN32
   src/shell/webview2/webview2_shell.cpp
   src/shell/webview2/runtime.cpp
   src/shell/webview2/ui_queue.cpp
-  src/shell/webview2/wide_text.cpp
   src/shell/webview2/win32_window_control.cpp)
 target_link_libraries(tallyforge PRIVATE tallyforge_startup tallyforge_backup tallyforge_shell tallyforge_update
   ole32 shlwapi user32 shell32 advapi32 uuid)

@@ -22,7 +22,8 @@ add_executable(tallyforge_core_tests
   backup_rotation_test.cpp
   backup_snapshot_test.cpp
   printer_settings_test.cpp
-  printing_test.cpp)
+  printing_test.cpp
+  wide_text_test.cpp)
 target_include_directories(tallyforge_core_tests PRIVATE .)
 target_link_libraries(tallyforge_core_tests
   PRIVATE tallyforge_startup tallyforge_backup tallyforge_bridge tallyforge_update gtest_main)

@@ -8,6 +8,7 @@
 
 #include "platform/files.hpp"
 #include "platform/installation.hpp"
+#include "platform/wide_text.hpp"
 
 namespace tallyforge::platform {
 namespace {
@@ -50,7 +51,7 @@ void record_installed_version(std::string_view version) {
       !std::filesystem::equivalent(*location, running_executable().parent_path(), error)) {
     return;
   }
-  const std::wstring wanted(version.begin(), version.end());  // digits and points only
+  const std::wstring wanted = to_wide(version);
   if (text_value(key.get(), L"DisplayVersion") == wanted) return;
   RegSetValueExW(key.get(), L"DisplayVersion", 0, REG_SZ,
                  reinterpret_cast<const BYTE*>(wanted.c_str()),

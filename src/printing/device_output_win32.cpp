@@ -12,6 +12,7 @@ namespace tallyforge::printing {
 namespace {
 
 using platform::adopt_handle;
+using platform::to_wide;
 using platform::WindowsHandle;
 
 constexpr std::string_view kDeviceSpace = "\\\\.\\";

@@ -107,7 +107,7 @@ QueueState queue_state(HANDLE printer) {
 }
 
 void spool(const std::string& name, const std::string& bytes) {
-  std::wstring wide_name = to_wide(name);
+  std::wstring wide_name = platform::to_wide(name);
   HANDLE opened = nullptr;
   if (!OpenPrinterW(wide_name.data(), &opened, nullptr)) {
     const DWORD error = GetLastError();
@@ -199,7 +199,7 @@ std::vector<std::string> system_printers(const Deadline&) {
   }
   const auto* printers = reinterpret_cast<const PRINTER_INFO_4W*>(buffer.data());
   std::vector<std::string> names;
-  for (DWORD i = 0; i < count; ++i) names.push_back(to_utf8(printers[i].pPrinterName));
+  for (DWORD i = 0; i < count; ++i) names.push_back(platform::to_utf8(printers[i].pPrinterName));
   std::sort(names.begin(), names.end());
   return names;
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/wide_text.hpp"
 #include "update/certificate_check_win32.hpp"
 #include "update/https_client.hpp"
 
@@ -26,15 +27,6 @@ using Internet = std::unique_ptr<void, InternetClose>;
 struct CertificateFree {
   void operator()(PCCERT_CONTEXT certificate) const { CertFreeCertificateContext(certificate); }
 };
-
-std::wstring widen(std::string_view utf8) {
-  const int size = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(),
-                                       static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(std::max(size, 0)), L'\0');
-  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()),
-                      wide.data(), size);
-  return wide;
-}
 
 std::string failure(const char* what) {
   const DWORD code = GetLastError();
@@ -125,7 +117,7 @@ std::optional<std::wstring> header(HINTERNET request, DWORD which) {
 std::optional<std::uint64_t> content_length(HINTERNET request) {
   const auto text = header(request, WINHTTP_QUERY_CONTENT_LENGTH);
   if (!text) return std::nullopt;
-  const std::string digits(text->begin(), text->end());
+  const std::string digits = platform::to_utf8(*text);
   std::uint64_t length = 0;
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), length);
   if (error != std::errc{} || end != digits.data() + digits.size()) return std::nullopt;
@@ -145,7 +137,7 @@ class Exchange {
     session_.reset(WinHttpOpen(L"tallyforge", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY,
                                WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
     if (!session_) return give_up(failure("the HTTPS client cannot start"));
-    std::wstring next = widen(url);
+    std::wstring next = platform::to_wide(url);
     for (int redirects = 0;; ++redirects) {
       const auto address = https_address(next);
       if (!address) return give_up("only https:// addresses are fetched");

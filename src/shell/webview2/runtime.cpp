@@ -5,8 +5,8 @@
 
 #include <array>
 
+#include "platform/wide_text.hpp"
 #include "shell/webview2/com_ptr.hpp"
-#include "shell/webview2/wide_text.hpp"
 
 namespace tallyforge::webview2 {
 namespace {
@@ -119,8 +119,8 @@ std::string refuse_runtime(const std::optional<Runtime>& found, std::wstring_vie
   if (MessageBoxW(nullptr, text.c_str(), caption.c_str(), MB_YESNO | MB_ICONWARNING) == IDYES) {
     ShellExecuteW(nullptr, L"open", kDownloadPage, nullptr, nullptr, SW_SHOWNORMAL);
   }
-  return found ? "the WebView2 runtime " + to_utf8(found->version) + " is older than " +
-                     to_utf8(kOldestSupportedText)
+  return found ? "the WebView2 runtime " + platform::to_utf8(found->version) + " is older than " +
+                     platform::to_utf8(kOldestSupportedText)
                : "the WebView2 runtime is not installed";
 }
 

@@ -11,6 +11,7 @@
 
 #include "bridge/bridge_script.hpp"
 #include "platform/running_window.hpp"
+#include "platform/wide_text.hpp"
 #include "shell/page_files.hpp"
 #include "shell/shell.hpp"
 #include "shell/webview2/com_callback.hpp"
@@ -19,13 +20,14 @@
 #include "shell/webview2/runtime.hpp"
 #include "shell/webview2/ui_queue.hpp"
 #include "shell/webview2/webview2_interfaces.hpp"
-#include "shell/webview2/wide_text.hpp"
 #include "shell/webview2/win32_window_control.hpp"
 
 namespace tallyforge {
 namespace {
 
 using namespace webview2;
+using platform::to_utf8;
+using platform::to_wide;
 
 // The page is served by the shell itself at this origin; nothing goes to the network.
 constexpr std::wstring_view kOrigin = L"https://tallyforge.localhost/";

@@ -105,29 +105,32 @@ TEST_F(DayCloseTest, EqualsTheSumsOfTheDaysRowsAfterRandomHistories) {
       const double paid =
           number("SELECT TOTAL(amount) FROM payments WHERE " + where("payment_date"));
       const double goods_back = number(
-          "SELECT TOTAL(r.quantity * p.sell_price) FROM returns r JOIN products p ON "
-          "p.id = r.product_id WHERE r.sale_id IS NULL AND " +
+          "SELECT TOTAL(r.quantity * COALESCE(p.sell_price, r.sell_price)) FROM returns r "
+          "LEFT JOIN products p ON p.id = r.product_id WHERE r.sale_id IS NULL AND " +
           where("r.return_date"));
       const double goods_margin = number(
-          "SELECT TOTAL(r.quantity * (p.sell_price - p.cost_price)) FROM returns r JOIN products p "
+          "SELECT TOTAL(r.quantity * (COALESCE(p.sell_price, r.sell_price) - "
+          "COALESCE(p.cost_price, r.cost_price))) FROM returns r LEFT JOIN products p "
           "ON p.id = r.product_id WHERE r.sale_id IS NULL AND " +
           where("r.return_date"));
       const double undone = number(
-          "SELECT TOTAL(quantity * sell_price) FROM returns WHERE "
+          "SELECT TOTAL(COALESCE(amount, quantity * sell_price)) FROM returns WHERE "
           "sale_id IS NOT NULL AND " +
           where("return_date"));
       const double undone_cash = number(
-          "SELECT TOTAL(r.quantity * r.sell_price) FROM returns r JOIN sales s ON s.id = r.sale_id "
+          "SELECT TOTAL(COALESCE(r.amount, r.quantity * r.sell_price)) FROM returns r "
+          "JOIN sales s ON s.id = r.sale_id "
           "WHERE s.client_id IS NULL AND " +
           where("r.return_date"));
       const double undone_margin = number(
-          "SELECT TOTAL(quantity * (sell_price - cost_price)) FROM returns WHERE sale_id IS NOT "
+          "SELECT TOTAL(COALESCE(amount, quantity * sell_price) - quantity * cost_price) "
+          "FROM returns WHERE sale_id IS NOT "
           "NULL "
           "AND product_id > 0 AND " +
           where("return_date"));
       const double lost = number(
-          "SELECT TOTAL(d.quantity * p.cost_price) FROM damages d JOIN products p ON "
-          "p.id = d.product_id WHERE " +
+          "SELECT TOTAL(d.quantity * COALESCE(p.cost_price, d.cost_price)) FROM damages d "
+          "LEFT JOIN products p ON p.id = d.product_id WHERE " +
           where("d.damage_date"));
 
       const DayClose close = app().GetDayClose(day);

@@ -30,14 +30,14 @@ TEST(RecordsJson, EncodesEveryKeyInOrderWithNullOrEmptyListsAndShortestNumbers) 
        R"({"id":7,"name":"حليب","cost_price":80,"sell_price":100.5,"barcodes":["0613000000001"],)"
        R"("packs":null,"track_stock":false,"stock_qty":0,"in_quick_sell":false,"is_weighable":false,"min_stock":null,"sort_order":-1})"},
       {"numbers", to_json_text(SaleItem{-3, "x", 0.25, 1e21, 0.1}),
-       R"({"product_id":-3,"name":"x","quantity":0.25,"cost_price":1e+21,"sell_price":0.1})"},
+       R"({"product_id":-3,"name":"x","quantity":0.25,"cost_price":1e+21,"sell_price":0.1,"amount":0,"profit":0})"},
       {"small and large numbers",
        to_json_text(
            std::vector<double>{1e-7, 0.000001, 123456789012345680000.0, -0.5, 150.0, 0, -0.0}),
        R"([1e-07,0.000001,123456789012345680000,-0.5,150,0,-0])"},
       {"damage row", to_json_text(damage),
        R"({"id":-4,"date":"2026-12-15 10:00:00","items":[{"product_id":1,"name":"x","quantity":2,)"
-       R"("cost_price":3,"sell_price":4}],"total_price":0,"total_profit":-6,"is_damage":true,"reason":"",)"
+       R"("cost_price":3,"sell_price":4,"amount":0,"profit":0}],"total_price":0,"total_profit":-6,"is_damage":true,"reason":"",)"
        R"("is_return":false,"client_id":0,"client_name":""})"},
       {"client", to_json_text(Client{3, "Karim", -12.5}),
        R"({"id":3,"name":"Karim","balance":-12.5})"},

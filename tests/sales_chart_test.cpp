@@ -148,18 +148,21 @@ TEST_F(SalesChartTest, PointsAreLocalHoursDaysOrMonthsWithTheEmptyOnesIn) {
   app().ProcessSale({{1, "Milk", 2, 60, 80}}, 0);
   testing::date_row(app(), "sales", "sale_date", 1, "2026-06-09 23:30:00");
 
-  // The custom days are stored (UTC) dates; half past eleven is the next local day.
+  // The custom days are the PC's local days: half past eleven UTC on the 9th is half past
+  // midnight on the 10th in Algiers, a day the period does not hold.
   const SalesChart days = app().GetSalesChart("custom", "2026-06-08", "2026-06-09");
   EXPECT_EQ(days.Bucket, "day");
-  ASSERT_EQ(days.Points.size(), 3U);
+  ASSERT_EQ(days.Points.size(), 2U);
   EXPECT_EQ(days.Points[0].Start, "2026-06-08");
-  EXPECT_EQ(days.Points[2].Start, "2026-06-10");
-  EXPECT_EQ(days.Points[2].Revenue, 160);
-  EXPECT_EQ(days.Points[0].Revenue, 0);
+  EXPECT_EQ(days.Points[1].Start, "2026-06-09");
+  EXPECT_EQ(days.Points[0].Revenue + days.Points[1].Revenue, 0);
+  const SalesChart next = app().GetSalesChart("custom", "2026-06-10", "2026-06-10");
+  ASSERT_EQ(next.Points.size(), 1U);
+  EXPECT_EQ(next.Points[0].Revenue, 160);
 
   const SalesChart months = app().GetSalesChart("custom", "2026-01-01", "2026-08-31");
   EXPECT_EQ(months.Bucket, "month");
-  ASSERT_EQ(months.Points.size(), 9U);  // to 01:00 on 1 September, local time
+  ASSERT_EQ(months.Points.size(), 8U);
   EXPECT_EQ(months.Points[0].Start, "2026-01");
   EXPECT_EQ(months.Points[5].Start, "2026-06");
   EXPECT_EQ(months.Points[5].Profit, 40);
@@ -175,10 +178,9 @@ TEST_F(SalesChartTest, PointsAreLocalHoursDaysOrMonthsWithTheEmptyOnesIn) {
   EXPECT_EQ(call("GetSalesChart", R"(["custom", "2026-02-30x", "2026-03-01"])"),
             "error: invalid dates '2026-02-30x' to '2026-03-01': expected days from 2000-01-01 "
             "to 2100-12-31, the end not before the start");
-  EXPECT_EQ(call("GetSalesChart", R"(["custom", "2026-06-10", "2026-06-10"])"),
-            R"({"bucket":"day","points":[{"start":"2026-06-10","sales":0,"credit":0,"revenue":0,)"
-            R"("profit":0,"returns":0,"damages":0},{"start":"2026-06-11","sales":0,"credit":0,)"
-            R"("revenue":0,"profit":0,"returns":0,"damages":0}]})");
+  EXPECT_EQ(call("GetSalesChart", R"(["custom", "2026-06-11", "2026-06-11"])"),
+            R"({"bucket":"day","points":[{"start":"2026-06-11","sales":0,"credit":0,"revenue":0,)"
+            R"("profit":0,"returns":0,"damages":0}]})");
 }
 
 // Every operation that takes a period refuses days a shop's figures cannot be about, at

@@ -60,14 +60,20 @@ TEST_F(Statistics, SalesDamagesAndReturnsAreMergedAndValuedAtCurrentPrices) {
   EXPECT_EQ(after.TotalProfit, 40 - 210 - 60);
   EXPECT_EQ(after.Sales[0].ClientName, "Karim B.");
 
-  // A deleted product's damages and returns drop out.
+  // A deleted product's damages and returns stay, at the name and prices it had then.
   app().DeleteProduct(1);
   const StatsSummary gone = app().GetStatistics("1m", "", "");
-  EXPECT_EQ(gone.Sales.size(), 1U);
-  EXPECT_EQ(gone.TotalProfit, 40);
+  ASSERT_EQ(gone.Sales.size(), 3U);
+  EXPECT_EQ(gone.TotalRevenue, after.TotalRevenue);
+  EXPECT_EQ(gone.TotalProfit, after.TotalProfit);
+  EXPECT_EQ(gone.Sales[2].Items->front().Name, "Milk");
+  EXPECT_EQ(gone.Sales[2].Items->front().SellPrice, 100);
+  EXPECT_EQ(gone.Sales[2].Items->front().Amount, -200);
+  EXPECT_EQ(gone.Sales[1].Items->front().Amount, -210);
+  EXPECT_EQ(gone.Sales[1].Items->front().Profit, -210);
 }
 
-TEST_F(Statistics, PeriodsSelectByStoredUtcText) {
+TEST_F(Statistics, PeriodsSelectByLocalDaysOrRollingWindows) {
   one_of_each();
   sql("UPDATE sales SET sale_date = '2024-05-31 23:59:59'");
   sql("UPDATE damages SET damage_date = '2024-06-01 00:00:00'");
@@ -81,7 +87,7 @@ TEST_F(Statistics, PeriodsSelectByStoredUtcText) {
   const Case cases[] = {
       {"custom", "2024-05-01", "2024-05-31", {1, -10000001}},
       {"custom", "2024-06-01", "2024-06-01", {-1}},
-      {"custom", "", "", {}},
+      {"custom", "", "", {-1, 1, -10000001}},
       {"24h", "2024-05-01", "2024-05-31", {}},
       {"CUSTOM", "2024-05-01", "2024-05-31", {}},
       {"1m", "", "", {}},

@@ -10,32 +10,25 @@ struct Figures {
   double quantity = 0, revenue = 0, profit = 0;
 };
 
-// Each product's figures summed from the statistics' own rows of the period.
+// Each product's figures summed from the statistics' own rows of the period, each line
+// worth what the account says.
 std::map<std::int64_t, Figures> from_rows(const StatsSummary& stats) {
   std::map<std::int64_t, Figures> sums;
   for (const Sale& row : stats.Sales) {
     for (const SaleItem& line : row.Items.value_or(std::vector<SaleItem>{})) {
       if (line.ProductID <= 0) continue;
       Figures& f = sums[line.ProductID];
-      const double margin = (line.SellPrice - line.CostPrice) * line.Quantity;
-      if (row.IsDamage) {
-        f.profit -= line.Quantity * line.CostPrice;
-      } else if (row.IsReturn) {
-        f.quantity -= line.Quantity;
-        f.revenue -= line.Quantity * line.SellPrice;
-        f.profit -= margin;
-      } else {
-        f.quantity += line.Quantity;
-        f.revenue += line.Quantity * line.SellPrice;
-        f.profit += margin;
-      }
+      f.profit += line.Profit;
+      if (row.IsDamage) continue;
+      f.quantity += row.IsReturn ? -line.Quantity : line.Quantity;
+      f.revenue += line.Amount;
     }
   }
   return sums;
 }
 
 struct TopProductsTest : testing::AppTest {
-  // The kept sums are the lines' own, month by month and day by day.
+  // The kept sums are the account's sold lines, month by month and day by day.
   void expect_kept_sums_are_the_lines() {
     for (const auto& [table, span_length] :
          {std::pair{"product_months", "7"}, std::pair{"product_days", "10"}}) {
@@ -45,12 +38,10 @@ struct TopProductsTest : testing::AppTest {
       const std::string kept = "SELECT group_concat(" + row + ", '; ') FROM (SELECT * FROM " +
                                table + " ORDER BY span, product_id)";
       const std::string lines =
-          "SELECT group_concat(" + row + ", '; ') FROM (SELECT substr(s.sale_date, 1, " +
-          span_length +
-          ") AS span, si.product_id AS product_id, COUNT(*) AS lines, TOTAL(si.quantity) AS "
-          "quantity, TOTAL(si.quantity * si.sell_price) AS revenue, TOTAL(si.quantity * "
-          "(si.sell_price - si.cost_price)) AS profit FROM sale_items si JOIN sales s ON s.id = "
-          "si.sale_id WHERE si.product_id > 0 GROUP BY 1, 2 ORDER BY 1, 2)";
+          "SELECT group_concat(" + row + ", '; ') FROM (SELECT substr(at, 1, " + span_length +
+          ") AS span, product_id, COUNT(*) AS lines, TOTAL(quantity) AS quantity, "
+          "TOTAL(revenue) AS revenue, TOTAL(profit) AS profit FROM movements "
+          "WHERE kind = 'sale' AND product_id > 0 GROUP BY 1, 2 ORDER BY 1, 2)";
       EXPECT_FALSE(text(kept).empty()) << table;
       EXPECT_EQ(text(kept), text(lines)) << table;
     }

@@ -137,6 +137,12 @@ std::optional<UtcRange> utc_range_of_local_day(std::string_view day) {
                   calendar_stamp(utc_of_local(*midnight + kDay))};
 }
 
+std::optional<std::string> utc_of_local_stamp(std::string_view local) {
+  const auto seconds = utc_seconds(local);
+  if (!seconds || calendar_stamp(*seconds) != local) return std::nullopt;
+  return calendar_stamp(utc_of_local(*seconds));
+}
+
 bool is_shop_day(std::string_view day) {
   if (day.size() != 10 || day < kFirstShopDay || day > kLastShopDay) return false;
   const auto midnight = utc_seconds(std::string(day) + " 00:00:00");

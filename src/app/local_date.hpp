@@ -38,6 +38,11 @@ struct UtcRange {
 // date the calendar does not have.
 std::optional<UtcRange> utc_range_of_local_day(std::string_view day);
 
+// The stored (UTC) time at which the PC's local clock reads `local` ("YYYY-MM-DD
+// HH:MM:SS"); nothing for text of any other form. A reading the clock skips when it is
+// put forward comes out as the instant of the change.
+std::optional<std::string> utc_of_local_stamp(std::string_view local);
+
 // Whether text is a day of the calendar written "YYYY-MM-DD" within the years a shop's
 // figures can be about, 2000 to 2100. Dates beyond them are a typing slip, and a period
 // walked day by day or month by month must stay short.

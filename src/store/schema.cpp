@@ -1,8 +1,10 @@
 #include "store/schema.hpp"
 
+#include <cstring>
 #include <string>
 #include <string_view>
 
+#include "store/account.hpp"
 #include "store/store_error.hpp"
 #include "store/transaction.hpp"
 
@@ -111,6 +113,19 @@ constexpr const char* kAddPackQuantity =
 // shop's default, kept in settings.json.
 constexpr const char* kAddMinStock = "ALTER TABLE products ADD COLUMN min_stock REAL DEFAULT NULL;";
 
+// A sold line's amount to the centime, as the till charged it; an undone line keeps its
+// sold line's. Lines stored before are worth their quantity times their price (account.hpp).
+constexpr const char* kAddLineAmount =
+    "ALTER TABLE sale_items ADD COLUMN amount REAL DEFAULT NULL;";
+constexpr const char* kAddReturnAmount = "ALTER TABLE returns ADD COLUMN amount REAL DEFAULT NULL;";
+// A damage keeps its product's name when recorded, and its prices when the product is
+// deleted, as a return does, so that a deleted product's past stays in the figures.
+constexpr const char* kAddDamageName = "ALTER TABLE damages ADD COLUMN name TEXT DEFAULT NULL;";
+constexpr const char* kAddDamageCost =
+    "ALTER TABLE damages ADD COLUMN cost_price REAL DEFAULT NULL;";
+constexpr const char* kAddDamageSell =
+    "ALTER TABLE damages ADD COLUMN sell_price REAL DEFAULT NULL;";
+
 // Each product's sold lines summed per month (product_months, a span "YYYY-MM") and per
 // day (product_days, "YYYY-MM-DD") of their sale's stored (UTC) date. The top products of
 // a long period then read one row a product and whole month, and days and lines only at
@@ -119,8 +134,8 @@ constexpr const char* kAddMinStock = "ALTER TABLE products ADD COLUMN min_stock 
 // transaction; a row goes when its last line leaves, so that a product and span have a
 // row exactly when they have lines. Created, and filled from the lines already stored, by
 // the migration. Written once for both tables: @ stands for the table, $ for the length
-// of its span.
-constexpr const char* kProductSums = R"sql(
+// of its span. A line is worth what the account says (kLineRevenue, kLineProfit).
+constexpr const char* kProductSumsTable = R"sql(
 CREATE TABLE @ (
   span TEXT NOT NULL,
   product_id INTEGER NOT NULL,
@@ -133,13 +148,18 @@ CREATE TABLE @ (
 ) WITHOUT ROWID;
 INSERT INTO @ (span, product_id, name, lines, quantity, revenue, profit)
   SELECT substr(s.sale_date, 1, $), si.product_id, MAX(si.name), COUNT(*), TOTAL(si.quantity),
-         TOTAL(si.quantity * si.sell_price), TOTAL(si.quantity * (si.sell_price - si.cost_price))
+         TOTAL(%si.revenue%), TOTAL(%si.profit%)
   FROM sale_items si JOIN sales s ON s.id = si.sale_id WHERE si.product_id > 0
   GROUP BY 1, 2;
+)sql";
+
+// The triggers of one table of sums, @_line and @_sale_moved: made again by the migration
+// when an earlier version's valued a line otherwise.
+constexpr const char* kProductSumsTriggers = R"sql(
 CREATE TRIGGER @_line AFTER INSERT ON sale_items WHEN NEW.product_id > 0 BEGIN
   INSERT INTO @ (span, product_id, name, lines, quantity, revenue, profit)
     SELECT substr(sale_date, 1, $), NEW.product_id, NEW.name, 1, NEW.quantity,
-           NEW.quantity * NEW.sell_price, NEW.quantity * (NEW.sell_price - NEW.cost_price)
+           %NEW.revenue%, %NEW.profit%
     FROM sales WHERE id = NEW.sale_id
     ON CONFLICT (span, product_id) DO UPDATE SET name = max(name, excluded.name),
       lines = lines + 1, quantity = quantity + excluded.quantity,
@@ -150,14 +170,14 @@ WHEN substr(OLD.sale_date, 1, $) IS NOT substr(NEW.sale_date, 1, $) BEGIN
   UPDATE @ SET lines = lines - m.moved, quantity = quantity - m.moved_quantity,
       revenue = revenue - m.moved_revenue, profit = profit - m.moved_profit
     FROM (SELECT product_id AS moved_product, COUNT(*) AS moved,
-                 TOTAL(quantity) AS moved_quantity, TOTAL(quantity * sell_price) AS moved_revenue,
-                 TOTAL(quantity * (sell_price - cost_price)) AS moved_profit
+                 TOTAL(quantity) AS moved_quantity, TOTAL(%sale_items.revenue%) AS moved_revenue,
+                 TOTAL(%sale_items.profit%) AS moved_profit
           FROM sale_items WHERE sale_id = OLD.id AND product_id > 0 GROUP BY product_id) m
     WHERE span = substr(OLD.sale_date, 1, $) AND product_id = m.moved_product;
   DELETE FROM @ WHERE span = substr(OLD.sale_date, 1, $) AND lines = 0;
   INSERT INTO @ (span, product_id, name, lines, quantity, revenue, profit)
     SELECT substr(NEW.sale_date, 1, $), product_id, MAX(name), COUNT(*), TOTAL(quantity),
-           TOTAL(quantity * sell_price), TOTAL(quantity * (sell_price - cost_price))
+           TOTAL(%sale_items.revenue%), TOTAL(%sale_items.profit%)
     FROM sale_items WHERE sale_id = NEW.id AND product_id > 0 GROUP BY product_id
     ON CONFLICT (span, product_id) DO UPDATE SET name = max(name, excluded.name),
       lines = lines + excluded.lines, quantity = quantity + excluded.quantity,
@@ -165,18 +185,33 @@ WHEN substr(OLD.sale_date, 1, $) IS NOT substr(NEW.sale_date, 1, $) BEGIN
 END;
 )sql";
 
-std::string product_sums(std::string_view table, std::string_view span_length) {
-  std::string sql;
-  for (const char* c = kProductSums; *c != '\0'; ++c) {
+struct SumsTable {
+  std::string_view name;
+  std::string_view span_length;
+};
+constexpr SumsTable kProductSumsTables[] = {{"product_months", "7"}, {"product_days", "10"}};
+
+// The text of `sql` with @ and $ put in, and each %<row>.revenue% or %<row>.profit% made
+// the worth of the sale line <row> (a table alias or NEW).
+std::string product_sums(const char* sql, std::string_view table, std::string_view span_length) {
+  std::string out;
+  for (const char* c = sql; *c != '\0'; ++c) {
     if (*c == '@') {
-      sql += table;
+      out += table;
     } else if (*c == '$') {
-      sql += span_length;
+      out += span_length;
+    } else if (*c == '%') {
+      const char* end = std::strchr(c + 1, '%');
+      const std::string_view ref(c + 1, static_cast<std::size_t>(end - c - 1));
+      const auto dot = ref.rfind('.');
+      const std::string row(ref.substr(0, dot));
+      out += line_worth(ref.substr(dot + 1) == "revenue" ? kLineRevenue : kLineProfit, row);
+      c = end;
     } else {
-      sql += *c;
+      out += *c;
     }
   }
-  return sql;
+  return out;
 }
 
 // The sales summed per hour of their stored (UTC) date, a span "YYYY-MM-DD HH": how many,
@@ -257,6 +292,13 @@ bool has_column(Connection& connection, const char* table, const char* column) {
   return s.step();
 }
 
+// The statement that made a table, view or trigger as the store keeps it; "" when none.
+std::string schema_text(Connection& connection, const std::string& name) {
+  auto s = connection.prepare("SELECT sql FROM sqlite_master WHERE name = ?");
+  s.bind(name);
+  return s.step() ? s.text(0) : std::string();
+}
+
 bool has_table(Connection& connection, const char* table) {
   auto s = connection.prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?");
   s.bind(table);
@@ -278,12 +320,40 @@ void migrate(Connection& connection) {
   connection.exec(kReturnSaleIndex);
   if (!has_column(connection, "barcodes", "pack_quantity")) connection.exec(kAddPackQuantity);
   if (!has_column(connection, "products", "min_stock")) connection.exec(kAddMinStock);
+  if (!has_column(connection, "sale_items", "amount")) connection.exec(kAddLineAmount);
+  if (!has_column(connection, "returns", "amount")) connection.exec(kAddReturnAmount);
+  if (!has_column(connection, "damages", "name")) connection.exec(kAddDamageName);
+  if (!has_column(connection, "damages", "cost_price")) connection.exec(kAddDamageCost);
+  if (!has_column(connection, "damages", "sell_price")) connection.exec(kAddDamageSell);
   if (!has_table(connection, "product_days")) {
     // The tables, their sums of every line already stored and their triggers, or none.
     Transaction sums(connection);
-    connection.exec(product_sums("product_months", "7").c_str());
-    connection.exec(product_sums("product_days", "10").c_str());
+    for (const auto& [table, span] : kProductSumsTables) {
+      connection.exec(product_sums(kProductSumsTable, table, span).c_str());
+      connection.exec(product_sums(kProductSumsTriggers, table, span).c_str());
+    }
     sums.commit();
+  }
+  // Triggers of an earlier version valued a line by its quantity and price alone: a line
+  // with an amount is worth that. Lines stored before have none, so the sums stay true.
+  for (const auto& [table, span] : kProductSumsTables) {
+    const std::string trigger = std::string(table) + "_line";
+    const std::string wanted = product_sums(kProductSumsTriggers, table, span);
+    if (schema_text(connection, trigger).find("amount") != std::string::npos) continue;
+    Transaction triggers(connection);
+    connection.exec(("DROP TRIGGER IF EXISTS " + trigger + "; DROP TRIGGER IF EXISTS " +
+                     std::string(table) + "_sale_moved;")
+                        .c_str());
+    connection.exec(wanted.c_str());
+    triggers.commit();
+  }
+  // The account's view, made again when this version defines it otherwise.
+  const std::string view = movements_view();
+  if (schema_text(connection, "movements") != view) {
+    Transaction account(connection);
+    connection.exec("DROP VIEW IF EXISTS movements;");
+    connection.exec(view.c_str());
+    account.commit();
   }
   if (!has_table(connection, "sale_hours")) {
     Transaction hours(connection);

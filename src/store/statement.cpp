@@ -62,6 +62,11 @@ std::int64_t Statement::int64(int column) const {
 
 double Statement::real(int column) const { return sqlite3_column_double(stmt_.get(), column); }
 
+std::optional<double> Statement::optional_real(int column) const {
+  if (sqlite3_column_type(stmt_.get(), column) == SQLITE_NULL) return std::nullopt;
+  return real(column);
+}
+
 std::string Statement::text(int column) const {
   const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt_.get(), column));
   const int size = sqlite3_column_bytes(stmt_.get(), column);

@@ -24,6 +24,17 @@ class Statement {
     return *this;
   }
 
+  // Binds a value to the parameter the statement names `name` (":from"), wherever it
+  // appears; a name the statement does not use is left alone, so that one set of named
+  // values serves every statement of a family.
+  template <typename Value>
+  Statement& bind_named(const char* name, const Value& value) {
+    if (const int index = sqlite3_bind_parameter_index(stmt_.get(), name); index > 0) {
+      bind_one(index, value);
+    }
+    return *this;
+  }
+
   // Advances to the next row; false once the statement is done.
   bool step();
   // Runs a statement that returns no rows.
@@ -33,6 +44,8 @@ class Statement {
   [[nodiscard]] std::int64_t int64(int column) const;
   [[nodiscard]] double real(int column) const;
   [[nodiscard]] std::string text(int column) const;
+  // Empty for NULL.
+  [[nodiscard]] std::optional<double> optional_real(int column) const;
 
  private:
   void bind_one(int index, std::int64_t value);

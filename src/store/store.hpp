@@ -79,6 +79,23 @@ class Store {
     }
   }
 
+  // The one way to read several things that must agree: work runs on a pooled connection
+  // inside one read transaction, so that everything it reads comes from the same moment (a
+  // sale made meanwhile is in every figure or in none). Returns what work returns.
+  template <typename Work>
+  auto read(Work&& work) -> std::invoke_result_t<Work&, Connection&> {
+    auto connection = connect();
+    Transaction snapshot(*connection, Transaction::Kind::Deferred);
+    if constexpr (std::is_void_v<std::invoke_result_t<Work&, Connection&>>) {
+      work(*connection);
+      snapshot.commit();
+    } else {
+      auto result = work(*connection);
+      snapshot.commit();
+      return result;
+    }
+  }
+
   // Keeps this process the only one using the store's folder for as long as the store lives.
   void keep_owner_lock(platform::InstanceLock lock) { owner_lock_.emplace(std::move(lock)); }
 

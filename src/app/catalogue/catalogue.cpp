@@ -242,12 +242,21 @@ Product App::SaveProduct(const Product& product) {
 }
 
 void remove_products(Connection& c, const std::vector<std::int64_t>& ids) {
+  // The product's past returns and damages of goods alone stay in the figures at the
+  // name and prices it has now; its sold lines keep their own already.
+  auto returns = c.prepare(
+      "UPDATE returns SET name = COALESCE(returns.name, p.name), cost_price = p.cost_price, "
+      "sell_price = p.sell_price FROM products p WHERE p.id = ?1 AND returns.product_id = ?1 "
+      "AND returns.sale_id IS NULL");
+  auto damages = c.prepare(
+      "UPDATE damages SET name = COALESCE(damages.name, p.name), cost_price = p.cost_price, "
+      "sell_price = p.sell_price FROM products p WHERE p.id = ?1 AND damages.product_id = ?1");
   // Foreign keys are not enforced, so the dependent rows go first, by hand.
   auto codes = c.prepare("DELETE FROM barcodes WHERE product_id = ?");
   auto tile = c.prepare("DELETE FROM quick_sell_items WHERE product_id = ?");
   auto product = c.prepare("DELETE FROM products WHERE id = ?");
   for (const std::int64_t id : ids) {
-    for (Statement* s : {&codes, &tile, &product}) {
+    for (Statement* s : {&returns, &damages, &codes, &tile, &product}) {
       s->reset();
       s->bind(id).run();
     }

@@ -14,12 +14,12 @@
 namespace tallyforge {
 namespace {
 
-// The balance of the client row c.
+// The balance of the client row c: its sales (each total kept as the sum of its lines'
+// worth), less what undoing some took back, as the account says, less its payments.
 constexpr std::string_view kBalance =
-    "COALESCE((SELECT SUM(total_price) FROM sales WHERE client_id = c.id), 0) - "
-    "COALESCE((SELECT SUM(amount) FROM payments WHERE client_id = c.id), 0) - "
-    "COALESCE((SELECT SUM(r.quantity * r.sell_price) FROM returns r JOIN sales s "
-    "ON r.sale_id = s.id WHERE s.client_id = c.id), 0)";
+    "COALESCE((SELECT SUM(total_price) FROM sales WHERE client_id = c.id), 0) + "
+    "(SELECT TOTAL(revenue) FROM movements WHERE kind = 'undone' AND client_id = c.id) - "
+    "COALESCE((SELECT SUM(amount) FROM payments WHERE client_id = c.id), 0)";
 
 void require_name(const std::string& name) {
   if (name.empty()) throw OperationError("name_required", "name is required");
@@ -80,7 +80,7 @@ ClientHistoryResponse App::GetClientHistory(std::int64_t client_id) {
   }
 
   if (!history.empty()) {
-    auto lines = c->prepare(std::string(kSaleLineColumns) +
+    auto lines = c->prepare(sale_lines_select() +
                             "WHERE si.sale_id IN (SELECT id FROM sales WHERE client_id = ?) "
                             "ORDER BY si.sale_id, si.id");
     lines.bind(client_id);
@@ -97,7 +97,7 @@ ClientHistoryResponse App::GetClientHistory(std::int64_t client_id) {
   }
 
   // A sale undone after it was put on the debt shows as the return that lowered it.
-  auto undone_rows = c->prepare(undone_sales_query("s.client_id = ?"));
+  auto undone_rows = c->prepare(undone_sales_query("m.client_id = ?"));
   undone_rows.bind(client_id);
   for (UndoneSale& undone : group_undone_sales(undone_rows, local_date)) {
     history.push_back(ClientHistoryItem{undone.SaleID, std::move(undone.Date), "return",

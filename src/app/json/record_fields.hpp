@@ -25,6 +25,13 @@ struct InputField {
   Member Record::*member;
 };
 
+// A key that is only written: what the backend works out, never taken from the caller.
+template <typename Record, typename Member>
+struct OutputField {
+  const char* key;
+  Member Record::*member;
+};
+
 // Each record's keys, in order: one list that serves writing and reading alike.
 template <typename Record>
 struct Fields;
@@ -40,7 +47,26 @@ void write_field(json_text::Object& object, const Field<Record, Member>& f, cons
 }
 
 template <typename Record, typename Member>
+void write_field(json_text::Object& object, const OutputField<Record, Member>& f,
+                 const Record& record) {
+  object.field(f.key, record.*f.member);
+}
+
+template <typename Record, typename Member>
 void write_field(json_text::Object&, const InputField<Record, Member>&, const Record&) {}
+
+template <typename Record, typename Member>
+void decode_field(const Json& j, const Field<Record, Member>& f, Record& record) {
+  decode_field(j, f.key, record.*f.member);
+}
+
+template <typename Record, typename Member>
+void decode_field(const Json& j, const InputField<Record, Member>& f, Record& record) {
+  decode_field(j, f.key, record.*f.member);
+}
+
+template <typename Record, typename Member>
+void decode_field(const Json&, const OutputField<Record, Member>&, Record&) {}
 
 // JSON text of a record, every key in order (json_text.hpp writes the values).
 template <RecordType Record>
@@ -56,8 +82,7 @@ template <RecordType Record>
 void decode(const Json& j, Record& record) {
   record = Record{};
   if (!expect_object(j)) return;
-  std::apply([&](const auto&... f) { (decode_field(j, f.key, record.*f.member), ...); },
-             Fields<Record>::list);
+  std::apply([&](const auto&... f) { (decode_field(j, f, record), ...); }, Fields<Record>::list);
 }
 
 }  // namespace tallyforge

@@ -3,8 +3,6 @@
 #include "app/app.hpp"
 #include "app/local_date.hpp"
 #include "app/operation_error.hpp"
-#include "app/sales/undone_sales.hpp"
-#include "store/transaction.hpp"
 
 namespace tallyforge {
 
@@ -16,66 +14,49 @@ DayClose App::GetDayClose(const std::string& day) {
                          std::string(kFirstShopDay) + " to " + std::string(kLastShopDay));
   }
 
-  auto c = db_->connect();
-  // One snapshot, so that a sale made meanwhile is counted in every figure or in none.
-  Transaction snapshot(*c, Transaction::Kind::Deferred);
+  db_->read([&](Connection& c) {
+    auto sales = c.prepare(
+        "SELECT COUNT(*), TOTAL(total_price), TOTAL(total_profit), "
+        "TOTAL(CASE WHEN client_id IS NULL THEN total_price END), "
+        "TOTAL(CASE WHEN client_id IS NOT NULL THEN total_price END) "
+        "FROM sales WHERE sale_date >= ? AND sale_date < ?");
+    sales.bind(range->From, range->Until);
+    sales.step();
+    close.SalesCount = sales.int64(0);
+    close.Revenue = sales.real(1);
+    close.Profit = sales.real(2);
+    close.CashSales = sales.real(3);
+    close.DebtSales = sales.real(4);
 
-  auto sales = c->prepare(
-      "SELECT COUNT(*), TOTAL(total_price), TOTAL(total_profit), "
-      "TOTAL(CASE WHEN client_id IS NULL THEN total_price END), "
-      "TOTAL(CASE WHEN client_id IS NOT NULL THEN total_price END) "
-      "FROM sales WHERE sale_date >= ? AND sale_date < ?");
-  sales.bind(range->From, range->Until);
-  sales.step();
-  close.SalesCount = sales.int64(0);
-  close.Revenue = sales.real(1);
-  close.Profit = sales.real(2);
-  close.CashSales = sales.real(3);
-  close.DebtSales = sales.real(4);
+    auto payments = c.prepare(
+        "SELECT TOTAL(amount) FROM payments WHERE payment_date >= ? AND payment_date < ?");
+    payments.bind(range->From, range->Until);
+    payments.step();
+    close.DebtPayments = payments.real(0);
 
-  auto payments =
-      c->prepare("SELECT TOTAL(amount) FROM payments WHERE payment_date >= ? AND payment_date < ?");
-  payments.bind(range->From, range->Until);
-  payments.step();
-  close.DebtPayments = payments.real(0);
-
-  // A return of goods alone is valued at the product's current prices and paid back in
-  // cash; the statistics drop it once its product is deleted, and so does the close.
-  auto returns = c->prepare(
-      "SELECT COUNT(*), TOTAL(r.quantity * p.sell_price), "
-      "TOTAL((p.sell_price - p.cost_price) * r.quantity) FROM returns r "
-      "JOIN products p ON r.product_id = p.id "
-      "WHERE r.sale_id IS NULL AND r.return_date >= ? AND r.return_date < ?");
-  returns.bind(range->From, range->Until);
-  returns.step();
-  close.ReturnsCount = returns.int64(0);
-  close.ReturnsValue = returns.real(1);
-  close.ReturnsPaidBack = close.ReturnsValue;
-  close.Revenue -= close.ReturnsValue;
-  close.Profit -= returns.real(2);
-
-  // An undone sale is one return at the prices it was sold for; one on credit comes off
-  // the client's debt, not out of the drawer.
-  auto undone_rows = c->prepare(undone_sales_query("r.return_date >= ? AND r.return_date < ?"));
-  undone_rows.bind(range->From, range->Until);
-  LocalDates local_date;
-  for (const UndoneSale& undone : group_undone_sales(undone_rows, local_date)) {
-    close.ReturnsCount += 1;
-    close.ReturnsValue += undone.Value;
-    if (undone.ClientID == 0) close.ReturnsPaidBack += undone.Value;
-    close.Revenue -= undone.Value;
-    close.Profit -= undone.Margin;
-  }
-
-  auto damages = c->prepare(
-      "SELECT COUNT(*), TOTAL(d.quantity * p.cost_price) FROM damages d "
-      "JOIN products p ON d.product_id = p.id WHERE d.damage_date >= ? AND d.damage_date < ?");
-  damages.bind(range->From, range->Until);
-  damages.step();
-  close.DamagesCount = damages.int64(0);
-  close.DamagesCost = damages.real(1);
-  close.Profit -= close.DamagesCost;
-  snapshot.commit();
+    // Everything else the account holds for the day. A return of goods alone is paid back
+    // in cash; an undone sale on credit comes off the client's debt, not out of the drawer.
+    // Undone lines count as one return per sale.
+    auto others = c.prepare(
+        "SELECT kind, COUNT(DISTINCT CASE kind WHEN 'undone' THEN sale_id ELSE id END), "
+        "TOTAL(revenue), TOTAL(cost), TOTAL(profit), "
+        "TOTAL(CASE WHEN client_id IS NULL THEN revenue END) FROM movements "
+        "WHERE kind <> 'sale' AND at >= ? AND at < ? GROUP BY kind");
+    others.bind(range->From, range->Until);
+    while (others.step()) {
+      const std::string kind = others.text(0);
+      close.Revenue += others.real(2);
+      close.Profit += others.real(4);
+      if (kind == "damage") {
+        close.DamagesCount += others.int64(1);
+        close.DamagesCost += others.real(3);
+      } else {
+        close.ReturnsCount += others.int64(1);
+        close.ReturnsValue -= others.real(2);
+        close.ReturnsPaidBack -= others.real(5);
+      }
+    }
+  });
 
   close.Drawer = close.CashSales + close.DebtPayments - close.ReturnsPaidBack;
   return close;

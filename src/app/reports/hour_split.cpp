@@ -21,18 +21,11 @@ std::optional<std::int64_t> exact_seconds(const std::string& date) {
 
 }  // namespace
 
-HourSplit split_at_hours(Connection& c, const Period& where, const Bounds& bounds) {
-  std::string lo = bounds.from;
-  // A fixed period reaches back from now and has no end.
-  std::string hi = bounds.custom ? bounds.to : "9999-12-31 23:59:59";
-  if (!bounds.custom) {
-    auto since = c.prepare(std::string("SELECT ") + where.since);
-    since.step();
-    lo = since.text(0);
-  }
+HourSplit split_at_hours(const Bounds& bounds) {
+  const std::string& lo = bounds.from;
+  const std::string& hi = bounds.to;
   const HourSplit all_head{kNothing, {lo, hi}};
-  // A day alone starts at its midnight: "YYYY-MM-DD" sorts just before it.
-  const auto lo_seconds = exact_seconds(lo.size() == 10 ? lo + " 00:00:00" : lo);
+  const auto lo_seconds = exact_seconds(lo);
   const auto hi_seconds = exact_seconds(hi);
   if (!lo_seconds || !hi_seconds || (*hi_seconds + 1) % kHour != 0) return all_head;
 

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "app/reports/period.hpp"
-#include "store/connection.hpp"
 
 namespace tallyforge {
 
@@ -15,14 +14,14 @@ struct DateRange {
 
 // A period's stored dates split at whole UTC hours: the hours it holds whole, which the
 // sums kept in sale_hours answer for, and the seconds before the first of them, which are
-// read sale by sale. Every period ends at the end of an hour (a custom one with its last
-// day, a fixed one never). A period that holds no whole hour, or whose custom dates are
-// not plain stored dates, is all head.
+// read sale by sale. A period that does not end at the end of a UTC hour (a custom one in
+// a zone whose offset is not whole hours), holds no whole hour, or is open at its start,
+// is all head.
 struct HourSplit {
   DateRange hours;  // spans "YYYY-MM-DD HH"
   DateRange head;
 };
 
-HourSplit split_at_hours(Connection& c, const Period& where, const Bounds& bounds);
+HourSplit split_at_hours(const Bounds& bounds);
 
 }  // namespace tallyforge

@@ -1,6 +1,7 @@
 #include "app/reports/period.hpp"
 
 #include <array>
+#include <optional>
 
 #include "app/local_date.hpp"
 #include "app/operation_error.hpp"
@@ -8,47 +9,71 @@
 namespace tallyforge {
 namespace {
 
-constexpr std::array kPeriods{
-    Period{"1m", "datetime('now', '-1 month')"},
-    Period{"7d", "datetime('now', '-7 days')"},
-    Period{"custom", nullptr},
-    Period{"24h", "datetime('now', '-1 day')"},
+struct FixedPeriod {
+  std::string_view key;
+  const char* since;  // fixed statement text, chosen by the key, never built from input
 };
+
+constexpr std::array kFixedPeriods{
+    FixedPeriod{"1m", "SELECT datetime('now', '-1 month')"},
+    FixedPeriod{"7d", "SELECT datetime('now', '-7 days')"},
+    FixedPeriod{"24h", "SELECT datetime('now', '-1 day')"},
+};
+
+// The first stored second of a custom start: its local day's midnight, or its local time.
+std::optional<std::string> first_second(const std::string& start) {
+  if (start.empty()) return std::string();
+  if (start.size() == 10) {
+    if (const auto day = utc_range_of_local_day(start)) return day->From;
+    return std::nullopt;
+  }
+  return utc_of_local_stamp(start);
+}
+
+// The last stored second of a custom end: the second before its next local day.
+std::optional<std::string> last_second(const std::string& end) {
+  if (end.empty()) return std::string(kOpenEnd);
+  const auto day = utc_range_of_local_day(end);
+  if (!day) return std::nullopt;
+  return calendar_stamp(*utc_seconds(day->Until) - 1);
+}
 
 }  // namespace
 
-const Period& period_for(const std::string& key) {
-  for (const auto& p : kPeriods) {
-    if (p.key == key) return p;
-  }
-  return kPeriods.back();
-}
-
-std::string date_condition(const Period& period, std::string_view column) {
+std::string within_bounds(std::string_view column) {
   const std::string c(column);
-  if (period.since == nullptr) return c + " >= ? AND " + c + " <= ?";
-  return c + " >= " + period.since;
+  return c + " >= :from AND " + c + " <= :to";
 }
 
-Bounds bounds_for(const Period& period, const std::string& start_date,
+Bounds bounds_for(Connection& c, const std::string& key, const std::string& start_date,
                   const std::string& end_date) {
-  const bool custom = period.since == nullptr;
-  if (custom) {
-    // A day, or a day and a time of it: the totals are asked for periods that start
-    // within an hour too.
-    const auto fits = [](const std::string& date) {
-      return date.empty() ||
-             (is_shop_day(date.substr(0, 10)) && (date.size() == 10 || utc_seconds(date)));
-    };
-    if (!fits(start_date) || !fits(end_date) ||
-        (!start_date.empty() && !end_date.empty() &&
-         end_date.substr(0, 10) < start_date.substr(0, 10))) {
-      throw OperationError("invalid dates '" + start_date + "' to '" + end_date +
-                           "': expected days from " + std::string(kFirstShopDay) + " to " +
-                           std::string(kLastShopDay) + ", the end not before the start");
+  if (key != "custom") {
+    const FixedPeriod* period = &kFixedPeriods.back();
+    for (const auto& p : kFixedPeriods) {
+      if (p.key == key) period = &p;
     }
+    auto since = c.prepare(period->since);
+    since.step();
+    return Bounds{std::string(period->key), false, since.text(0), std::string(kOpenEnd)};
   }
-  return Bounds{custom, start_date, end_date + " 23:59:59"};
+  const auto fits = [](const std::string& date) {
+    return date.empty() ||
+           (is_shop_day(date.substr(0, 10)) && (date.size() == 10 || utc_seconds(date)));
+  };
+  std::optional<std::string> from;
+  std::optional<std::string> to;
+  if (fits(start_date) && fits(end_date) &&
+      (start_date.empty() || end_date.empty() ||
+       end_date.substr(0, 10) >= start_date.substr(0, 10))) {
+    from = first_second(start_date);
+    to = last_second(end_date);
+  }
+  if (!from || !to) {
+    throw OperationError("invalid dates '" + start_date + "' to '" + end_date +
+                         "': expected days from " + std::string(kFirstShopDay) + " to " +
+                         std::string(kLastShopDay) + ", the end not before the start");
+  }
+  return Bounds{"custom", true, std::move(*from), std::move(*to)};
 }
 
 }  // namespace tallyforge

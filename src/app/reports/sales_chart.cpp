@@ -2,14 +2,13 @@
 // month. The sales of whole hours come from their kept sums; returns and damages, which
 // are few, are read one by one. Never the lines, so a long period stays quick.
 
+#include <algorithm>
 #include <map>
 
 #include "app/app.hpp"
 #include "app/local_date.hpp"
-#include "app/operation_error.hpp"
 #include "app/reports/hour_split.hpp"
 #include "app/reports/period.hpp"
-#include "store/transaction.hpp"
 
 namespace tallyforge {
 namespace {
@@ -62,121 +61,101 @@ void add_empty_points(std::map<std::string, ChartPoint>& points, Bucket bucket,
 
 SalesChart App::GetSalesChart(const std::string& period, const std::string& start_date,
                               const std::string& end_date) {
-  const Period& where = period_for(period);
-  const Bounds bounds = bounds_for(where, start_date, end_date);
+  return db_->read([&](Connection& c) {
+    const Bounds bounds = bounds_for(c, period, start_date, end_date);
 
-  auto c = db_->connect();
-  Transaction snapshot(*c, Transaction::Kind::Deferred);
+    // The period's first and last instants as stored (UTC), for its empty points: a fixed
+    // period ends now, and one open at its start begins with its first movement.
+    const auto open_start = [&] {
+      auto first = c.prepare("SELECT MIN(at) FROM movements WHERE " + within_bounds("at"));
+      bounds.bind_to(first);
+      first.step();
+      return utc_seconds(first.text(0));
+    };
+    const auto from = bounds.from.empty() ? open_start() : utc_seconds(bounds.from);
+    auto now = c.prepare("SELECT unixepoch('now')");
+    now.step();
+    const std::int64_t last =
+        bounds.custom && bounds.to != kOpenEnd ? *utc_seconds(bounds.to) : now.int64(0);
+    const std::int64_t first = from.value_or(last + 1);
 
-  // The period's first and last instants as stored (UTC), for its empty points.
-  std::int64_t first = 0;
-  std::int64_t last = 0;
-  if (bounds.custom) {
-    const auto from = utc_seconds(bounds.from + " 00:00:00");
-    const auto to = utc_seconds(bounds.to);
-    if (!from || !to) {
-      throw OperationError("invalid dates '" + start_date + "' to '" + end_date +
-                           "': expected YYYY-MM-DD");
-    }
-    first = *from;
-    last = *to;
-  } else {
-    auto span = c->prepare(std::string("SELECT unixepoch(") + where.since + "), unixepoch('now')");
-    span.step();
-    first = span.int64(0);
-    last = span.int64(1);
-  }
-
-  SalesChart chart;
-  Bucket bucket = Bucket::Day;
-  if (where.key == "24h") {
-    bucket = Bucket::Hour;
-    chart.Bucket = "hour";
-  } else if ((last - first) / kDay > kMostDays) {
-    bucket = Bucket::Month;
-    chart.Bucket = "month";
-  } else {
-    chart.Bucket = "day";
-  }
-
-  LocalDates local_date;
-  std::map<std::string, ChartPoint> points;
-  if (last >= first) add_empty_points(points, bucket, first, last, local_date);
-  auto point = [&](const std::string& utc) -> ChartPoint& {
-    return points[bucket_of(bucket, local_date(utc))];
-  };
-
-  auto add_sale = [&](ChartPoint& p, double revenue, double credit, double profit) {
-    p.Sales += revenue;
-    p.Credit += credit;
-    p.Revenue += revenue;
-    p.Profit += profit;
-  };
-  // Sales one by one: those before the period's first whole hour, and those of a whole
-  // hour that falls in two points (where the local clock is not a whole number of hours
-  // from UTC).
-  auto sales = c->prepare(
-      "SELECT sale_date, total_price, CASE WHEN client_id IS NOT NULL THEN total_price ELSE 0 "
-      "END, total_profit FROM sales WHERE sale_date >= ? AND sale_date <= ?");
-  auto add_sales = [&](const DateRange& range) {
-    sales.reset();
-    sales.bind(range.from, range.to);
-    while (sales.step()) {
-      add_sale(point(sales.text(0)), sales.real(1), sales.real(2), sales.real(3));
-    }
-  };
-  const HourSplit split = split_at_hours(*c, where, bounds);
-  add_sales(split.head);
-  auto hours = c->prepare(
-      "SELECT span, revenue, credit, profit FROM sale_hours WHERE span >= ? AND span <= ?");
-  hours.bind(split.hours.from, split.hours.to);
-  while (hours.step()) {
-    const std::string span = hours.text(0);
-    const std::string opens_in = bucket_of(bucket, local_date(span + ":00:00"));
-    if (opens_in == bucket_of(bucket, local_date(span + ":59:59"))) {
-      add_sale(points[opens_in], hours.real(1), hours.real(2), hours.real(3));
+    SalesChart chart;
+    Bucket bucket = Bucket::Day;
+    if (bounds.key == "24h") {
+      bucket = Bucket::Hour;
+      chart.Bucket = "hour";
+    } else if ((last - first) / kDay > kMostDays) {
+      bucket = Bucket::Month;
+      chart.Bucket = "month";
     } else {
-      add_sales({span + ":00:00", span + ":59:59"});
+      chart.Bucket = "day";
     }
-  }
 
-  // Returns of goods alone at the product's current prices; the lines of an undone sale
-  // at the prices they were sold for, a custom line taking back no profit.
-  auto returns = c->prepare(
-      "SELECT r.return_date, r.quantity * p.sell_price, (p.sell_price - p.cost_price) * "
-      "r.quantity FROM returns r JOIN products p ON r.product_id = p.id WHERE r.sale_id IS "
-      "NULL AND " +
-      date_condition(where, "r.return_date") +
-      " UNION ALL SELECT return_date, quantity * sell_price, CASE WHEN product_id > 0 THEN "
-      "(sell_price - cost_price) * quantity ELSE 0 END FROM returns WHERE sale_id IS NOT NULL "
-      "AND " +
-      date_condition(where, "return_date"));
-  if (bounds.custom) returns.bind(bounds.from, bounds.to, bounds.from, bounds.to);
-  while (returns.step()) {
-    ChartPoint& p = point(returns.text(0));
-    p.Returns += returns.real(1);
-    p.Revenue -= returns.real(1);
-    p.Profit -= returns.real(2);
-  }
+    LocalDates local_date;
+    std::map<std::string, ChartPoint> points;
+    if (last >= first) add_empty_points(points, bucket, first, last, local_date);
+    auto point = [&](const std::string& utc) -> ChartPoint& {
+      return points[bucket_of(bucket, local_date(utc))];
+    };
 
-  auto damages = c->prepare(
-      "SELECT d.damage_date, d.quantity * p.cost_price FROM damages d JOIN products p ON "
-      "d.product_id = p.id WHERE " +
-      date_condition(where, "d.damage_date"));
-  bounds.bind_to(damages);
-  while (damages.step()) {
-    ChartPoint& p = point(damages.text(0));
-    p.Damages += damages.real(1);
-    p.Profit -= damages.real(1);
-  }
-  snapshot.commit();
+    auto add_sale = [&](ChartPoint& p, double revenue, double credit, double profit) {
+      p.Sales += revenue;
+      p.Credit += credit;
+      p.Revenue += revenue;
+      p.Profit += profit;
+    };
+    // Sales one by one: those before the period's first whole hour, and those of a whole
+    // hour that falls in two points (where the local clock is not a whole number of hours
+    // from UTC).
+    auto sales = c.prepare(
+        "SELECT sale_date, total_price, CASE WHEN client_id IS NOT NULL THEN total_price ELSE 0 "
+        "END, total_profit FROM sales WHERE sale_date >= ? AND sale_date <= ?");
+    auto add_sales = [&](const DateRange& range) {
+      sales.reset();
+      sales.bind(range.from, range.to);
+      while (sales.step()) {
+        add_sale(point(sales.text(0)), sales.real(1), sales.real(2), sales.real(3));
+      }
+    };
+    const HourSplit split = split_at_hours(bounds);
+    add_sales(split.head);
+    auto hours = c.prepare(
+        "SELECT span, revenue, credit, profit FROM sale_hours WHERE span >= ? AND span <= ?");
+    hours.bind(split.hours.from, split.hours.to);
+    while (hours.step()) {
+      const std::string span = hours.text(0);
+      const std::string opens_in = bucket_of(bucket, local_date(span + ":00:00"));
+      if (opens_in == bucket_of(bucket, local_date(span + ":59:59"))) {
+        add_sale(points[opens_in], hours.real(1), hours.real(2), hours.real(3));
+      } else {
+        add_sales({span + ":00:00", span + ":59:59"});
+      }
+    }
 
-  chart.Points.reserve(points.size());
-  for (auto& [start, p] : points) {
-    p.Start = start;
-    chart.Points.push_back(std::move(p));
-  }
-  return chart;
+    // Returns and undone lines are what they take back; damages, their loss at cost.
+    auto others = c.prepare(
+        "SELECT at, kind = 'damage', revenue, cost, profit FROM movements WHERE kind <> 'sale' "
+        "AND " +
+        within_bounds("at"));
+    bounds.bind_to(others);
+    while (others.step()) {
+      ChartPoint& p = point(others.text(0));
+      if (others.int64(1) != 0) {
+        p.Damages += others.real(3);
+      } else {
+        p.Returns -= others.real(2);
+        p.Revenue += others.real(2);
+      }
+      p.Profit += others.real(4);
+    }
+
+    chart.Points.reserve(points.size());
+    for (auto& [start, p] : points) {
+      p.Start = start;
+      chart.Points.push_back(std::move(p));
+    }
+    return chart;
+  });
 }
 
 }  // namespace tallyforge

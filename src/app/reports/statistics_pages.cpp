@@ -12,7 +12,6 @@
 #include "app/reports/statistics_rows.hpp"
 #include "app/sales/sale_lines.hpp"
 #include "app/sales/undone_sales.hpp"
-#include "store/transaction.hpp"
 
 namespace tallyforge {
 namespace {
@@ -56,77 +55,53 @@ struct Entry {
 std::string page_clause(const std::optional<Cursor>& after, const std::string& date,
                         const std::string& id) {
   std::string clause;
-  if (after) clause = " AND (" + date + " < ? OR (" + date + " = ? AND " + id + " < ?))";
-  return clause + " ORDER BY " + date + " DESC, " + id + " DESC LIMIT ?";
+  if (after) {
+    clause = " AND (" + date + " < :after_date OR (" + date + " = :after_date AND " + id +
+             " < :after_id))";
+  }
+  return clause + " ORDER BY " + date + " DESC, " + id + " DESC LIMIT :limit";
 }
 
-// The parameters of a statement made with date_condition and page_clause, in their order.
+// The parameters of a statement made with within_bounds and page_clause.
 void bind_page(Statement& s, const Bounds& bounds, const std::optional<Cursor>& after,
                std::int64_t limit) {
-  if (bounds.custom && after) {
-    s.bind(bounds.from, bounds.to, after->date, after->date, after->id, limit);
-  } else if (bounds.custom) {
-    s.bind(bounds.from, bounds.to, limit);
-  } else if (after) {
-    s.bind(after->date, after->date, after->id, limit);
-  } else {
-    s.bind(limit);
-  }
+  bounds.bind_to(s);
+  if (after) s.bind_named(":after_date", after->date).bind_named(":after_id", after->id);
+  s.bind_named(":limit", limit);
 }
 
 }  // namespace
 
 StatsTotals App::GetStatisticsTotals(const std::string& period, const std::string& start_date,
                                      const std::string& end_date) {
-  const Period& where = period_for(period);
-  const Bounds bounds = bounds_for(where, start_date, end_date);
-  auto c = db_->connect();
-  Transaction snapshot(*c, Transaction::Kind::Deferred);
-  StatsTotals totals;
-
-  // The sales of the hours the period holds whole from their kept sums, those before one by one.
-  const HourSplit split = split_at_hours(*c, where, bounds);
-  auto sales = c->prepare(
-      "SELECT TOTAL(n), TOTAL(revenue), TOTAL(profit) FROM ("
-      "SELECT sales AS n, revenue, profit FROM sale_hours WHERE span >= ? AND span <= ? "
-      "UNION ALL SELECT 1, total_price, total_profit FROM sales "
-      "WHERE sale_date >= ? AND sale_date <= ?)");
-  sales.bind(split.hours.from, split.hours.to, split.head.from, split.head.to);
-  if (sales.step()) {
-    totals.TotalSales = sales.int64(0);
-    totals.TotalRevenue = sales.real(1);
-    totals.TotalProfit = sales.real(2);
-  }
-  // Damages at the products' cost, returns at their prices, as the rows value them.
-  auto damages = c->prepare(
-      "SELECT TOTAL(d.quantity * p.cost_price) FROM damages d JOIN products p ON "
-      "d.product_id = p.id WHERE " +
-      date_condition(where, "d.damage_date"));
-  bounds.bind_to(damages);
-  if (damages.step()) totals.TotalProfit -= damages.real(0);
-  auto returns = c->prepare(
-      "SELECT TOTAL(r.quantity * p.sell_price), TOTAL((p.sell_price - p.cost_price) * "
-      "r.quantity) FROM returns r JOIN products p ON r.product_id = p.id WHERE r.sale_id IS "
-      "NULL AND " +
-      date_condition(where, "r.return_date"));
-  bounds.bind_to(returns);
-  if (returns.step()) {
-    totals.TotalRevenue -= returns.real(0);
-    totals.TotalProfit -= returns.real(1);
-  }
-  // Undone sales at the prices they were sold for; a custom line takes back no profit.
-  auto undone = c->prepare(
-      "SELECT TOTAL(r.quantity * r.sell_price), TOTAL(CASE WHEN r.product_id > 0 THEN "
-      "(r.sell_price - r.cost_price) * r.quantity ELSE 0 END) FROM returns r JOIN sales s ON "
-      "r.sale_id = s.id WHERE " +
-      date_condition(where, "r.return_date"));
-  bounds.bind_to(undone);
-  if (undone.step()) {
-    totals.TotalRevenue -= undone.real(0);
-    totals.TotalProfit -= undone.real(1);
-  }
-  snapshot.commit();
-  return totals;
+  return db_->read([&](Connection& c) {
+    const Bounds bounds = bounds_for(c, period, start_date, end_date);
+    StatsTotals totals;
+    // The sales of the hours the period holds whole from their kept sums, those before one
+    // by one.
+    const HourSplit split = split_at_hours(bounds);
+    auto sales = c.prepare(
+        "SELECT TOTAL(n), TOTAL(revenue), TOTAL(profit) FROM ("
+        "SELECT sales AS n, revenue, profit FROM sale_hours WHERE span >= ? AND span <= ? "
+        "UNION ALL SELECT 1, total_price, total_profit FROM sales "
+        "WHERE sale_date >= ? AND sale_date <= ?)");
+    sales.bind(split.hours.from, split.hours.to, split.head.from, split.head.to);
+    if (sales.step()) {
+      totals.TotalSales = sales.int64(0);
+      totals.TotalRevenue = sales.real(1);
+      totals.TotalProfit = sales.real(2);
+    }
+    // Everything else the account holds for the period: returns, undone lines, damages.
+    auto others =
+        c.prepare("SELECT TOTAL(revenue), TOTAL(profit) FROM movements WHERE kind <> 'sale' AND " +
+                  within_bounds("at"));
+    bounds.bind_to(others);
+    if (others.step()) {
+      totals.TotalRevenue += others.real(0);
+      totals.TotalProfit += others.real(1);
+    }
+    return totals;
+  });
 }
 
 StatsPage App::GetStatisticsPage(const std::string& period, const std::string& start_date,
@@ -137,80 +112,58 @@ StatsPage App::GetStatisticsPage(const std::string& period, const std::string& s
                          " rows, not " + std::to_string(limit));
   }
   const std::optional<Cursor> cursor = read_cursor(after);
-  const Period& where = period_for(period);
-  const Bounds bounds = bounds_for(where, start_date, end_date);
-  auto c = db_->connect();
-  Transaction snapshot(*c, Transaction::Kind::Deferred);
-  LocalDates local_date;
   // Up to one more than the page of each kind: whether a next page exists.
   const std::int64_t wanted = limit + 1;
-  std::vector<Entry> entries;
+  std::vector<Entry> entries = db_->read([&](Connection& c) {
+    const Bounds bounds = bounds_for(c, period, start_date, end_date);
+    LocalDates local_date;
+    std::vector<Entry> read;
 
-  auto sales = c->prepare(std::string(kSaleRowSelect) + date_condition(where, "s.sale_date") +
-                          page_clause(cursor, "s.sale_date", "s.id"));
-  bind_page(sales, bounds, cursor, wanted);
-  std::vector<Sale> sold;
-  std::vector<std::string> sold_at;
-  while (sales.step()) {
-    sold.push_back(sale_row(sales, local_date));
-    sold_at.push_back(sales.text(1));
-  }
-  if (!sold.empty()) {
-    // Lines are handed out in ascending sale id.
-    std::vector<std::size_t> order(sold.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(),
-              [&](std::size_t a, std::size_t b) { return sold[a].ID < sold[b].ID; });
-    std::vector<Sale> ascending;
-    for (const auto i : order) ascending.push_back(std::move(sold[i]));
-    auto lines = c->prepare(std::string(kSaleLineColumns) +
-                            "WHERE si.sale_id BETWEEN ? AND ? ORDER BY si.sale_id, si.id");
-    lines.bind(ascending.front().ID, ascending.back().ID);
-    attach_sale_lines(lines, ascending);
-    for (std::size_t k = 0; k < order.size(); ++k) {
-      entries.push_back({{sold_at[order[k]], ascending[k].ID}, std::move(ascending[k])});
+    auto sales = c.prepare(std::string(kSaleRowSelect) + within_bounds("s.sale_date") +
+                           page_clause(cursor, "s.sale_date", "s.id"));
+    bind_page(sales, bounds, cursor, wanted);
+    std::vector<Sale> sold;
+    std::vector<std::string> sold_at;
+    while (sales.step()) {
+      sold.push_back(sale_row(sales, local_date));
+      sold_at.push_back(sales.text(1));
     }
-  }
+    if (!sold.empty()) {
+      // Lines are handed out in ascending sale id.
+      std::vector<std::size_t> order(sold.size());
+      for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+      std::sort(order.begin(), order.end(),
+                [&](std::size_t a, std::size_t b) { return sold[a].ID < sold[b].ID; });
+      std::vector<Sale> ascending;
+      for (const auto i : order) ascending.push_back(std::move(sold[i]));
+      auto lines = c.prepare(sale_lines_select() +
+                             "WHERE si.sale_id BETWEEN ? AND ? ORDER BY si.sale_id, si.id");
+      lines.bind(ascending.front().ID, ascending.back().ID);
+      attach_sale_lines(lines, ascending);
+      for (std::size_t k = 0; k < order.size(); ++k) {
+        read.push_back({{sold_at[order[k]], ascending[k].ID}, std::move(ascending[k])});
+      }
+    }
 
-  auto damages = c->prepare(std::string("SELECT d.id, d.damage_date") + kStockEventColumns +
-                            "damages d JOIN products p ON d.product_id = p.id WHERE " +
-                            date_condition(where, "d.damage_date") +
-                            page_clause(cursor, "d.damage_date", "-d.id"));
-  bind_page(damages, bounds, cursor, wanted);
-  while (damages.step()) {
-    Sale row = damage_row(damages, local_date);
-    entries.push_back({{damages.text(1), row.ID}, std::move(row)});
-  }
+    auto goods = c.prepare(std::string(kGoodsSelect) + within_bounds("m.at") +
+                           page_clause(cursor, "m.at", kGoodsRowId));
+    bind_page(goods, bounds, cursor, wanted);
+    while (goods.step()) {
+      Sale row = goods_row(goods, local_date);
+      read.push_back({{goods.text(2), row.ID}, std::move(row)});
+    }
 
-  auto returns = c->prepare(std::string("SELECT r.id, r.return_date") + kStockEventColumns +
-                            "returns r JOIN products p ON r.product_id = p.id WHERE "
-                            "r.sale_id IS NULL AND " +
-                            date_condition(where, "r.return_date") +
-                            page_clause(cursor, "r.return_date", "-r.id - 10000000"));
-  bind_page(returns, bounds, cursor, wanted);
-  while (returns.step()) {
-    Sale row = return_row(returns, local_date);
-    entries.push_back({{returns.text(1), row.ID}, std::move(row)});
-  }
-
-  // Undone sales are few (each is taken back within minutes of being made): all of the
-  // period's are grouped, and those after the cursor kept.
-  auto undone_rows = c->prepare(undone_sales_query(date_condition(where, "r.return_date")));
-  bounds.bind_to(undone_rows);
-  for (UndoneSale& undone : group_undone_sales(undone_rows, local_date)) {
-    const Cursor at{undone.StoredDate, return_row_id(undone.FirstReturnID)};
-    if (cursor && !cursor->before(at)) continue;
-    entries.push_back({at, Sale{.ID = at.id,
-                                .Date = std::move(undone.Date),
-                                .Items = std::move(undone.Items),
-                                .TotalPrice = undone.Value,
-                                .TotalProfit = undone.Margin,
-                                .Reason = std::move(undone.Reason),
-                                .IsReturn = true,
-                                .ClientID = undone.ClientID,
-                                .ClientName = std::move(undone.ClientName)}});
-  }
-  snapshot.commit();
+    // Undone sales are few (each is taken back within minutes of being made): all of the
+    // period's are grouped, and those after the cursor kept.
+    auto undone_rows = c.prepare(undone_sales_query(within_bounds("m.at")));
+    bounds.bind_to(undone_rows);
+    for (UndoneSale& undone : group_undone_sales(undone_rows, local_date)) {
+      const Cursor at{undone.StoredDate, return_row_id(undone.FirstReturnID)};
+      if (cursor && !cursor->before(at)) continue;
+      read.push_back({at, undone_row(std::move(undone))});
+    }
+    return read;
+  });
 
   std::sort(entries.begin(), entries.end(),
             [](const Entry& a, const Entry& b) { return a.at.before(b.at); });

@@ -1,13 +1,15 @@
 #pragma once
 
-// The rows of the statistics: sales with their client, and damages and returns, each one
-// line describing the product at its current prices.
+// The rows of the statistics: sales with their client, and goods that came back or were
+// written off, each one line valued as the account values it.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "app/local_date.hpp"
 #include "app/records.hpp"
+#include "app/sales/undone_sales.hpp"
 #include "store/statement.hpp"
 
 namespace tallyforge {
@@ -32,38 +34,52 @@ inline Sale sale_row(const Statement& s, LocalDates& local_date) {
 // tests read these IDs, so they stay as they are.
 constexpr std::int64_t damage_row_id(std::int64_t id) { return -id; }
 constexpr std::int64_t return_row_id(std::int64_t id) { return -id - 10000000; }
+// The same, said of the movements m.
+inline constexpr const char* kGoodsRowId =
+    "CASE m.kind WHEN 'damage' THEN -m.id ELSE -m.id - 10000000 END";
 
-// Read after "SELECT <table>.id, <date column>" and before "<table> JOIN products p".
-inline constexpr const char* kStockEventColumns =
-    ", product_id, quantity, COALESCE(reason, ''), p.name, p.cost_price, p.sell_price FROM ";
+// Returns of goods alone and damages among the account's movements m, read after
+// "<kGoodsSelect> <condition>": kind, id, at, product_id, name, quantity, cost_price,
+// sell_price, revenue, cost, profit, reason.
+inline constexpr const char* kGoodsSelect =
+    "SELECT m.kind, m.id, m.at, m.product_id, m.name, m.quantity, m.cost_price, m.sell_price, "
+    "m.revenue, m.cost, m.profit, m.reason FROM movements m "
+    "WHERE m.kind IN ('return', 'damage') AND ";
 
-inline Sale stock_event_row(const Statement& s, std::int64_t id, LocalDates& local_date) {
-  const std::int64_t product_id = s.int64(2);
-  const double quantity = s.real(3);
-  return Sale{
-      .ID = id,
-      .Date = local_date(s.text(1)),
-      .Items = std::vector<SaleItem>{{product_id, s.text(5), quantity, s.real(6), s.real(7)}},
-      .Reason = s.text(4)};
-}
-
-// A damage's row: its loss at cost is the profit it takes away.
-inline Sale damage_row(const Statement& s, LocalDates& local_date) {
-  Sale row = stock_event_row(s, damage_row_id(s.int64(0)), local_date);
-  const SaleItem& line = row.Items->front();
-  row.TotalProfit = -line.Quantity * line.CostPrice;
-  row.IsDamage = true;
+// A return's row shows the value it paid back and the margin it took back; a damage's,
+// the loss at cost that it takes off the profit.
+inline Sale goods_row(const Statement& s, LocalDates& local_date) {
+  const bool damage = s.text(0) == "damage";
+  const double revenue = s.real(8);
+  const double cost = s.real(9);
+  const double profit = s.real(10);
+  Sale row{.ID = damage ? damage_row_id(s.int64(1)) : return_row_id(s.int64(1)),
+           .Date = local_date(s.text(2)),
+           .Items = std::vector<SaleItem>{{s.int64(3), s.text(4), s.real(5), s.real(6), s.real(7),
+                                           damage ? -cost : revenue, profit}},
+           .Reason = s.text(11)};
+  if (damage) {
+    row.TotalProfit = profit;
+    row.IsDamage = true;
+  } else {
+    row.TotalPrice = -revenue;
+    row.TotalProfit = -profit;
+    row.IsReturn = true;
+  }
   return row;
 }
 
-// A return's row: its value at the selling price, and the margin it takes back.
-inline Sale return_row(const Statement& s, LocalDates& local_date) {
-  Sale row = stock_event_row(s, return_row_id(s.int64(0)), local_date);
-  const SaleItem& line = row.Items->front();
-  row.TotalPrice = line.Quantity * line.SellPrice;
-  row.TotalProfit = (line.SellPrice - line.CostPrice) * line.Quantity;
-  row.IsReturn = true;
-  return row;
+// An undone sale's row: one return card of all its lines.
+inline Sale undone_row(UndoneSale undone) {
+  return Sale{.ID = return_row_id(undone.FirstReturnID),
+              .Date = std::move(undone.Date),
+              .Items = std::move(undone.Items),
+              .TotalPrice = undone.Value,
+              .TotalProfit = undone.Margin,
+              .Reason = std::move(undone.Reason),
+              .IsReturn = true,
+              .ClientID = undone.ClientID,
+              .ClientName = std::move(undone.ClientName)};
 }
 
 }  // namespace tallyforge

@@ -6,23 +6,19 @@
 
 #include "app/app.hpp"
 #include "app/reports/period.hpp"
-#include "store/transaction.hpp"
+#include "store/account.hpp"
 
 namespace tallyforge {
 namespace {
 
 constexpr std::size_t kTop = 10;
 
-// The period's first and last stored dates (lo and hi: the custom period's bound values,
-// or the time a fixed period reaches back to and no end), and the first and last days and
+// The period's first and last stored dates (lo and hi), and the first and last days and
 // months that it holds whole. Dates are "YYYY-MM-DD HH:MM:SS", so a day or a month is
 // whole in the period when its first second is at or after lo and its last at or before
 // hi.
-std::string edges_query(const Period& where) {
-  const std::string lo = where.since == nullptr ? "?" : where.since;
-  const std::string hi = where.since == nullptr ? "?" : "'9999-12-31 23:59:59'";
-  return "WITH bounds AS (SELECT " + lo + " AS lo, " + hi +
-         " AS hi), edges AS (SELECT lo, hi, "
+std::string edges_query() {
+  return "WITH bounds AS (SELECT :from AS lo, :to AS hi), edges AS (SELECT lo, hi, "
          "CASE WHEN substr(lo, 1, 10) || ' 00:00:00' >= lo THEN substr(lo, 1, 10) "
          "ELSE COALESCE(date(substr(lo, 1, 10), '+1 day'), '9999-12-31') END AS first_day, "
          "CASE WHEN substr(hi, 1, 10) || ' 23:59:59' <= hi THEN substr(hi, 1, 10) "
@@ -42,18 +38,18 @@ std::string edges_query(const Period& where) {
 // before its first and after its last whole day: ranges that no line is in twice (a day
 // sorts after its month's "YYYY-MM" and before "YYYY-MM-99"). The one row of edges comes
 // first (CROSS JOIN keeps that order), and each range is read through its index between
-// the two bounds that make it small (a unary + keeps SQLite from choosing another). Undone
-// sales' lines count at the prices they were sold for; returns of goods alone and damages
-// at the product's current prices, as the statistics value them.
-std::string movements_query(const Period& where) {
+// the two bounds that make it small (a unary + keeps SQLite from choosing another). Lines
+// are worth what the account says, and so are the returns, undone lines and damages read
+// from it.
+std::string movements_query() {
   constexpr const char* kSums =
       "SELECT d.product_id, d.name, d.quantity, d.revenue, d.profit FROM edges e CROSS JOIN ";
-  constexpr const char* kLines =
-      "SELECT si.product_id, si.name, si.quantity, si.quantity * si.sell_price, "
-      "si.quantity * (si.sell_price - si.cost_price) "
-      "FROM edges e CROSS JOIN sales s JOIN sale_items si ON si.sale_id = s.id "
+  const std::string lines =
+      "SELECT si.product_id, si.name, si.quantity, " + line_worth(kLineRevenue, "si") + ", " +
+      line_worth(kLineProfit, "si") +
+      " FROM edges e CROSS JOIN sales s JOIN sale_items si ON si.sale_id = s.id "
       "WHERE si.product_id > 0 AND ";
-  return edges_query(where) + kSums +
+  return edges_query() + kSums +
          "product_months d ON d.span >= e.first_month AND d.span <= e.last_month" + " UNION ALL " +
          kSums +
          "product_days d ON d.span >= e.first_day AND d.span < e.first_month "
@@ -61,23 +57,15 @@ std::string movements_query(const Period& where) {
          " UNION ALL " + kSums +
          "product_days d ON d.span > e.last_month || '-99' AND d.span <= e.last_day "
          "AND +d.span >= e.first_day AND +d.span >= e.first_month" +
-         " UNION ALL " + kLines +
+         " UNION ALL " + lines +
          "s.sale_date >= e.lo AND s.sale_date < e.first_day || ' 00:00:00' "
          "AND +s.sale_date <= e.hi" +
-         " UNION ALL " + kLines +
+         " UNION ALL " + lines +
          "s.sale_date > e.last_day || ' 23:59:59' AND s.sale_date <= e.hi "
          "AND +s.sale_date >= e.first_day || ' 00:00:00' AND +s.sale_date >= e.lo" +
-         " UNION ALL SELECT product_id, name, -quantity, -quantity * sell_price, "
-         "-quantity * (sell_price - cost_price) FROM returns WHERE sale_id IS NOT NULL AND "
-         "product_id > 0 AND " +
-         date_condition(where, "return_date") +
-         " UNION ALL SELECT r.product_id, p.name, -r.quantity, -r.quantity * p.sell_price, "
-         "-r.quantity * (p.sell_price - p.cost_price) FROM returns r JOIN products p ON "
-         "p.id = r.product_id WHERE r.sale_id IS NULL AND " +
-         date_condition(where, "r.return_date") +
-         " UNION ALL SELECT d.product_id, p.name, 0, 0, -d.quantity * p.cost_price FROM damages d "
-         "JOIN products p ON p.id = d.product_id WHERE " +
-         date_condition(where, "d.damage_date");
+         " UNION ALL SELECT product_id, name, sold, revenue, profit FROM movements "
+         "WHERE kind <> 'sale' AND product_id > 0 AND " +
+         within_bounds("at");
 }
 
 std::vector<TopProduct> top_by(std::vector<TopProduct> products, double TopProduct::*figure) {
@@ -96,45 +84,40 @@ std::vector<TopProduct> top_by(std::vector<TopProduct> products, double TopProdu
 
 TopProducts App::GetTopProducts(const std::string& period, const std::string& start_date,
                                 const std::string& end_date) {
-  const Period& where = period_for(period);
-  const Bounds bounds = bounds_for(where, start_date, end_date);
-  auto c = db_->connect();
-  Transaction snapshot(*c, Transaction::Kind::Deferred);
-  auto rows = c->prepare(movements_query(where));
-  if (bounds.custom) {
-    rows.bind(bounds.from, bounds.to, bounds.from, bounds.to, bounds.from, bounds.to, bounds.from,
-              bounds.to);
-  }
-  // Summed here rather than by SQLite's GROUP BY, which sorts a year's hundred thousand
-  // rows first. A product goes by the name it has now, or (deleted since) by the greatest
-  // of the names it was sold under, as the kept sums keep it.
-  std::unordered_map<std::int64_t, TopProduct> sums;
-  while (rows.step()) {
-    TopProduct& p = sums[rows.int64(0)];
-    std::string name = rows.text(1);
-    if (name > p.Name) p.Name = std::move(name);
-    p.Quantity += rows.real(2);
-    p.Revenue += rows.real(3);
-    p.Profit += rows.real(4);
-  }
-  std::vector<TopProduct> products;
-  products.reserve(sums.size());
-  for (auto& [id, p] : sums) {
-    p.ProductID = id;
-    products.push_back(std::move(p));
-  }
-  TopProducts top{.ByRevenue = top_by(products, &TopProduct::Revenue),
-                  .ByProfit = top_by(std::move(products), &TopProduct::Profit)};
-  auto name = c->prepare("SELECT name FROM products WHERE id = ?");
-  for (auto* list : {&top.ByRevenue, &top.ByProfit}) {
-    for (TopProduct& p : *list) {
-      name.reset();
-      name.bind(p.ProductID);
-      if (name.step()) p.Name = name.text(0);
+  return db_->read([&](Connection& c) {
+    const Bounds bounds = bounds_for(c, period, start_date, end_date);
+    auto rows = c.prepare(movements_query());
+    bounds.bind_to(rows);
+    // Summed here rather than by SQLite's GROUP BY, which sorts a year's hundred thousand
+    // rows first. A product goes by the name it has now, or (deleted since) by the greatest
+    // of the names it was sold under, as the kept sums keep it.
+    std::unordered_map<std::int64_t, TopProduct> sums;
+    while (rows.step()) {
+      TopProduct& p = sums[rows.int64(0)];
+      std::string name = rows.text(1);
+      if (name > p.Name) p.Name = std::move(name);
+      p.Quantity += rows.real(2);
+      p.Revenue += rows.real(3);
+      p.Profit += rows.real(4);
     }
-  }
-  snapshot.commit();
-  return top;
+    std::vector<TopProduct> products;
+    products.reserve(sums.size());
+    for (auto& [id, p] : sums) {
+      p.ProductID = id;
+      products.push_back(std::move(p));
+    }
+    TopProducts top{.ByRevenue = top_by(products, &TopProduct::Revenue),
+                    .ByProfit = top_by(std::move(products), &TopProduct::Profit)};
+    auto name = c.prepare("SELECT name FROM products WHERE id = ?");
+    for (auto* list : {&top.ByRevenue, &top.ByProfit}) {
+      for (TopProduct& p : *list) {
+        name.reset();
+        name.bind(p.ProductID);
+        if (name.step()) p.Name = name.text(0);
+      }
+    }
+    return top;
+  });
 }
 
 }  // namespace tallyforge

@@ -7,14 +7,21 @@
 
 #include "app/local_date.hpp"
 #include "app/records.hpp"
+#include "store/account.hpp"
 #include "store/statement.hpp"
 
 namespace tallyforge {
 
-// Columns of a sale line query: sale_id, product_id, name, quantity, cost_price, sell_price.
-inline constexpr const char* kSaleLineColumns =
-    "SELECT si.sale_id, si.product_id, si.name, si.quantity, si.cost_price, si.sell_price "
-    "FROM sale_items si ";
+// The start of a sale line query, each line with what the account says it is worth:
+// sale_id, product_id, name, quantity, cost_price, sell_price, revenue, profit; a "WHERE"
+// on sale_items si follows.
+inline const std::string& sale_lines_select() {
+  static const std::string sql =
+      "SELECT si.sale_id, si.product_id, si.name, si.quantity, si.cost_price, si.sell_price, " +
+      line_worth(kLineRevenue, "si") + ", " + line_worth(kLineProfit, "si") +
+      " FROM sale_items si ";
+  return sql;
+}
 
 // Hands each line that the statement reads to the row of its sale, in the order read.
 // Both the rows and the lines come in ascending sale id, so one merge walk does it;
@@ -28,8 +35,8 @@ void attach_sale_lines(Statement& lines, std::vector<Row>& rows) {
     if (row == rows.end()) return;
     if (row->ID != sale_id) continue;
     if (!row->Items) row->Items.emplace();
-    row->Items->push_back(
-        SaleItem{lines.int64(1), lines.text(2), lines.real(3), lines.real(4), lines.real(5)});
+    row->Items->push_back(SaleItem{lines.int64(1), lines.text(2), lines.real(3), lines.real(4),
+                                   lines.real(5), lines.real(6), lines.real(7)});
   }
 }
 

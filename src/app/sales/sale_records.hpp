@@ -18,6 +18,12 @@ struct SaleItem {
   double Quantity = 0;
   double CostPrice = 0;
   double SellPrice = 0;
+  // In results only, as the shop's account values the line (store/account.hpp): what it
+  // is worth as its row shows it (a sold line's amount; a return's, less; a damage's loss
+  // at cost, less) and what it adds to the profit. A sale's lines sent to be recorded
+  // carry neither: the sale values them itself.
+  double Amount = 0;
+  double Profit = 0;
 };
 
 struct Sale {
@@ -38,7 +44,8 @@ struct Fields<SaleItem> {
   static constexpr auto list = std::make_tuple(
       Field{"product_id", &SaleItem::ProductID}, Field{"name", &SaleItem::Name},
       Field{"quantity", &SaleItem::Quantity}, Field{"cost_price", &SaleItem::CostPrice},
-      Field{"sell_price", &SaleItem::SellPrice});
+      Field{"sell_price", &SaleItem::SellPrice}, OutputField{"amount", &SaleItem::Amount},
+      OutputField{"profit", &SaleItem::Profit});
 };
 
 template <>

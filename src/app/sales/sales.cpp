@@ -25,6 +25,8 @@ void move_stock(Statement& update, double quantity, std::int64_t product_id) {
   update.bind(quantity, product_id).run();
 }
 
+// A return or damage of goods alone keeps the product's name; its prices are the
+// product's own until the product is deleted (remove_products keeps them then).
 void record_stock_event(Store& store, const char* insert_sql, const char* stock_sql,
                         std::int64_t product_id, double quantity, const std::string& reason) {
   require_positive_quantity(quantity);
@@ -75,12 +77,18 @@ std::int64_t App::ProcessSale(const std::vector<SaleItem>& lines, std::int64_t c
   // Each line's amount is taken to the centime first, as the receipt prints it: a price
   // label's line (its weight worked back from the printed price) then adds its printed
   // price exactly, and the lines on paper add up to the total.
+  // The sale's total and profit are the sums of its lines' worth as the account values
+  // them (store/account.hpp), kept on the sale for the figures that read whole sales.
+  std::vector<double> amounts;
+  amounts.reserve(lines.size());
   double total = 0;
   double profit = 0;
   for (const auto& line : lines) {
-    total += to_centimes(line.Quantity * line.SellPrice);
+    const double amount = to_centimes(line.Quantity * line.SellPrice);
+    amounts.push_back(amount);
+    total += amount;
     // Custom lines (id 0 or below) have no known cost, so they add no profit.
-    if (line.ProductID > 0) profit += (line.SellPrice - line.CostPrice) * line.Quantity;
+    if (line.ProductID > 0) profit += amount - line.Quantity * line.CostPrice;
   }
   total = to_centimes(total);
   // An empty id is no id: it would otherwise make every later sale without one a repeat.
@@ -116,12 +124,14 @@ std::int64_t App::ProcessSale(const std::vector<SaleItem>& lines, std::int64_t c
     const std::int64_t row = c.last_insert_id();
 
     auto item = c.prepare(
-        "INSERT INTO sale_items (sale_id, product_id, name, quantity, cost_price, sell_price) "
-        "VALUES (?, ?, ?, ?, ?, ?)");
+        "INSERT INTO sale_items (sale_id, product_id, name, quantity, cost_price, sell_price, "
+        "amount) VALUES (?, ?, ?, ?, ?, ?, ?)");
     auto stock = c.prepare(kLowerStock);
-    for (const auto& line : lines) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const SaleItem& line = lines[i];
       item.reset();
-      item.bind(row, line.ProductID, line.Name, line.Quantity, line.CostPrice, line.SellPrice)
+      item.bind(row, line.ProductID, line.Name, line.Quantity, line.CostPrice, line.SellPrice,
+                amounts[i])
           .run();
       move_stock(stock, line.Quantity, line.ProductID);
     }
@@ -146,18 +156,21 @@ void App::UndoSale(const std::string& sale_id, const std::string& reason) {
     if (sale.int64(1) == 0) throw OperationError("sale_too_old_to_undo", "sale is too old to undo");
 
     auto lines = c.prepare(
-        "SELECT product_id, name, quantity, cost_price, sell_price FROM sale_items "
+        "SELECT product_id, name, quantity, cost_price, sell_price, amount FROM sale_items "
         "WHERE sale_id = ? ORDER BY id");
     lines.bind(row);
+    // Each line comes back at the worth it was sold for, its amount as charged included.
     auto record = c.prepare(
         "INSERT INTO returns (product_id, quantity, reason, sale_id, name, cost_price, "
-        "sell_price) VALUES (?, ?, ?, ?, ?, ?, ?)");
+        "sell_price, amount) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
     auto stock = c.prepare(kRaiseStock);
     while (lines.step()) {
       const std::int64_t product_id = lines.int64(0);
       const double quantity = lines.real(2);
       record.reset();
-      record.bind(product_id, quantity, reason, row, lines.text(1), lines.real(3), lines.real(4))
+      record
+          .bind(product_id, quantity, reason, row, lines.text(1), lines.real(3), lines.real(4),
+                lines.optional_real(5))
           .run();
       move_stock(stock, quantity, product_id);
     }
@@ -165,12 +178,16 @@ void App::UndoSale(const std::string& sale_id, const std::string& reason) {
 }
 
 void App::ProcessReturn(std::int64_t product_id, double quantity, const std::string& reason) {
-  record_stock_event(*db_, "INSERT INTO returns (product_id, quantity, reason) VALUES (?, ?, ?)",
+  record_stock_event(*db_,
+                     "INSERT INTO returns (product_id, quantity, reason, name) "
+                     "VALUES (?1, ?2, ?3, (SELECT name FROM products WHERE id = ?1))",
                      kRaiseStock, product_id, quantity, reason);
 }
 
 void App::RecordDamage(std::int64_t product_id, double quantity, const std::string& reason) {
-  record_stock_event(*db_, "INSERT INTO damages (product_id, quantity, reason) VALUES (?, ?, ?)",
+  record_stock_event(*db_,
+                     "INSERT INTO damages (product_id, quantity, reason, name) "
+                     "VALUES (?1, ?2, ?3, (SELECT name FROM products WHERE id = ?1))",
                      kLowerStock, product_id, quantity, reason);
 }
 

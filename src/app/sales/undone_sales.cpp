@@ -3,11 +3,11 @@
 namespace tallyforge {
 
 std::string undone_sales_query(const std::string& condition) {
-  return "SELECT r.sale_id, r.id, r.return_date, r.product_id, r.name, r.quantity, r.cost_price, "
-         "r.sell_price, COALESCE(r.reason, ''), COALESCE(s.client_id, 0), COALESCE(c.name, '') "
-         "FROM returns r JOIN sales s ON r.sale_id = s.id LEFT JOIN clients c ON s.client_id = "
-         "c.id WHERE " +
-         condition + " ORDER BY r.sale_id, r.id";
+  return "SELECT m.sale_id, m.id, m.at, m.product_id, m.name, m.quantity, m.cost_price, "
+         "m.sell_price, m.reason, COALESCE(m.client_id, 0), COALESCE(c.name, ''), m.revenue, "
+         "m.profit FROM movements m LEFT JOIN clients c ON m.client_id = c.id "
+         "WHERE m.kind = 'undone' AND " +
+         condition + " ORDER BY m.sale_id, m.id";
 }
 
 std::vector<UndoneSale> group_undone_sales(Statement& rows, LocalDates& local_date) {
@@ -24,11 +24,13 @@ std::vector<UndoneSale> group_undone_sales(Statement& rows, LocalDates& local_da
                                   .ClientName = rows.text(10)});
     }
     UndoneSale& sale = undone.back();
-    const SaleItem line{rows.int64(3), rows.text(4), rows.real(5), rows.real(6), rows.real(7)};
-    sale.Value += line.Quantity * line.SellPrice;
-    // A custom line made no profit when sold, so it takes none back.
-    if (line.ProductID > 0) sale.Margin += (line.SellPrice - line.CostPrice) * line.Quantity;
-    sale.Items.push_back(line);
+    // The account holds an undone line as what it takes away: its worth, less.
+    const double revenue = rows.real(11);
+    const double profit = rows.real(12);
+    sale.Value -= revenue;
+    sale.Margin -= profit;
+    sale.Items.push_back(SaleItem{rows.int64(3), rows.text(4), rows.real(5), rows.real(6),
+                                  rows.real(7), revenue, profit});
   }
   return undone;
 }

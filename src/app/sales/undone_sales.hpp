@@ -21,11 +21,11 @@ struct UndoneSale {
   std::int64_t ClientID = 0;
   std::string ClientName;
   double Value = 0;   // what the lines were sold for
-  double Margin = 0;  // the profit they had made
+  double Margin = 0;  // the profit they had made, which undoing them takes back
 };
 
-// The statement that reads the returns of undone sales meeting `condition` (on returns r
-// and sales s), and the grouping of what it reads into one entry per sale.
+// The statement that reads the undone lines of the account meeting `condition` (on the
+// movements m), and the grouping of what it reads into one entry per sale.
 std::string undone_sales_query(const std::string& condition);
 std::vector<UndoneSale> group_undone_sales(Statement& rows, LocalDates& local_date);
 

@@ -78,24 +78,52 @@ describe('tables', () => {
     expect(table.rows[1].slice(7, 9)).toEqual(['', '']);
   });
 
-  it('a line a row, with returns and damages marked and taking money away', () => {
-    const item = { product_id: 1, name: 'Thé', quantity: 2, cost_price: 10, sell_price: 15 };
-    const base = {
-      id: 7,
-      date: '2026-12-15 09:05:00',
-      items: [item],
-      total_price: 30,
-      total_profit: 10,
-      reason: '',
+  it('a line a row, worth what the backend says, returns and damages taking money away', () => {
+    const line = { product_id: 1, name: 'Thé', quantity: 2, cost_price: 10, sell_price: 15 };
+    const base = { id: 7, date: '2026-12-15 09:05:00', total_price: 30, total_profit: 10, reason: '' };
+    // A custom line is worth its price and adds no profit, as the backend values it.
+    const custom = {
+      product_id: -1,
+      name: 'Divers',
+      quantity: 1,
+      cost_price: 0,
+      sell_price: 5,
+      amount: 5,
+      profit: 0,
     };
     const sales: Sale[] = [
-      { ...base, is_damage: false, is_return: false, client_id: 3, client_name: 'Karim' },
-      { ...base, id: 8, is_damage: false, is_return: true, client_id: 0, client_name: '' },
-      { ...base, id: 9, is_damage: true, is_return: false, client_id: 0, client_name: '', reason: 'cassé' },
+      {
+        ...base,
+        items: [{ ...line, amount: 30, profit: 10 }, custom],
+        is_damage: false,
+        is_return: false,
+        client_id: 3,
+        client_name: 'Karim',
+      },
+      {
+        ...base,
+        id: 8,
+        items: [{ ...line, amount: -30, profit: -10 }],
+        is_damage: false,
+        is_return: true,
+        client_id: 0,
+        client_name: '',
+      },
+      {
+        ...base,
+        id: 9,
+        items: [{ ...line, amount: -20, profit: -20 }],
+        is_damage: true,
+        is_return: false,
+        client_id: 0,
+        client_name: '',
+        reason: 'cassé',
+      },
     ];
     const rows = salesTable(sales, t('en')).rows;
     expect(rows).toEqual([
       ['15/12/2026 09:05', 7, 'Sale', 'Karim', '', 'Thé', 2, 10, 15, 30, 10],
+      ['15/12/2026 09:05', 7, 'Sale', 'Karim', '', 'Divers', 1, 0, 5, 5, 0],
       ['15/12/2026 09:05', 8, 'Returned Items', '', '', 'Thé', 2, 10, 15, -30, -10],
       ['15/12/2026 09:05', 9, 'Damaged Items', '', 'cassé', 'Thé', 2, 10, 15, -20, -20],
     ]);

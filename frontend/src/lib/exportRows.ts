@@ -80,17 +80,16 @@ export function lowStockTable(lines: readonly LowStockLine[], t: Translate): Tab
   };
 }
 
-// One row a line of a sale, a return or a damage. Returns and damages take money away
-// and read with a minus; a damage is valued at cost, and all of it is lost.
+// One row a line of a sale, a return or a damage, with its worth and profit as the
+// backend's account gives them: returns and damages take money away and read with a
+// minus, and a damage is valued at cost, all of it lost. So the rows add up to the
+// period's revenue (damages aside) and profit as the statistics show them.
 export function salesTable(sales: readonly Sale[], t: Translate): Table {
   const kindText = { sale: t('sale'), return: t('return_transaction'), damage: t('damage_transaction') };
   const rows: Cell[][] = [];
   for (const sale of sales) {
     const kind = rowKind(sale);
-    const sign = kind === 'sale' ? 1 : -1;
     for (const item of sale.items ?? []) {
-      const amount = kind === 'damage' ? item.cost_price * item.quantity : item.sell_price * item.quantity;
-      const profit = kind === 'damage' ? -amount : sign * (item.sell_price - item.cost_price) * item.quantity;
       rows.push([
         cardDate(sale.date),
         sale.id,
@@ -101,8 +100,8 @@ export function salesTable(sales: readonly Sale[], t: Translate): Table {
         item.quantity,
         item.cost_price,
         item.sell_price,
-        toCentimes(sign * amount),
-        toCentimes(profit),
+        toCentimes(item.amount ?? 0),
+        toCentimes(item.profit ?? 0),
       ]);
     }
   }

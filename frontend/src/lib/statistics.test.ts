@@ -26,12 +26,14 @@ function row(fields: Partial<Sale>): Sale {
   };
 }
 
-const item = (quantity: number, cost: number, sell: number): SaleItem => ({
+// A line as the backend's row gives it, worth `amount`.
+const item = (quantity: number, cost: number, sell: number, amount: number): SaleItem => ({
   product_id: 1,
   name: 'x',
   quantity,
   cost_price: cost,
   sell_price: sell,
+  amount,
 });
 
 describe('statistics cards', () => {
@@ -39,28 +41,28 @@ describe('statistics cards', () => {
     [
       'a damage of 2 costing 150',
       row({ is_damage: true, total_profit: -300 }),
-      item(2, 150, 200),
+      item(2, 150, 200, -300),
       '-300 DA',
       { label: 'loss', text: '-300 DA', error: true },
     ],
     [
       'a return of 1 sold at 80',
       row({ is_return: true, total_price: 80, total_profit: 20 }),
-      item(1, 60, 80),
+      item(1, 60, 80, -80),
       '-80 DA',
       { label: 'refund', text: '-80 DA', error: true },
     ],
     [
       'a sale of 0.5 kg at 999',
       row({ total_price: 499.5, total_profit: 50 }),
-      item(0.5, 900, 999),
+      item(0.5, 900, 999, 499.5),
       '499.50 DA',
       { label: 'total', text: '499.50 DA', error: false },
     ],
     [
       'a sale of 3 at 33.3',
       row({ total_price: 99.89999999999999 }),
-      item(3, 30, 33.3),
+      item(3, 30, 33.3, 99.9),
       '99.90 DA',
       { label: 'total', text: '99.90 DA', error: false },
     ],

@@ -1,7 +1,6 @@
 // What the statistics cards say: each row's kind, its item amounts, its total and its
 // date, and the totals at the top.
 
-import { lineAmount } from './cart';
 import { formatMoney, toCentimes } from './format';
 import type { MessageKey } from './messages';
 import type { Sale, SaleItem } from './types';
@@ -23,11 +22,10 @@ export function rowKind(row: Sale): RowKind {
   return 'sale';
 }
 
-// Damages are valued at cost, returns and sales at the selling price; the first two
-// take money away and read with a minus.
+// A line's worth as the backend's row gives it: returns and damages take money away and
+// read with a minus.
 export function itemAmount(kind: RowKind, item: SaleItem): string {
-  const price = kind === 'damage' ? item.cost_price : item.sell_price;
-  const amount = formatMoney(lineAmount({ quantity: item.quantity, sell_price: price }));
+  const amount = formatMoney(Math.abs(item.amount ?? 0));
   return kind === 'sale' ? amount : `-${amount}`;
 }
 

@@ -30,6 +30,11 @@ export interface SaleItem {
   quantity: number;
   cost_price: number;
   sell_price: number;
+  // In the backend's rows only, valued by the shop's one account: what the line is worth
+  // as its row shows it (a return's and a damage's less than nothing) and what it adds to
+  // the profit. The page computes neither.
+  amount?: number;
+  profit?: number;
 }
 
 export interface Sale {

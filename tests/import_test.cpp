@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <map>
 #include <string_view>
 
+#include "app/catalogue/import_codes.hpp"
 #include "import/cell_rules.hpp"
 #include "seed/seed.hpp"
 #include "support/app_fixture.hpp"
@@ -47,8 +49,13 @@ TEST(ImportCells, AmountsAsShopsWriteThem) {
     SCOPED_TRACE(c.text);
     const auto read = import::read_amount(c.text);
     EXPECT_EQ(read.value, c.value);
-    EXPECT_EQ(read.refused(), c.refused) << read.fault;
+    EXPECT_EQ(read.refused(), c.refused);
   }
+}
+
+// "code: text", or "" when the cell was read.
+std::string fault_of(const std::optional<import::Fault>& fault) {
+  return fault ? fault->code + ": " + fault->text : "";
 }
 
 TEST(ImportCells, BarcodesBecomeWhatTheTillTakes) {
@@ -63,16 +70,16 @@ TEST(ImportCells, BarcodesBecomeWhatTheTillTakes) {
       {"6130000000002.0", "6130000000002", ""},  // a spreadsheet's number
       {"036000291452", "0036000291452", ""},     // UPC-A
       {"96385074", "96385074", ""},              // EAN-8, right check digit
-      {"96385075", "", "barcode '96385075' has 8 digits but a wrong check digit"},
-      {"12345", "", "a barcode has 8, 12 or 13 digits; '12345' has 5"},
-      {"6.13E+12", "", "barcode '6.13E+12' is not all digits"},
+      {"96385075", "", "barcode_check: barcode '96385075' has 8 digits but a wrong check digit"},
+      {"12345", "", "barcode_length: a barcode has 8, 12 or 13 digits; '12345' has 5"},
+      {"6.13E+12", "", "barcode_not_digits: barcode '6.13E+12' is not all digits"},
       {"", "", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     const auto read = import::read_barcode(c.text);
     EXPECT_EQ(read.value.value_or(""), c.code);
-    EXPECT_EQ(read.fault, c.fault);
+    EXPECT_EQ(fault_of(read.fault), c.fault);
   }
 }
 
@@ -108,8 +115,8 @@ TEST(ImportCells, ANumberCellTakesBackTheZerosItsCodeLost) {
     EXPECT_EQ(restored, c.restored);
   }
   // Refused, the cell says what it held, as a text cell would.
-  EXPECT_EQ(import::read_code_cell("36000291453", true).code.fault,
-            "a barcode has 8, 12 or 13 digits; '36000291453' has 11");
+  EXPECT_EQ(fault_of(import::read_code_cell("36000291453", true).code.fault),
+            "barcode_length: a barcode has 8, 12 or 13 digits; '36000291453' has 11");
 }
 
 TEST(ImportCells, NamesCompareWithoutCaseAndExtraSpaces) {
@@ -161,11 +168,19 @@ class Import : public testing::AppTest {
     result.Unchanged = j["unchanged"];
     result.Written = j["written"].get<std::vector<std::int64_t>>();
     for (const auto& refused : j["refused"]) {
-      result.Refused.push_back({refused["row"], refused["reason"]});
+      result.Refused.push_back(
+          {refused["row"], refused["reason"], refused["code"], params_of(refused["params"])});
     }
-    for (const auto& note : j["notes"]) result.Notes.push_back({note["row"], note["note"]});
+    for (const auto& note : j["notes"]) {
+      result.Notes.push_back({note["row"], note["note"], note["code"], params_of(note["params"])});
+    }
     result.Removed = j["removed"].get<std::vector<std::int64_t>>();
     return result;
+  }
+  static RefusalParams params_of(const Json& object) {
+    RefusalParams params;
+    for (const auto& [name, value] : object.items()) params.emplace_back(name, value);
+    return params;
   }
   std::string notes(const ImportResult& r) {
     std::string out;
@@ -554,6 +569,132 @@ TEST_F(Import, TheBuiltInProductsNeverSoldGoWithTheImportWhenAsked) {
             0);
   EXPECT_EQ(number("SELECT COUNT(*) FROM sale_items"), 1);
   EXPECT_TRUE(run(rows, "update", true, true).Removed.empty());  // none left
+}
+
+// "613", the number on nine digits and the check digit: a code of the test's own.
+std::string ean(int n) {
+  std::string body = std::to_string(n);
+  body = "613" + std::string(9 - body.size(), '0') + body;
+  return body + import::check_digit(body);
+}
+
+// "row code name=value …", a line each.
+template <typename Said>
+std::string coded(const std::vector<Said>& said) {
+  std::string out;
+  for (const Said& one : said) {
+    out += std::to_string(one.Row) + " " + one.Code;
+    for (const auto& [name, value] : one.Params) out += " " + name + "=" + value;
+    out += "\n";
+  }
+  return out;
+}
+
+// The values' names as import_codes.hpp lists them.
+std::string names_of(const RefusalParams& params) {
+  std::string names;
+  for (const auto& [name, value] : params) names += (names.empty() ? "" : " ") + name;
+  return names;
+}
+
+// Each code that `said` sends, with its values' names, is the list's, and the list's
+// codes are all sent.
+template <typename Said, std::size_t N>
+void expect_listed(const std::vector<Said>& said, const std::array<RowCode, N>& list) {
+  std::map<std::string, std::string> sent;
+  for (const Said& one : said) sent[one.Code] = names_of(one.Params);
+  std::map<std::string, std::string> listed;
+  for (const RowCode& code : list) listed.emplace(code.code, code.params);
+  EXPECT_EQ(sent, listed);
+}
+
+// Every refusal and note says what it says as a code and its values, for the page to put
+// in its own words: each code listed comes from a row of this file with the values listed
+// for it, and no row sends a code the lists lack.
+TEST_F(Import, EachRefusalAndNoteCarriesItsCodeAndValues) {
+  app().SaveProduct(product("Pain", {ean(1)}));
+  app().SaveProduct(product("PAIN", {ean(2)}));
+  Product held = product("Held", {ean(3)});
+  held.Packs = {{ean(4), 6}};
+  app().SaveProduct(held);
+  const auto pack = [](int barcode, const std::string& codes, const char* quantities) {
+    return Json{{"barcode", ean(barcode)},
+                {"name", "p"},
+                {"pack_barcode", codes},
+                {"pack_quantity", quantities}};
+  };
+  const Json rows = Json::array({
+      {{"barcode", "12AB"}, {"name", "x"}},
+      {{"barcode", "96385075"}, {"name", "x"}},
+      {{"barcode", "12345"}, {"name", "x"}},
+      {{"barcode", ean(10)}, {"name", "First"}},
+      {{"barcode", ean(10)}, {"name", "Again"}},
+      {{"name", "x"}, {"cost_price", "abc"}},
+      {{"name", "x"}, {"sell_price", "-1"}},
+      {{"name", "x"}, {"stock_qty", "9999999999999999"}},
+      {{"name", "x"}, {"is_weighable", "maybe"}},
+      {{"barcode", ean(11)}},
+      {{"name", std::string(201, 'x')}},
+      {{"name", "pain"}},
+      {{"name", "Riz \"rond\""}},
+      {{"name", " riz \"ROND\"\t"}},
+      pack(20, ean(21) + " | " + ean(22), "6"),
+      pack(23, "", "6"),
+      pack(24, ean(25), ""),
+      pack(26, ean(25), "2.5"),
+      pack(27, "12AB", "6"),
+      pack(28, "96385075", "6"),
+      pack(29, "12345", "6"),
+      pack(30, ean(30), "6"),
+      pack(31, ean(4), "6"),
+      pack(32, ean(33), "6"),
+      pack(34, ean(33), "12"),
+      {{"barcode", "36000291452"}, {"barcode_was_number", true}, {"name", "Lait"}},
+  });
+  const std::string refused =
+      "1 barcode_not_digits text=12AB\n"
+      "2 barcode_check code=96385075\n"
+      "3 barcode_length code=12345 count=5\n"
+      "5 barcode_repeated code=" +
+      ean(10) +
+      " row=4\n"
+      "6 not_amount field=cost_price text=abc\n"
+      "7 negative field=sell_price\n"
+      "8 too_large field=stock_qty\n"
+      "9 not_flag text=maybe\n"
+      "10 name_required\n"
+      "11 name_long most=200\n"
+      "12 name_shared name=pain count=2\n"
+      "14 name_repeated name=riz \"ROND\" row=13\n"
+      "15 pack_counts codes=2 quantities=1\n"
+      "16 pack_no_code text=6\n"
+      "17 pack_no_quantity code=" +
+      ean(25) +
+      "\n"
+      "18 pack_quantity code=" +
+      ean(25) +
+      " least=2 most=9999 text=2.5\n"
+      "19 pack_barcode_not_digits text=12AB\n"
+      "20 pack_barcode_check code=96385075\n"
+      "21 pack_barcode_length code=12345 count=5\n"
+      "22 pack_unit_code code=" +
+      ean(30) +
+      "\n"
+      "23 pack_taken code=" +
+      ean(4) +
+      "\n"
+      "25 pack_repeated code=" +
+      ean(33) + " row=24\n";
+  for (const bool dry_run : {true, false}) {
+    SCOPED_TRACE(dry_run ? "dry run" : "write");
+    const ImportResult r = run(rows.dump(), "update", dry_run);
+    EXPECT_EQ(coded(r.Refused), refused);
+    EXPECT_EQ(coded(r.Notes), "26 zero_restored code=0036000291452\n");
+    EXPECT_EQ(r.Created, 4);
+
+    expect_listed(r.Refused, kRowRefusalCodes);
+    expect_listed(r.Notes, kRowNoteCodes);
+  }
 }
 
 TEST_F(Import, AFailureMidWayWritesNothing) {

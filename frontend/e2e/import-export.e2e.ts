@@ -342,8 +342,8 @@ test('import: the built-in sample products never sold go when asked, and those t
   await expect(remove).not.toBeChecked();
 });
 
-// Every sentence the backend refuses a row with is one the page translates: a reason
-// reworded on either side fails here.
+// Every refusal the backend sends through the bridge is one the page says in its own
+// words: its code known, with each value its message needs.
 test('import: each refusal reason of the backend is known to the page', async ({ request }) => {
   const repeated = uniqueCode();
   const own = uniqueCode();
@@ -385,7 +385,7 @@ test('import: each refusal reason of the backend is known to the page', async ({
   expect(result.refused.map((r) => r.row)).toEqual([
     1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 21,
   ]);
-  expect(result.refused.filter((r) => !isKnownReason(r.reason))).toEqual([]);
+  expect(result.refused.filter((r) => !isKnownReason(r))).toEqual([]);
 });
 
 test('import: a file of another kind is refused in one line, nothing sent', async ({ page }) => {

@@ -89,20 +89,21 @@ std::vector<std::string> listed(std::string_view text) {
   }
 }
 
-// A whole number from `least` to `most`, written as read_amount reads amounts.
-Reading<std::int64_t> read_count(std::string_view text, std::int64_t least, std::int64_t most) {
+// A whole number from `least` to `most`, written as read_amount reads amounts; none for
+// any other text.
+std::optional<std::int64_t> read_count(std::string_view text, std::int64_t least,
+                                       std::int64_t most) {
   const auto amount = read_amount(text);
   const double value = amount.value.value_or(0);
   if (amount.refused() || value != std::floor(value) || value < static_cast<double>(least) ||
       value > static_cast<double>(most)) {
-    std::string fault = quoted(text);
-    fault += " is not a whole number from ";
-    fault += std::to_string(least);
-    fault += " to ";
-    fault += std::to_string(most);
-    return {.fault = fault};
+    return std::nullopt;
   }
-  return {.value = static_cast<std::int64_t>(value)};
+  return static_cast<std::int64_t>(value);
+}
+
+Fault not_amount(std::string_view text) {
+  return {"not_amount", quoted(text) + " is not an amount", {{"text", std::string(text)}}};
 }
 
 }  // namespace
@@ -240,15 +241,15 @@ Reading<double> read_amount(std::string_view text) {
     } else if (std::isdigit(static_cast<unsigned char>(c))) {
       plain += c;
     } else {
-      return {.fault = quoted(text) + " is not an amount"};
+      return {.fault = not_amount(text)};
     }
   }
-  if (plain.empty() || plain == ".") return {.fault = quoted(text) + " is not an amount"};
+  if (plain.empty() || plain == ".") return {.fault = not_amount(text)};
   // from_chars reads the point whatever the process's locale (a French one writes commas).
   double value = 0;
   const auto [end, error] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
   if (error != std::errc() || end != plain.data() + plain.size() || !std::isfinite(value)) {
-    return {.fault = quoted(text) + " is not an amount"};
+    return {.fault = not_amount(text)};
   }
   return {.value = negative ? -value : value};
 }
@@ -265,7 +266,8 @@ Reading<bool> read_flag(std::string_view text) {
   if (std::find(kNo.begin(), kNo.end(), word) != kNo.end() || word == "\xD9\x84\xD8\xA7") {
     return {.value = false};  // لا
   }
-  return {.fault = quoted(text) + " is neither yes nor no"};
+  return {.fault = Fault{
+              "not_flag", quoted(text) + " is neither yes nor no", {{"text", std::string(text)}}}};
 }
 
 char check_digit(std::string_view body) {
@@ -279,15 +281,23 @@ Reading<std::string> read_barcode(std::string_view text) {
   std::string code = without_spaces(text);
   if (code.empty()) return {};
   if (code.ends_with(".0")) code.resize(code.size() - 2);
-  if (!all_digits(code)) return {.fault = "barcode " + quoted(text) + " is not all digits"};
+  if (!all_digits(code)) {
+    return {.fault = Fault{"barcode_not_digits",
+                           "barcode " + quoted(text) + " is not all digits",
+                           {{"text", std::string(text)}}}};
+  }
   if (code.size() == 13) return {.value = code};
   if (code.size() == 12) return {.value = "0" + code};
   if (code.size() == 8) {
     if (has_right_check_digit(code)) return {.value = code};
-    return {.fault = "barcode " + quoted(code) + " has 8 digits but a wrong check digit"};
+    return {.fault = Fault{"barcode_check",
+                           "barcode " + quoted(code) + " has 8 digits but a wrong check digit",
+                           {{"code", code}}}};
   }
-  return {.fault = "a barcode has 8, 12 or 13 digits; '" + code + "' has " +
-                   std::to_string(code.size())};
+  const std::string count = std::to_string(code.size());
+  return {.fault = Fault{"barcode_length",
+                         "a barcode has 8, 12 or 13 digits; " + quoted(code) + " has " + count,
+                         {{"code", code}, {"count", count}}}};
 }
 
 CodeCell read_code_cell(std::string_view text, bool number) {
@@ -313,26 +323,46 @@ Reading<std::vector<PackCell>> read_packs(std::string_view codes_text,
   if (codes.size() == 1 && codes[0].empty()) codes.resize(quantities.size());
   if (quantities.size() == 1 && quantities[0].empty()) quantities.resize(codes.size());
   if (codes.size() != quantities.size()) {
-    std::string fault = "pack barcodes and quantities differ in number: ";
-    fault += std::to_string(codes.size());
-    fault += " and ";
-    fault += std::to_string(quantities.size());
-    return {.fault = fault};
+    const std::string given = std::to_string(codes.size());
+    const std::string counted = std::to_string(quantities.size());
+    return {.fault =
+                Fault{"pack_counts",
+                      "pack barcodes and quantities differ in number: " + given + " and " + counted,
+                      {{"codes", given}, {"quantities", counted}}}};
   }
   std::vector<PackCell> packs;
   for (std::size_t i = 0; i < codes.size(); ++i) {
     if (codes[i].empty() && quantities[i].empty()) continue;
     if (codes[i].empty()) {
-      return {.fault = "pack quantity " + quoted(quantities[i]) + " has no barcode"};
+      return {.fault = Fault{"pack_no_code",
+                             "pack quantity " + quoted(quantities[i]) + " has no barcode",
+                             {{"text", quantities[i]}}}};
     }
     // A workbook's number holds one code: a list of them is text.
-    const auto [code, restored] = read_code_cell(codes[i], codes_number && codes.size() == 1);
-    if (code.refused()) return {.fault = "pack: " + code.fault};
+    auto [code, restored] = read_code_cell(codes[i], codes_number && codes.size() == 1);
+    if (code.refused()) {
+      // The code's own fault, said of the pack.
+      Fault& fault = *code.fault;
+      return {.fault = Fault{"pack_" + fault.code, "pack: " + fault.text, std::move(fault.params)}};
+    }
     const std::string& barcode = *code.value;
-    if (quantities[i].empty()) return {.fault = "pack " + barcode + " has no quantity"};
-    const auto quantity = read_count(quantities[i], 2, largest);
-    if (quantity.refused()) return {.fault = "pack " + barcode + ": " + quantity.fault};
-    packs.push_back({barcode, *quantity.value, restored});
+    if (quantities[i].empty()) {
+      return {.fault = Fault{
+                  "pack_no_quantity", "pack " + barcode + " has no quantity", {{"code", barcode}}}};
+    }
+    // One unit is the product's own barcode, not a pack.
+    constexpr std::int64_t kLeast = 2;
+    const auto quantity = read_count(quantities[i], kLeast, largest);
+    if (!quantity) {
+      const std::string least = std::to_string(kLeast);
+      const std::string most = std::to_string(largest);
+      return {.fault = Fault{
+                  "pack_quantity",
+                  "pack " + barcode + ": " + quoted(quantities[i]) +
+                      " is not a whole number from " + least + " to " + most,
+                  {{"code", barcode}, {"least", least}, {"most", most}, {"text", quantities[i]}}}};
+    }
+    packs.push_back({barcode, *quantity, restored});
   }
   if (packs.empty()) return {};
   return {.value = std::move(packs)};

@@ -8,26 +8,36 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tallyforge::import {
+
+// Why a cell cannot be read: a stable code that a page can say in its own language, the
+// values its sentence names, by name, and the sentence in English.
+struct Fault {
+  std::string code;
+  std::string text;
+  std::vector<std::pair<std::string, std::string>> params;
+};
 
 // A cell's reading: empty (no value given), a value, or a fault that says why not.
 template <typename T>
 struct Reading {
   std::optional<T> value;
-  std::string fault;  // empty unless the text could not be read
+  std::optional<Fault> fault;  // none unless the text could not be read
 
-  [[nodiscard]] bool refused() const { return !fault.empty(); }
+  [[nodiscard]] bool refused() const { return fault.has_value(); }
 };
 
 // "1 234,56", "1234.56", "1.234,56", "1,234.56", "1 234 DA", "12 دج": the last of a
 // comma or a point that is followed by one or two digits, or that stands alone, is the
 // decimal mark; spaces and the other mark group thousands. A comma alone is decimal, as
-// French spreadsheets write it.
+// French spreadsheets write it. Any other text is refused as not_amount {text}.
 Reading<double> read_amount(std::string_view text);
 
-// 1/0, yes/no, oui/non, نعم/لا, true/false, x; empty is no value.
+// 1/0, yes/no, oui/non, نعم/لا, true/false, x; empty is no value; any other text is
+// refused as not_flag {text}.
 Reading<bool> read_flag(std::string_view text);
 
 // The GS1 check digit of a code's other digits: from the right they weigh 3, 1, 3, …
@@ -35,7 +45,9 @@ char check_digit(std::string_view body);
 
 // The code the till would store: 13 digits as given, 12 (UPC-A) with a leading 0, 8
 // (EAN-8) with a right check digit. Spaces around and inside are dropped, and a
-// spreadsheet's number ending ".0" is taken as the whole number it is.
+// spreadsheet's number ending ".0" is taken as the whole number it is. Refused as
+// barcode_not_digits {text}, barcode_check {code} (an EAN-8 whose check digit is wrong) or
+// barcode_length {code, count}.
 Reading<std::string> read_barcode(std::string_view text);
 
 // A code cell's reading, and whether zeros were put back in front of the code.
@@ -63,7 +75,9 @@ struct PackCell {
 // several in each separated by '|' ("6130000000011 | 6130000000028" and "6 | 24"), matched
 // by their place. Codes are read as read_barcode reads them; a quantity is a whole number
 // from 2 to `largest` ("24.0" included). Blank cells are no packs. `codes_number`: the
-// codes cell was a workbook's number, read as read_code_cell reads one.
+// codes cell was a workbook's number, read as read_code_cell reads one. Refused as
+// pack_counts {codes, quantities}, pack_no_code {text}, pack_no_quantity {code},
+// pack_quantity {code, least, most, text}, or a code's own fault with "pack_" in front.
 Reading<std::vector<PackCell>> read_packs(std::string_view codes, std::string_view quantities,
                                           std::int64_t largest, bool codes_number = false);
 

@@ -168,13 +168,30 @@ export interface ImportOptions {
   remove_builtin?: boolean;
 }
 
+// A row the import will not take, or how it read one: the backend's English sentence, and
+// its code with the values the sentence names (src/app/catalogue/import_codes.hpp), which
+// the page says in its own language (lib/importReasons.ts).
+export interface RefusedRow {
+  row: number; // counted from 1, as the rows were sent
+  reason: string;
+  code: string;
+  params: Record<string, string>;
+}
+
+export interface RowNote {
+  row: number;
+  note: string;
+  code: string;
+  params: Record<string, string>;
+}
+
 export interface ImportResult {
   created: number;
   updated: number;
   unchanged: number;
-  refused: { row: number; reason: string }[];
+  refused: RefusedRow[];
   // How accepted rows were read where not as written ("leading zero restored: …").
-  notes: { row: number; note: string }[];
+  notes: RowNote[];
   // The built-in products taken out, or that would be on a dry run.
   removed: number[];
   // The products the write created or changed; none on a dry run.

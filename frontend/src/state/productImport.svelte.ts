@@ -68,7 +68,7 @@ export class ProductImportState {
   readonly refused = $derived(
     (this.result?.refused ?? []).map((r) => ({
       row: fileRowOf(r.row, this.built.fileRows),
-      reason: reasonText(r.reason, this.built.fileRows, this.#deps.t),
+      reason: reasonText(r, this.built.fileRows, this.#deps.t),
     })),
   );
 
@@ -76,7 +76,7 @@ export class ProductImportState {
   readonly notes = $derived(
     (this.result?.notes ?? []).map((n) => ({
       row: fileRowOf(n.row, this.built.fileRows),
-      note: noteText(n.note, this.#deps.t),
+      note: noteText(n, this.#deps.t),
     })),
   );
   // What the write would change: nothing, and Import stays off.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/json/record_fields.hpp"
+#include "app/operation_error.hpp"
 
 namespace tallyforge {
 
@@ -68,15 +69,22 @@ struct ImportOptions {
   bool RemoveBuiltin = false;
 };
 
+// A row the import will not take: why in English, and as a code with the values its
+// sentence names, which the page says in its own language.
 struct RefusedRow {
   std::int64_t Row = 0;  // counted from 1, as the rows were sent
   std::string Reason;
+  std::string Code;
+  RefusalParams Params;
 };
 
-// How an accepted row was read where it was not as the file wrote it.
+// How an accepted row was read where it was not as the file wrote it, in English and as a
+// code with its values.
 struct RowNote {
   std::int64_t Row = 0;  // counted from 1, as the rows were sent
   std::string Note;
+  std::string Code;
+  RefusalParams Params;
 };
 
 struct ImportResult {
@@ -133,13 +141,15 @@ struct Fields<ImportOptions> {
 template <>
 struct Fields<RefusedRow> {
   static constexpr auto list =
-      std::make_tuple(Field{"row", &RefusedRow::Row}, Field{"reason", &RefusedRow::Reason});
+      std::make_tuple(Field{"row", &RefusedRow::Row}, Field{"reason", &RefusedRow::Reason},
+                      Field{"code", &RefusedRow::Code}, Field{"params", &RefusedRow::Params});
 };
 
 template <>
 struct Fields<RowNote> {
   static constexpr auto list =
-      std::make_tuple(Field{"row", &RowNote::Row}, Field{"note", &RowNote::Note});
+      std::make_tuple(Field{"row", &RowNote::Row}, Field{"note", &RowNote::Note},
+                      Field{"code", &RowNote::Code}, Field{"params", &RowNote::Params});
 };
 
 template <>

@@ -143,4 +143,15 @@ void append(std::string& out, std::string_view value) {
   out.push_back('"');
 }
 
+void append(std::string& out, const std::vector<std::pair<std::string, std::string>>& members) {
+  out.push_back('{');
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    if (i > 0) out.push_back(',');
+    append(out, std::string_view(members[i].first));
+    out.push_back(':');
+    append(out, std::string_view(members[i].second));
+  }
+  out.push_back('}');
+}
+
 }  // namespace tallyforge::json_text

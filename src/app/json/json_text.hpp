@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tallyforge {
@@ -30,6 +31,9 @@ void append(std::string& out, std::string_view value);
 inline void append(std::string& out, const std::string& value) {
   append(out, std::string_view(value));
 }
+
+// Names with their texts as one object, in their order (a refusal's parameters).
+void append(std::string& out, const std::vector<std::pair<std::string, std::string>>& members);
 
 template <typename T>
 void append(std::string& out, const std::vector<T>& list) {

@@ -44,6 +44,9 @@ export default async function globalSetup(): Promise<() => Promise<void>> {
   });
   process.env.TALLYFORGE_BASE_URL = url;
   process.env.TALLYFORGE_TOKEN = token;
+  // Where the server keeps its settings and store: a test of the folders a receipt may
+  // not go to names them.
+  process.env.TALLYFORGE_E2E_HOME = home;
 
   return async () => {
     server.kill('SIGTERM');

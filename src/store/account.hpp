@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tallyforge {
 
@@ -22,10 +23,12 @@ inline constexpr std::string_view kLineProfit =
 // `expression` said of the row `row`.
 std::string line_worth(std::string_view expression, std::string_view row);
 
-// The view `movements`, one row per movement, every one valued here:
-//   kind        'sale' (a sold line), 'undone' (a line of a sale taken back whole, at the
-//               worth it was sold for), 'return' (goods brought back alone, at the
-//               product's current prices) or 'damage' (goods written off, at cost)
+// The account's views, in the order they are made: one per kind of movement, and
+// `movements`, all of them. One row per movement, every one valued here:
+//   kind        'sale' (sold_lines: a sold line), 'undone' (undone_lines: a line of a sale
+//               taken back whole, at the worth it was sold for), 'return' (goods_returns:
+//               goods brought back alone, at the product's current prices) or 'damage'
+//               (goods_damages: goods written off, at cost)
 //   id          the line's, return's or damage's own id
 //   sale_id     the sale of a sold or undone line, NULL otherwise
 //   at          the stored time (UTC, "YYYY-MM-DD HH:MM:SS"); day: its local calendar day
@@ -36,7 +39,12 @@ std::string line_worth(std::string_view expression, std::string_view row);
 //   reason      why goods came back or were written off ('' when none)
 // A return or damage of a product deleted since keeps the name and prices it had when it
 // was deleted (kept on its row by the deletion); one whose product went before those were
-// kept has no worth to give and is not a movement.
-std::string movements_view();
+// kept has no worth to give and is not a movement. A reader of one kind reads its own
+// view, which SQLite reads through the table's indexes as if it were the table.
+struct AccountView {
+  std::string name;
+  std::string sql;
+};
+std::vector<AccountView> account_views();
 
 }  // namespace tallyforge

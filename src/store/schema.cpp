@@ -347,12 +347,17 @@ void migrate(Connection& connection) {
     connection.exec(wanted.c_str());
     triggers.commit();
   }
-  // The account's view, made again when this version defines it otherwise.
-  const std::string view = movements_view();
-  if (schema_text(connection, "movements") != view) {
+  // The account's views, made again when this version defines one of them otherwise.
+  const std::vector<AccountView> views = account_views();
+  bool same = true;
+  for (const AccountView& view : views)
+    same = same && schema_text(connection, view.name) == view.sql;
+  if (!same) {
     Transaction account(connection);
-    connection.exec("DROP VIEW IF EXISTS movements;");
-    connection.exec(view.c_str());
+    for (auto view = views.rbegin(); view != views.rend(); ++view) {
+      connection.exec(("DROP VIEW IF EXISTS " + view->name + ";").c_str());
+    }
+    for (const AccountView& view : views) connection.exec(view.sql.c_str());
     account.commit();
   }
   if (!has_table(connection, "sale_hours")) {

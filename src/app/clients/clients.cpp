@@ -18,7 +18,7 @@ namespace {
 // worth), less what undoing some took back, as the account says, less its payments.
 constexpr std::string_view kBalance =
     "COALESCE((SELECT SUM(total_price) FROM sales WHERE client_id = c.id), 0) + "
-    "(SELECT TOTAL(revenue) FROM movements WHERE kind = 'undone' AND client_id = c.id) - "
+    "(SELECT TOTAL(revenue) FROM undone_lines WHERE client_id = c.id) - "
     "COALESCE((SELECT SUM(amount) FROM payments WHERE client_id = c.id), 0)";
 
 void require_name(const std::string& name) {

@@ -39,13 +39,15 @@ StatsSummary App::GetStatistics(const std::string& period, const std::string& st
       attach_sale_lines(lines, read.Sales);
     }
 
-    auto goods = c.prepare(std::string(kGoodsSelect) + within_bounds("m.at"));
-    bounds.bind_to(goods);
-    while (goods.step()) {
-      Sale row = goods_row(goods, local_date);
-      read.TotalRevenue -= row.TotalPrice;
-      read.TotalProfit += row.IsDamage ? row.TotalProfit : -row.TotalProfit;
-      read.Sales.push_back(std::move(row));
+    for (const GoodsView& view : kGoodsViews) {
+      auto goods = c.prepare(goods_select(view.name) + within_bounds("m.at"));
+      bounds.bind_to(goods);
+      while (goods.step()) {
+        Sale row = goods_row(goods, local_date);
+        read.TotalRevenue -= row.TotalPrice;
+        read.TotalProfit += row.IsDamage ? row.TotalProfit : -row.TotalProfit;
+        read.Sales.push_back(std::move(row));
+      }
     }
 
     // An undone sale is one return card of all its lines, at the worth they were sold for.

@@ -145,12 +145,14 @@ StatsPage App::GetStatisticsPage(const std::string& period, const std::string& s
       }
     }
 
-    auto goods = c.prepare(std::string(kGoodsSelect) + within_bounds("m.at") +
-                           page_clause(cursor, "m.at", kGoodsRowId));
-    bind_page(goods, bounds, cursor, wanted);
-    while (goods.step()) {
-      Sale row = goods_row(goods, local_date);
-      read.push_back({{goods.text(2), row.ID}, std::move(row)});
+    for (const GoodsView& view : kGoodsViews) {
+      auto goods = c.prepare(goods_select(view.name) + within_bounds("m.at") +
+                             page_clause(cursor, "m.at", std::string(view.row_id)));
+      bind_page(goods, bounds, cursor, wanted);
+      while (goods.step()) {
+        Sale row = goods_row(goods, local_date);
+        read.push_back({{goods.text(2), row.ID}, std::move(row)});
+      }
     }
 
     // Undone sales are few (each is taken back within minutes of being made): all of the

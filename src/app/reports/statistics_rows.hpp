@@ -3,8 +3,10 @@
 // The rows of the statistics: sales with their client, and goods that came back or were
 // written off, each one line valued as the account values it.
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/local_date.hpp"
@@ -34,17 +36,21 @@ inline Sale sale_row(const Statement& s, LocalDates& local_date) {
 // tests read these IDs, so they stay as they are.
 constexpr std::int64_t damage_row_id(std::int64_t id) { return -id; }
 constexpr std::int64_t return_row_id(std::int64_t id) { return -id - 10000000; }
-// The same, said of the movements m.
-inline constexpr const char* kGoodsRowId =
-    "CASE m.kind WHEN 'damage' THEN -m.id ELSE -m.id - 10000000 END";
-
-// Returns of goods alone and damages among the account's movements m, read after
-// "<kGoodsSelect> <condition>": kind, id, at, product_id, name, quantity, cost_price,
-// sell_price, revenue, cost, profit, reason.
-inline constexpr const char* kGoodsSelect =
-    "SELECT m.kind, m.id, m.at, m.product_id, m.name, m.quantity, m.cost_price, m.sell_price, "
-    "m.revenue, m.cost, m.profit, m.reason FROM movements m "
-    "WHERE m.kind IN ('return', 'damage') AND ";
+// Returns of goods alone or damages, the account's view of one or the other read as m,
+// after "<goods_select(view)> <condition>": kind, id, at, product_id, name, quantity,
+// cost_price, sell_price, revenue, cost, profit, reason.
+inline std::string goods_select(std::string_view view) {
+  return "SELECT m.kind, m.id, m.at, m.product_id, m.name, m.quantity, m.cost_price, "
+         "m.sell_price, m.revenue, m.cost, m.profit, m.reason FROM " +
+         std::string(view) + " m WHERE ";
+}
+// Each view of goods, with the expression of its rows' IDs said of m.
+struct GoodsView {
+  std::string_view name;
+  std::string_view row_id;
+};
+inline constexpr std::array kGoodsViews{GoodsView{"goods_returns", "-m.id - 10000000"},
+                                        GoodsView{"goods_damages", "-m.id"}};
 
 // A return's row shows the value it paid back and the margin it took back; a damage's,
 // the loss at cost that it takes off the profit.

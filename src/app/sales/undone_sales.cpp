@@ -5,8 +5,7 @@ namespace tallyforge {
 std::string undone_sales_query(const std::string& condition) {
   return "SELECT m.sale_id, m.id, m.at, m.product_id, m.name, m.quantity, m.cost_price, "
          "m.sell_price, m.reason, COALESCE(m.client_id, 0), COALESCE(c.name, ''), m.revenue, "
-         "m.profit FROM movements m LEFT JOIN clients c ON m.client_id = c.id "
-         "WHERE m.kind = 'undone' AND " +
+         "m.profit FROM undone_lines m LEFT JOIN clients c ON m.client_id = c.id WHERE " +
          condition + " ORDER BY m.sale_id, m.id";
 }
 

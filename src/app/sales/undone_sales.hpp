@@ -24,8 +24,8 @@ struct UndoneSale {
   double Margin = 0;  // the profit they had made, which undoing them takes back
 };
 
-// The statement that reads the undone lines of the account meeting `condition` (on the
-// movements m), and the grouping of what it reads into one entry per sale.
+// The statement that reads the account's undone lines meeting `condition` (on the
+// undone_lines m), and the grouping of what it reads into one entry per sale.
 std::string undone_sales_query(const std::string& condition);
 std::vector<UndoneSale> group_undone_sales(Statement& rows, LocalDates& local_date);
 

@@ -29,6 +29,8 @@ std::vector<AccountView> account_views() {
   const std::string r_sell = priced("r", "sell_price");
   const std::string d_cost = priced("d", "cost_price");
   const std::string d_sell = priced("d", "sell_price");
+  // Goods returns are found by their date: the unary + keeps SQLite from reading them all
+  // through the index of the sales that undone lines belong to.
   const std::string columns =
       "kind, id, sale_id, at, day, product_id, name, quantity, cost_price, sell_price, sold, "
       "revenue, cost, profit, client_id, reason";
@@ -55,7 +57,7 @@ std::vector<AccountView> account_views() {
                ", -r.quantity * " + r_cost + ", -r.quantity * (" + r_sell + " - " + r_cost +
                "), NULL, COALESCE(r.reason, '') "
                "FROM returns r LEFT JOIN products p ON p.id = r.product_id "
-               "WHERE r.sale_id IS NULL AND (p.id IS NOT NULL OR r.sell_price IS NOT NULL)"),
+               "WHERE +r.sale_id IS NULL AND (p.id IS NOT NULL OR r.sell_price IS NOT NULL)"),
       view("goods_damages",
            "SELECT 'damage', d.id, NULL, d.damage_date, date(d.damage_date, 'localtime'), "
            "d.product_id, COALESCE(p.name, d.name, ''), d.quantity, " +

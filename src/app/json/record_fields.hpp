@@ -18,6 +18,11 @@ struct Field {
   Member Record::*member;
 };
 
+// Spelled out for the compilers that do not deduce an aggregate's arguments (clang before
+// 17, which clang-tidy is built on); likewise below.
+template <typename Record, typename Member>
+Field(const char*, Member Record::*) -> Field<Record, Member>;
+
 // A key that is only read: a record's results never carry it.
 template <typename Record, typename Member>
 struct InputField {
@@ -25,12 +30,18 @@ struct InputField {
   Member Record::*member;
 };
 
+template <typename Record, typename Member>
+InputField(const char*, Member Record::*) -> InputField<Record, Member>;
+
 // A key that is only written: what the backend works out, never taken from the caller.
 template <typename Record, typename Member>
 struct OutputField {
   const char* key;
   Member Record::*member;
 };
+
+template <typename Record, typename Member>
+OutputField(const char*, Member Record::*) -> OutputField<Record, Member>;
 
 // Each record's keys, in order: one list that serves writing and reading alike.
 template <typename Record>

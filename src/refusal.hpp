@@ -3,8 +3,8 @@
 // Why the backend will not do what the page asked, in a form the page says in its own
 // language: a stable code, the values its message names, and the English text for the
 // callers that read text (logs, the command line, the bridge's plain door). Shared by the
-// operations (app/operation_error.hpp), the receipt printer (printing/print_error.hpp) and
-// the bridge.
+// operations (app/operation_error.hpp), the settings' checks (RefusalError itself), the
+// receipt printer (printing/print_error.hpp) and the bridge.
 
 #include <algorithm>
 #include <array>
@@ -55,10 +55,45 @@ inline constexpr auto kRefusalCodes = std::to_array<RefusalKind>({
     {"pack_quantity_out_of_range", "barcode most"},
     {"barcode_taken", "barcode"},
     {"barcode_is_own_pack", "barcode"},
-    // The receipt printer; a stopped queue's reasons are the print service's own words.
+    // Reports: custom dates and a day to close, as sent, and the shop's first and last days.
+    {"invalid_dates", "start end first last"},
+    {"invalid_day", "day first last"},
+    // The receipt printer's settings (a print_receipts the page does not offer is a
+    // bad_call).
+    {"printer_name_control_character", ""},
+    {"printer_name_too_long", "most"},
+    {"receipt_width_out_of_range", "narrowest widest width"},
+    {"receipt_header_too_many_lines", "most count"},
+    {"receipt_header_line_control_character", "line"},
+    {"receipt_header_line_too_long", "line length most"},
+    {"receipt_footer_too_many_lines", "most count"},
+    {"receipt_footer_line_control_character", "line"},
+    {"receipt_footer_line_too_long", "line length most"},
+    // The scale label layouts, each named as stored; the default minimum stock is refused
+    // as a product's is, min_stock_negative.
+    {"scale_layouts_too_many", "most count"},
+    {"scale_layout_length", "layout length"},
+    {"scale_layout_unknown_character", "layout"},
+    {"scale_layout_last_not_check", "layout"},
+    {"scale_layout_no_value", "layout"},
+    {"scale_layout_value_split", "layout"},
+    {"scale_layout_price_check_size", "layout"},
+    {"scale_layout_decimals", "layout decimals"},
+    // The receipt printer; a reason is the system's own words (an errno's text, the print
+    // service's), as are a stopped queue's reasons. A receipt's data that cannot be read
+    // is a bad_call.
+    {"printer_not_set", ""},
+    {"receipt_width_mismatch", "width paper"},
+    {"receipt_height_out_of_range", "most height"},
     {"printer_not_printer", "printer"},
     {"printer_own_folder", "folder printer"},
     {"printer_foreign_file", "printer"},
+    {"printer_windows_port", "printer"},
+    {"printer_cannot_open", "reason printer"},
+    {"printer_write_failed", "reason printer"},
+    {"printer_service_down", "printer"},
+    {"printer_not_found", "printer"},
+    {"printer_refused", "reason printer"},
     {"printer_stopped", "reasons printer"},
     {"printer_not_accepting", "reasons printer"},
     {"printer_busy", "count"},
@@ -70,9 +105,9 @@ inline constexpr auto kRefusalCodes = std::to_array<RefusalKind>({
 using RefusalParams = std::vector<std::pair<std::string, std::string>>;
 
 struct Refusal {
-  std::string Code;  // empty for a failure that has none: the page shows its text
-  std::string Text;
-  RefusalParams Params;
+  std::string code;  // empty for a failure that has none: the page shows its text
+  std::string text;
+  RefusalParams params;
 };
 
 namespace detail {
@@ -107,7 +142,7 @@ class RefusalError : public std::runtime_error {
   RefusalError(RefusalCode code, const std::string& text, RefusalParams params = {})
       : RefusalError(make_refusal(code, text, std::move(params))) {}
   explicit RefusalError(Refusal refusal)
-      : std::runtime_error(refusal.Text), refusal_(std::move(refusal)) {}
+      : std::runtime_error(refusal.text), refusal_(std::move(refusal)) {}
 
   [[nodiscard]] const Refusal& refusal() const noexcept { return refusal_; }
 

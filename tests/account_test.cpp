@@ -34,56 +34,56 @@ class AccountTest : public testing::AppTest {
     SCOPED_TRACE(std::string(period) + " " + start + " " + end);
     const Sums want = sums(where);
     const StatsSummary stats = app().GetStatistics(period, start, end);
-    EXPECT_EQ(stats.TotalSales, want.sales);
-    EXPECT_NEAR(stats.TotalRevenue, want.revenue, 1e-6);
-    EXPECT_NEAR(stats.TotalProfit, want.profit, 1e-6);
+    EXPECT_EQ(stats.total_sales, want.sales);
+    EXPECT_NEAR(stats.total_revenue, want.revenue, 1e-6);
+    EXPECT_NEAR(stats.total_profit, want.profit, 1e-6);
 
     // What the export writes, a line a row: its amounts add up to the period's figures.
     double exported_revenue = 0;
     double exported_profit = 0;
-    for (const Sale& row : stats.Sales) {
-      for (const SaleItem& line : row.Items.value_or(std::vector<SaleItem>{})) {
-        if (!row.IsDamage) exported_revenue += line.Amount;
-        exported_profit += line.Profit;
+    for (const Sale& row : stats.sales) {
+      for (const SaleItem& line : row.items.value_or(std::vector<SaleItem>{})) {
+        if (!row.is_damage) exported_revenue += line.amount;
+        exported_profit += line.profit;
       }
     }
     EXPECT_NEAR(exported_revenue, want.revenue, 1e-6);
     EXPECT_NEAR(exported_profit, want.profit, 1e-6);
 
     const StatsTotals totals = app().GetStatisticsTotals(period, start, end);
-    EXPECT_EQ(totals.TotalSales, want.sales);
-    EXPECT_NEAR(totals.TotalRevenue, want.revenue, 1e-6);
-    EXPECT_NEAR(totals.TotalProfit, want.profit, 1e-6);
+    EXPECT_EQ(totals.total_sales, want.sales);
+    EXPECT_NEAR(totals.total_revenue, want.revenue, 1e-6);
+    EXPECT_NEAR(totals.total_profit, want.profit, 1e-6);
 
     std::size_t paged = 0;
     std::string after;
     do {
       const StatsPage page = app().GetStatisticsPage(period, start, end, after, 7);
-      paged += page.Sales.size();
-      after = page.Next;
+      paged += page.sales.size();
+      after = page.next;
     } while (!after.empty());
-    EXPECT_EQ(paged, stats.Sales.size());
+    EXPECT_EQ(paged, stats.sales.size());
 
     const SalesChart chart = app().GetSalesChart(period, start, end);
     double chart_revenue = 0;
     double chart_profit = 0;
-    for (const ChartPoint& p : chart.Points) {
-      chart_revenue += p.Revenue;
-      chart_profit += p.Profit;
-      if (chart.Bucket == "day") {
-        const Sums day = sums("day = ? AND " + where, p.Start);
-        EXPECT_NEAR(p.Revenue, day.revenue, 1e-6) << p.Start;
-        EXPECT_NEAR(p.Profit, day.profit, 1e-6) << p.Start;
+    for (const ChartPoint& p : chart.points) {
+      chart_revenue += p.revenue;
+      chart_profit += p.profit;
+      if (chart.bucket == "day") {
+        const Sums day = sums("day = ? AND " + where, p.start);
+        EXPECT_NEAR(p.revenue, day.revenue, 1e-6) << p.start;
+        EXPECT_NEAR(p.profit, day.profit, 1e-6) << p.start;
       }
     }
     EXPECT_NEAR(chart_revenue, want.revenue, 1e-6);
     EXPECT_NEAR(chart_profit, want.profit, 1e-6);
 
     const TopProducts top = app().GetTopProducts(period, start, end);
-    for (const TopProduct& p : top.ByRevenue) {
-      const Sums product = sums("product_id = " + std::to_string(p.ProductID) + " AND " + where);
-      EXPECT_NEAR(p.Revenue, product.revenue, 1e-6) << p.ProductID;
-      EXPECT_NEAR(p.Profit, product.profit, 1e-6) << p.ProductID;
+    for (const TopProduct& p : top.by_revenue) {
+      const Sums product = sums("product_id = " + std::to_string(p.product_id) + " AND " + where);
+      EXPECT_NEAR(p.revenue, product.revenue, 1e-6) << p.product_id;
+      EXPECT_NEAR(p.profit, product.profit, 1e-6) << p.product_id;
     }
   }
 
@@ -92,11 +92,11 @@ class AccountTest : public testing::AppTest {
     SCOPED_TRACE(day);
     const DayClose close = app().GetDayClose(day);
     const Sums all = sums("day = ?", day);
-    EXPECT_EQ(close.SalesCount, all.sales);
-    EXPECT_NEAR(close.Revenue, all.revenue, 1e-6);
-    EXPECT_NEAR(close.Profit, all.profit, 1e-6);
-    EXPECT_NEAR(close.DamagesCost, sums("kind = 'damage' AND day = ?", day).cost, 1e-6);
-    EXPECT_NEAR(close.ReturnsValue, -sums("kind IN ('return', 'undone') AND day = ?", day).revenue,
+    EXPECT_EQ(close.sales_count, all.sales);
+    EXPECT_NEAR(close.revenue, all.revenue, 1e-6);
+    EXPECT_NEAR(close.profit, all.profit, 1e-6);
+    EXPECT_NEAR(close.damages_cost, sums("kind = 'damage' AND day = ?", day).cost, 1e-6);
+    EXPECT_NEAR(close.returns_value, -sums("kind IN ('return', 'undone') AND day = ?", day).revenue,
                 1e-6);
   }
 
@@ -117,8 +117,8 @@ class AccountTest : public testing::AppTest {
     const Sums owed = sums("kind IN ('sale', 'undone') AND client_id = 1");
     const double paid = number("SELECT TOTAL(amount) FROM payments WHERE client_id = 1");
     ASSERT_EQ(app().GetClients().size(), 1U);
-    EXPECT_NEAR(app().GetClients()[0].Balance, owed.revenue - paid, 1e-6);
-    EXPECT_NEAR(app().GetClientHistory(1).Balance, owed.revenue - paid, 1e-6);
+    EXPECT_NEAR(app().GetClients()[0].balance, owed.revenue - paid, 1e-6);
+    EXPECT_NEAR(app().GetClientHistory(1).balance, owed.revenue - paid, 1e-6);
   }
 };
 
@@ -169,19 +169,19 @@ TEST_F(AccountTest, ASaleAtHalfPastMidnightBelongsToThatLocalDay) {
   app().ProcessSale({{1, "Milk", 1, 60, 80}}, 0);
   testing::date_row(app(), "sales", "sale_date", 1, "2026-06-01 23:30:00");
 
-  EXPECT_EQ(app().GetStatisticsTotals("custom", "2026-06-02", "2026-06-02").TotalRevenue, 80);
-  EXPECT_EQ(app().GetStatistics("custom", "2026-06-02", "2026-06-02").Sales.size(), 1U);
-  EXPECT_EQ(app().GetStatisticsTotals("custom", "2026-06-01", "2026-06-01").TotalSales, 0);
-  EXPECT_TRUE(app().GetStatistics("custom", "2026-06-01", "2026-06-01").Sales.empty());
-  EXPECT_EQ(app().GetDayClose("2026-06-02").Revenue, 80);
-  EXPECT_EQ(app().GetDayClose("2026-06-01").SalesCount, 0);
-  EXPECT_EQ(app().GetTopProducts("custom", "2026-06-02", "2026-06-02").ByRevenue.size(), 1U);
-  EXPECT_TRUE(app().GetTopProducts("custom", "2026-06-01", "2026-06-01").ByRevenue.empty());
+  EXPECT_EQ(app().GetStatisticsTotals("custom", "2026-06-02", "2026-06-02").total_revenue, 80);
+  EXPECT_EQ(app().GetStatistics("custom", "2026-06-02", "2026-06-02").sales.size(), 1U);
+  EXPECT_EQ(app().GetStatisticsTotals("custom", "2026-06-01", "2026-06-01").total_sales, 0);
+  EXPECT_TRUE(app().GetStatistics("custom", "2026-06-01", "2026-06-01").sales.empty());
+  EXPECT_EQ(app().GetDayClose("2026-06-02").revenue, 80);
+  EXPECT_EQ(app().GetDayClose("2026-06-01").sales_count, 0);
+  EXPECT_EQ(app().GetTopProducts("custom", "2026-06-02", "2026-06-02").by_revenue.size(), 1U);
+  EXPECT_TRUE(app().GetTopProducts("custom", "2026-06-01", "2026-06-01").by_revenue.empty());
   const SalesChart chart = app().GetSalesChart("custom", "2026-06-01", "2026-06-02");
-  ASSERT_EQ(chart.Points.size(), 2U);
-  EXPECT_EQ(chart.Points[0].Revenue, 0);
-  EXPECT_EQ(chart.Points[1].Start, "2026-06-02");
-  EXPECT_EQ(chart.Points[1].Revenue, 80);
+  ASSERT_EQ(chart.points.size(), 2U);
+  EXPECT_EQ(chart.points[0].revenue, 0);
+  EXPECT_EQ(chart.points[1].start, "2026-06-02");
+  EXPECT_EQ(chart.points[1].revenue, 80);
 }
 
 // A line's worth is its amount as the till charged it: the sale's total, its lines and
@@ -190,16 +190,16 @@ TEST_F(AccountTest, ALinesWorthIsItsChargedAmountAndUndoingTakesBackTheSame) {
   app().SaveProduct(product("Cheese", {"6130000000002"}, 1000, 1799.99));
   app().ProcessSale({{1, "Cheese", 0.347, 1000, 1799.99}, {-1, "Custom", 1, 0, 20}}, 0, "s-1");
   const StatsSummary sold = app().GetStatistics("24h", "", "");
-  ASSERT_EQ(sold.Sales.size(), 1U);
-  EXPECT_EQ(sold.TotalRevenue, 624.6 + 20);  // 0.347 kg at 1799.99 is 624.59653
-  EXPECT_NEAR(sold.TotalProfit, 624.6 - 347, 1e-9);
-  EXPECT_EQ(sold.Sales[0].Items->at(0).Amount, 624.6);
-  EXPECT_EQ(sold.Sales[0].Items->at(1).Profit, 0);
+  ASSERT_EQ(sold.sales.size(), 1U);
+  EXPECT_EQ(sold.total_revenue, 624.6 + 20);  // 0.347 kg at 1799.99 is 624.59653
+  EXPECT_NEAR(sold.total_profit, 624.6 - 347, 1e-9);
+  EXPECT_EQ(sold.sales[0].items->at(0).amount, 624.6);
+  EXPECT_EQ(sold.sales[0].items->at(1).profit, 0);
 
   app().UndoSale("s-1", "");
   const StatsSummary undone = app().GetStatistics("24h", "", "");
-  EXPECT_NEAR(undone.TotalRevenue, 0, 1e-9);
-  EXPECT_NEAR(undone.TotalProfit, 0, 1e-9);
+  EXPECT_NEAR(undone.total_revenue, 0, 1e-9);
+  EXPECT_NEAR(undone.total_profit, 0, 1e-9);
 }
 
 }  // namespace

@@ -83,11 +83,11 @@ TEST_F(Snapshot, TakenWhileEightThreadsSellHoldsEverySaleCommittedBeforeIt) {
     tills.emplace_back([&, t] {
       auto lines = kLines;
       for (int n = 0; selling; ++n) {
-        lines[0].Name = "till " + std::to_string(t) + " sale " + std::to_string(n);
+        lines[0].name = "till " + std::to_string(t) + " sale " + std::to_string(n);
         try {
           app().ProcessSale(lines, 0);
           ++sold;
-          if (!snapshot_began) committed_before[t].push_back(lines[0].Name);
+          if (!snapshot_began) committed_before[t].push_back(lines[0].name);
         } catch (const std::exception& e) {
           ADD_FAILURE() << "a sale failed: " << e.what();
         }

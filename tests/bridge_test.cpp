@@ -31,7 +31,7 @@ struct Sample {
   double Total(const std::vector<SaleItem>& lines) {
     ++runs;
     double sum = 0;
-    for (const auto& l : lines) sum += l.Quantity * l.SellPrice;
+    for (const auto& l : lines) sum += l.quantity * l.sell_price;
     return sum;
   }
   void Fail() { throw std::runtime_error("name is required"); }

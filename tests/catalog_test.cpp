@@ -7,7 +7,7 @@ namespace {
 class Catalog : public testing::AppTest {};
 
 std::vector<std::string> codes_of(const Product& p) {
-  return p.Barcodes ? *p.Barcodes : std::vector<std::string>{};
+  return p.barcodes ? *p.barcodes : std::vector<std::string>{};
 }
 
 TEST_F(Catalog, EmptyCatalogueIsNullAndAProductWithoutCodesHasNullBarcodes) {
@@ -22,27 +22,27 @@ TEST_F(Catalog, EmptyCatalogueIsNullAndAProductWithoutCodesHasNullBarcodes) {
 
 TEST_F(Catalog, SavedProductsReadBackWithAllTheirCodesInStoredOrder) {
   const Product milk = app().SaveProduct(product("حليب", {"6130000000002", "0613000000001"}));
-  EXPECT_EQ(milk.ID, 1);
+  EXPECT_EQ(milk.id, 1);
   Product tea = product("Tea", {"6130000000019"});
-  tea.TrackStock = true;
-  tea.StockQty = 12.5;
-  tea.IsWeighable = true;
-  tea.InQuickSell = true;
-  tea.SortOrder = 99;  // handed back as it came
+  tea.track_stock = true;
+  tea.stock_qty = 12.5;
+  tea.is_weighable = true;
+  tea.in_quick_sell = true;
+  tea.sort_order = 99;  // handed back as it came
   const Product saved_tea = app().SaveProduct(tea);
-  EXPECT_EQ(saved_tea.SortOrder, 99);
+  EXPECT_EQ(saved_tea.sort_order, 99);
 
   const auto catalog = app().GetCatalog();
   ASSERT_TRUE(catalog);
   ASSERT_EQ(catalog->size(), 2U);
   EXPECT_EQ(codes_of((*catalog)[0]), (std::vector<std::string>{"6130000000002", "0613000000001"}));
   const Product& read = (*catalog)[1];
-  EXPECT_TRUE(read.TrackStock && read.IsWeighable && read.InQuickSell);
-  EXPECT_EQ(read.StockQty, 12.5);
-  EXPECT_EQ(read.SortOrder, 0);
+  EXPECT_TRUE(read.track_stock && read.is_weighable && read.in_quick_sell);
+  EXPECT_EQ(read.stock_qty, 12.5);
+  EXPECT_EQ(read.sort_order, 0);
 
   const Product found = app().GetProductByBarcode("0613000000001");
-  EXPECT_EQ(found.Name, "حليب");
+  EXPECT_EQ(found.name, "حليب");
   EXPECT_EQ(codes_of(found), (std::vector<std::string>{"6130000000002", "0613000000001"}));
 
   // Some of the catalogue: the same products, in id order, an id of none left out.
@@ -53,28 +53,28 @@ TEST_F(Catalog, SavedProductsReadBackWithAllTheirCodesInStoredOrder) {
 
 std::vector<std::pair<std::string, std::int64_t>> packs_of(const Product& p) {
   std::vector<std::pair<std::string, std::int64_t>> packs;
-  for (const auto& pack : p.Packs.value_or(std::vector<Pack>{})) {
-    packs.emplace_back(pack.Barcode, pack.Quantity);
+  for (const auto& pack : p.packs.value_or(std::vector<Pack>{})) {
+    packs.emplace_back(pack.barcode, pack.quantity);
   }
   return packs;
 }
 
 TEST_F(Catalog, PacksAreFoundByTheirCodeAndKeptBySavesThatDoNotSendThem) {
   Product water = product("Water 1.5 L", {"6130000000002"});
-  water.Packs = {{"6130000000019", 6}, {"6130000000026", 24}};
+  water.packs = {{"6130000000019", 6}, {"6130000000026", 24}};
   water = app().SaveProduct(water);
   const std::vector<std::pair<std::string, std::int64_t>> both{{"6130000000019", 6},
                                                                {"6130000000026", 24}};
   EXPECT_EQ(packs_of(water), both);
 
   const Product by_case = app().GetProductByBarcode("6130000000026");
-  EXPECT_EQ(by_case.ID, water.ID);
+  EXPECT_EQ(by_case.id, water.id);
   EXPECT_EQ(codes_of(by_case), std::vector<std::string>{"6130000000002"});
   EXPECT_EQ(packs_of(by_case), both);
   EXPECT_EQ(packs_of(app().GetCatalog()->front()), both);
 
   // A caller that knows nothing of packs changes the unit codes and keeps the packs.
-  const std::string older = R"([{"id":)" + std::to_string(water.ID) +
+  const std::string older = R"([{"id":)" + std::to_string(water.id) +
                             R"(,"name":"Water","cost_price":20,"sell_price":30,)"
                             R"("barcodes":["6130000000033"]}])";
   ASSERT_EQ(bridge().call("SaveProduct", older).ok, true);
@@ -84,14 +84,14 @@ TEST_F(Catalog, PacksAreFoundByTheirCodeAndKeptBySavesThatDoNotSendThem) {
 
   // An empty list takes them off; the code is free again.
   Product none = kept;
-  none.Packs = std::vector<Pack>{};
-  EXPECT_FALSE(app().SaveProduct(none).Packs.has_value());
+  none.packs = std::vector<Pack>{};
+  EXPECT_FALSE(app().SaveProduct(none).packs.has_value());
   EXPECT_EQ(call("GetProductByBarcode", R"(["6130000000019"])"), "error: product not found");
 }
 
 TEST_F(Catalog, PacksThatCannotBeAreRefusedAndNothingIsWritten) {
   Product water = product("Water", {"6130000000002"});
-  water.Packs = {{"6130000000019", 6}};
+  water.packs = {{"6130000000019", 6}};
   water = app().SaveProduct(water);
   app().SaveProduct(product("Juice", {"6130000000040"}));
   struct Case {
@@ -136,8 +136,8 @@ TEST_F(Catalog, PacksThatCannotBeAreRefusedAndNothingIsWritten) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Product changed = water;
-    changed.Barcodes = c.codes;
-    changed.Packs = c.packs;
+    changed.barcodes = c.codes;
+    changed.packs = c.packs;
     try {
       app().SaveProduct(changed);
       ADD_FAILURE() << "saved";
@@ -184,68 +184,68 @@ TEST_F(Catalog, SaveRefusesMissingAndForeignBarcodesAndLeavesTheStoreAsItWas) {
   }
   EXPECT_EQ(number("SELECT COUNT(*) FROM products"), 1);
   EXPECT_EQ(number("SELECT COUNT(*) FROM barcodes"), 2);
-  EXPECT_EQ(codes_of(app().GetProductByBarcode("6130000000002")), *a.Barcodes);
+  EXPECT_EQ(codes_of(app().GetProductByBarcode("6130000000002")), *a.barcodes);
 }
 
 TEST_F(Catalog, MovingACodeBetweenProductsTakesTwoSavesInTheRightOrder) {
   Product a = app().SaveProduct(product("A", {"6130000000002", "6130000000019"}));
   Product b = app().SaveProduct(product("B", {"6130000000026"}));
 
-  b.Barcodes = std::vector<std::string>{"6130000000026", "6130000000019"};
+  b.barcodes = std::vector<std::string>{"6130000000026", "6130000000019"};
   EXPECT_THROW(app().SaveProduct(b), OperationError);
 
-  a.Barcodes = std::vector<std::string>{"6130000000002"};
+  a.barcodes = std::vector<std::string>{"6130000000002"};
   app().SaveProduct(a);
   app().SaveProduct(b);
-  EXPECT_EQ(app().GetProductByBarcode("6130000000019").ID, b.ID);
+  EXPECT_EQ(app().GetProductByBarcode("6130000000019").id, b.id);
 
   // Its own codes in a new order: accepted, stored in that order.
-  b.Barcodes = std::vector<std::string>{"6130000000019", "6130000000026"};
+  b.barcodes = std::vector<std::string>{"6130000000019", "6130000000026"};
   app().SaveProduct(b);
-  EXPECT_EQ(codes_of(app().GetProductByBarcode("6130000000026")), *b.Barcodes);
+  EXPECT_EQ(codes_of(app().GetProductByBarcode("6130000000026")), *b.barcodes);
 }
 
 TEST_F(Catalog, QuickSellTilesJoinLastKeepTheirPlaceAndTakeNewOrders) {
   std::vector<Product> p;
   for (int i = 0; i < 4; ++i) {
     Product item = product("P" + std::to_string(i), {"613000000010" + std::to_string(i)});
-    item.InQuickSell = true;
+    item.in_quick_sell = true;
     p.push_back(app().SaveProduct(item));
   }
   auto tile_of = [&](std::int64_t id) {
     return number("SELECT COALESCE((SELECT sort_order FROM quick_sell_items WHERE product_id = " +
                   std::to_string(id) + "), -1)");
   };
-  EXPECT_EQ(tile_of(p[0].ID), 0);
-  EXPECT_EQ(tile_of(p[3].ID), 3);
+  EXPECT_EQ(tile_of(p[0].id), 0);
+  EXPECT_EQ(tile_of(p[3].id), 3);
 
   app().SaveProduct(p[1]);  // still in the panel: keeps position 1
-  EXPECT_EQ(tile_of(p[1].ID), 1);
-  p[1].InQuickSell = false;
+  EXPECT_EQ(tile_of(p[1].id), 1);
+  p[1].in_quick_sell = false;
   app().SaveProduct(p[1]);
-  EXPECT_EQ(tile_of(p[1].ID), -1);
-  p[1].InQuickSell = true;
+  EXPECT_EQ(tile_of(p[1].id), -1);
+  p[1].in_quick_sell = true;
   app().SaveProduct(p[1]);
-  EXPECT_EQ(tile_of(p[1].ID), 4);
+  EXPECT_EQ(tile_of(p[1].id), 4);
 
-  app().UpdateQuickSellOrder({p[3].ID, p[0].ID, 999, p[3].ID});
-  EXPECT_EQ(tile_of(p[3].ID), 3);  // listed twice: its last position
-  EXPECT_EQ(tile_of(p[0].ID), 1);
-  EXPECT_EQ(tile_of(p[2].ID), 2);                                 // not listed: unchanged
+  app().UpdateQuickSellOrder({p[3].id, p[0].id, 999, p[3].id});
+  EXPECT_EQ(tile_of(p[3].id), 3);  // listed twice: its last position
+  EXPECT_EQ(tile_of(p[0].id), 1);
+  EXPECT_EQ(tile_of(p[2].id), 2);                                 // not listed: unchanged
   EXPECT_EQ(number("SELECT COUNT(*) FROM quick_sell_items"), 4);  // 999 has no tile to move
 }
 
 TEST_F(Catalog, DeletingRemovesCodesAndTileButKeepsHistoryAndIdsAreNeverReused) {
   Product a = product("A", {"6130000000002"});
-  a.InQuickSell = true;
+  a.in_quick_sell = true;
   a = app().SaveProduct(a);
   Product b = product("B", {"6130000000019"});
-  b.InQuickSell = true;
+  b.in_quick_sell = true;
   b = app().SaveProduct(b);
-  app().ProcessSale({SaleItem{b.ID, "B", 1, 60, 80}}, 0);
-  app().RecordDamage(b.ID, 1, "");
+  app().ProcessSale({SaleItem{b.id, "B", 1, 60, 80}}, 0);
+  app().RecordDamage(b.id, 1, "");
 
-  app().DeleteProduct(b.ID);
+  app().DeleteProduct(b.id);
   app().DeleteProduct(12345);  // nothing to delete: no error
   EXPECT_EQ(number("SELECT COUNT(*) FROM barcodes WHERE product_id = 2"), 0);
   EXPECT_EQ(number("SELECT COUNT(*) FROM quick_sell_items WHERE product_id = 2"), 0);
@@ -253,7 +253,7 @@ TEST_F(Catalog, DeletingRemovesCodesAndTileButKeepsHistoryAndIdsAreNeverReused) 
   EXPECT_EQ(number("SELECT COUNT(*) FROM damages WHERE product_id = 2"), 1);
   EXPECT_EQ(number("SELECT sort_order FROM quick_sell_items WHERE product_id = 1"), 0);
 
-  EXPECT_GT(app().SaveProduct(product("C", {"6130000000026"})).ID, b.ID);
+  EXPECT_GT(app().SaveProduct(product("C", {"6130000000026"})).id, b.id);
 }
 
 // Several products go at once as one goes alone, all of them or none.
@@ -261,8 +261,8 @@ TEST_F(Catalog, DeletingSeveralTakesThemAllInOneTransaction) {
   std::vector<std::int64_t> ids;
   for (const char* code : {"6130000000002", "6130000000019", "6130000000026", "6130000000033"}) {
     Product p = product(code, {code});
-    p.InQuickSell = true;
-    ids.push_back(app().SaveProduct(p).ID);
+    p.in_quick_sell = true;
+    ids.push_back(app().SaveProduct(p).id);
   }
   app().ProcessSale({SaleItem{ids[1], "sold", 1, 60, 80}}, 0);
   sql("CREATE TRIGGER keep_four BEFORE DELETE ON products WHEN OLD.id = 4 "
@@ -296,13 +296,13 @@ TEST(CatalogAndTill, ASaveKeepsTheSalesMadeSinceTheEditorLoadedTheProduct) {
     EXPECT_TRUE(r.ok) << r.text;
     return Json::parse(r.ok ? r.text : "null");
   };
-  Product milk{.Name = "Milk", .CostPrice = 60, .SellPrice = 80, .TrackStock = true};
-  milk.Barcodes = std::vector<std::string>{"6130000000002"};
-  milk.ID = editor.SaveProduct(milk).ID;
+  Product milk{.name = "Milk", .cost_price = 60, .sell_price = 80, .track_stock = true};
+  milk.barcodes = std::vector<std::string>{"6130000000002"};
+  milk.id = editor.SaveProduct(milk).id;
   const auto stored = [&] {
     auto c = editor.store().connect();
     auto s = c->prepare("SELECT stock_qty, name FROM products WHERE id = ?");
-    s.bind(milk.ID);
+    s.bind(milk.id);
     EXPECT_TRUE(s.step());
     return std::pair(s.real(0), s.text(1));
   };
@@ -319,10 +319,10 @@ TEST(CatalogAndTill, ASaveKeepsTheSalesMadeSinceTheEditorLoadedTheProduct) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    milk.StockQty = 10;
+    milk.stock_qty = 10;
     editor.SaveProduct(milk);
     Json loaded = call("GetCatalog", Json::array())[0];
-    till.ProcessSale({{milk.ID, "Milk", 3, 60, 80}}, 0);
+    till.ProcessSale({{milk.id, "Milk", 3, 60, 80}}, 0);
 
     loaded["name"] = "Fresh milk";
     loaded["stock_qty"] = c.typed;

@@ -13,22 +13,22 @@ TEST_F(Clients, ListIsEmptyArrayThenSortedByteWiseWithBalances) {
   const Client arabic = app().SaveClient("كريم");
   const Client lower = app().SaveClient("ali");
   const Client upper = app().SaveClient("Ali");
-  EXPECT_EQ(app().SaveClient("   ").Name, "   ");
-  app().ProcessSale({{1, "Milk", 1, 60, 1500}}, upper.ID);
-  app().ProcessSale({{1, "Milk", 1, 60, 300}}, upper.ID);
+  EXPECT_EQ(app().SaveClient("   ").name, "   ");
+  app().ProcessSale({{1, "Milk", 1, 60, 1500}}, upper.id);
+  app().ProcessSale({{1, "Milk", 1, 60, 300}}, upper.id);
   app().ProcessSale({{1, "Milk", 1, 60, 999}}, 0);
-  app().AddPayment(upper.ID, 1000);
-  app().AddPayment(upper.ID, 200);
-  app().AddPayment(lower.ID, 50);
+  app().AddPayment(upper.id, 1000);
+  app().AddPayment(upper.id, 200);
+  app().AddPayment(lower.id, 50);
 
   const auto clients = app().GetClients();
   std::vector<std::string> names;
-  for (const auto& c : clients) names.push_back(c.Name);
+  for (const auto& c : clients) names.push_back(c.name);
   EXPECT_EQ(names, (std::vector<std::string>{"   ", "Ali", "ali", "كريم"}));
-  EXPECT_EQ(clients[1].Balance, 600);
-  EXPECT_EQ(clients[2].Balance, -50);
-  EXPECT_EQ(clients[3].Balance, 0);
-  EXPECT_EQ(clients[3].ID, arabic.ID);
+  EXPECT_EQ(clients[1].balance, 600);
+  EXPECT_EQ(clients[2].balance, -50);
+  EXPECT_EQ(clients[3].balance, 0);
+  EXPECT_EQ(clients[3].id, arabic.id);
 }
 
 TEST_F(Clients, FixedErrorsComeBeforeTheStoreIsTouched) {
@@ -56,31 +56,31 @@ TEST_F(Clients, FixedErrorsComeBeforeTheStoreIsTouched) {
 TEST_F(Clients, HistoryIsNewestFirstWithLinesAndTheBalance) {
   EXPECT_EQ(call("GetClientHistory", "[1]"), R"({"history":null,"balance":0})");
   const Client karim = app().SaveClient("Karim");
-  app().ProcessSale({{1, "Milk", 2, 60, 750}}, karim.ID);
-  app().ProcessSale({{1, "Tea", 1, 100, 150}, {-1, "Custom", 1, 0, 150}}, karim.ID);
-  app().AddPayment(karim.ID, 1000);
-  app().AddPayment(karim.ID, 200);
+  app().ProcessSale({{1, "Milk", 2, 60, 750}}, karim.id);
+  app().ProcessSale({{1, "Tea", 1, 100, 150}, {-1, "Custom", 1, 0, 150}}, karim.id);
+  app().AddPayment(karim.id, 1000);
+  app().AddPayment(karim.id, 200);
   app().ProcessSale({{1, "Cash", 1, 1, 2}}, 0);
   // Spread the events over days; payment 1 and sale 2 share a second, the higher id first.
   sql("UPDATE sales SET sale_date = '2026-01-0' || id || ' 10:00:00'");
   sql("UPDATE payments SET payment_date = '2026-01-0' || (id + 1) || ' 10:00:00'");
   sql("UPDATE payments SET payment_date = '2026-01-05 10:00:00' WHERE id = 2");
 
-  const ClientHistoryResponse h = app().GetClientHistory(karim.ID);
-  ASSERT_TRUE(h.History);
+  const ClientHistoryResponse h = app().GetClientHistory(karim.id);
+  ASSERT_TRUE(h.history);
   std::vector<std::string> order;
-  for (const auto& item : *h.History) order.push_back(item.Type + std::to_string(item.ID));
+  for (const auto& item : *h.history) order.push_back(item.type + std::to_string(item.id));
   EXPECT_EQ(order, (std::vector<std::string>{"payment2", "sale2", "payment1", "sale1"}));
-  EXPECT_EQ(h.Balance, 600);
-  const auto& sale2 = (*h.History)[1];
-  ASSERT_TRUE(sale2.Items);
-  ASSERT_EQ(sale2.Items->size(), 2U);
-  EXPECT_EQ((*sale2.Items)[1].ProductID, -1);
-  EXPECT_EQ(sale2.Amount, 300);
-  EXPECT_FALSE((*h.History)[0].Items.has_value());
+  EXPECT_EQ(h.balance, 600);
+  const auto& sale2 = (*h.history)[1];
+  ASSERT_TRUE(sale2.items);
+  ASSERT_EQ(sale2.items->size(), 2U);
+  EXPECT_EQ((*sale2.items)[1].product_id, -1);
+  EXPECT_EQ(sale2.amount, 300);
+  EXPECT_FALSE((*h.history)[0].items.has_value());
 
-  app().AddPayment(karim.ID, 5000);  // more than the debt: accepted
-  EXPECT_EQ(app().GetClientHistory(karim.ID).Balance, -4400);
+  app().AddPayment(karim.id, 5000);  // more than the debt: accepted
+  EXPECT_EQ(app().GetClientHistory(karim.id).balance, -4400);
 }
 
 // One flipped byte in a table's page of a real store file: the history of a client who
@@ -97,10 +97,10 @@ TEST(DamagedStore, AClientsHistoryReportsTheFailedReadNotAZeroBalance) {
     std::int64_t root_page = 0;
     {
       App app(open_store(file, settings, dir / "config"));
-      karim = app.SaveClient("Karim").ID;
+      karim = app.SaveClient("Karim").id;
       app.ProcessSale({{-1, "Flour", 1, 0, 1000}}, karim);
       app.AddPayment(karim, 200);
-      ASSERT_EQ(app.GetClientHistory(karim).Balance, 800);
+      ASSERT_EQ(app.GetClientHistory(karim).balance, 800);
       auto c = app.store().connect();
       auto root = c->prepare("SELECT rootpage FROM sqlite_master WHERE name = ?");
       root.bind(table);

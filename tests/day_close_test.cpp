@@ -22,11 +22,11 @@ TEST_F(DayCloseTest, SplitsTheDayByHowTheMoneyMoved) {
   // payment, a return of goods alone and a damage.
   app().ProcessSale({{1, "Milk", 2, 60, 80}}, 0);
   date_row("sales", "sale_date", last_id("sales"), "2026-06-09 23:30:00");
-  app().ProcessSale({{1, "Milk", 1, 60, 80}}, karim.ID, "debt-sale");
+  app().ProcessSale({{1, "Milk", 1, 60, 80}}, karim.id, "debt-sale");
   app().UndoSale("debt-sale", "wrong client");
   date_row("sales", "sale_date", last_id("sales"), "2026-06-10 12:00:00");
   date_row("returns", "return_date", last_id("returns"), "2026-06-10 12:05:00");
-  app().AddPayment(karim.ID, 50);
+  app().AddPayment(karim.id, 50);
   date_row("payments", "payment_date", last_id("payments"), "2026-06-10 10:00:00");
   app().ProcessReturn(1, 1, "");
   date_row("returns", "return_date", last_id("returns"), "2026-06-10 11:00:00");
@@ -39,19 +39,19 @@ TEST_F(DayCloseTest, SplitsTheDayByHowTheMoneyMoved) {
   date_row("sales", "sale_date", last_id("sales"), "2026-06-10 23:00:00");
 
   const DayClose close = app().GetDayClose("2026-06-10");
-  EXPECT_EQ(close.Day, "2026-06-10");
-  EXPECT_EQ(close.SalesCount, 2);
-  EXPECT_EQ(close.Revenue, 240 - 80 - 80);
-  EXPECT_EQ(close.Profit, 60 - 20 - 20 - 60);
-  EXPECT_EQ(close.CashSales, 160);
-  EXPECT_EQ(close.DebtSales, 80);
-  EXPECT_EQ(close.DebtPayments, 50);
-  EXPECT_EQ(close.ReturnsCount, 2);
-  EXPECT_EQ(close.ReturnsValue, 160);
-  EXPECT_EQ(close.ReturnsPaidBack, 80);  // the undone debt sale came off Karim's debt
-  EXPECT_EQ(close.DamagesCount, 1);
-  EXPECT_EQ(close.DamagesCost, 60);
-  EXPECT_EQ(close.Drawer, 160 + 50 - 80);
+  EXPECT_EQ(close.day, "2026-06-10");
+  EXPECT_EQ(close.sales_count, 2);
+  EXPECT_EQ(close.revenue, 240 - 80 - 80);
+  EXPECT_EQ(close.profit, 60 - 20 - 20 - 60);
+  EXPECT_EQ(close.cash_sales, 160);
+  EXPECT_EQ(close.debt_sales, 80);
+  EXPECT_EQ(close.debt_payments, 50);
+  EXPECT_EQ(close.returns_count, 2);
+  EXPECT_EQ(close.returns_value, 160);
+  EXPECT_EQ(close.returns_paid_back, 80);  // the undone debt sale came off Karim's debt
+  EXPECT_EQ(close.damages_count, 1);
+  EXPECT_EQ(close.damages_cost, 60);
+  EXPECT_EQ(close.drawer, 160 + 50 - 80);
 
   EXPECT_EQ(call("GetDayClose", R"(["2026-06-11"])"),
             R"({"day":"2026-06-11","sales_count":1,"revenue":560,"profit":140,"cash_sales":560,)"
@@ -63,13 +63,15 @@ TEST_F(DayCloseTest, TodayByDefaultAndOnlyRealDates) {
   app().SaveProduct(product("Milk", {"6130000000002"}, 60, 80));
   app().ProcessSale({{1, "Milk", 1, 60, 80}}, 0);
   const DayClose today = app().GetDayClose("");
-  EXPECT_EQ(today.Day, text("SELECT date('now', 'localtime')"));
-  EXPECT_EQ(today.SalesCount, 1);
-  EXPECT_EQ(today.Drawer, 80);
+  EXPECT_EQ(today.day, text("SELECT date('now', 'localtime')"));
+  EXPECT_EQ(today.sales_count, 1);
+  EXPECT_EQ(today.drawer, 80);
   for (const char* bad : {"2026-02-29", "10/06/2026", "2026-06-10'--"}) {
     EXPECT_EQ(call("GetDayClose", std::string("[\"") + bad + "\"]"),
               std::string("error: invalid day '") + bad +
                   "': expected a day from 2000-01-01 to 2100-12-31");
+    EXPECT_EQ(refusal("GetDayClose", std::string("[\"") + bad + "\"]"),
+              std::string("invalid_day day=") + bad + " first=2000-01-01 last=2100-12-31");
   }
 }
 
@@ -81,8 +83,8 @@ TEST_F(DayCloseTest, EqualsTheSumsOfTheDaysRowsAfterRandomHistories) {
   // Instants from 2026-03-28 20:00 to 2026-03-30 04:00 UTC: Paris's clock change inside.
   testing::make_random_history(app(), 1774728000, 32 * 3600);
   Product changed = app().GetProductByBarcode("6130000000011");
-  changed.SellPrice = 99.5;
-  changed.CostPrice = 51;
+  changed.sell_price = 99.5;
+  changed.cost_price = 51;
   app().SaveProduct(changed);
   app().DeleteProduct(4);
 
@@ -135,15 +137,15 @@ TEST_F(DayCloseTest, EqualsTheSumsOfTheDaysRowsAfterRandomHistories) {
 
       const DayClose close = app().GetDayClose(day);
       const std::string at = std::string(zone_name) + " " + day;
-      EXPECT_EQ(close.SalesCount, static_cast<std::int64_t>(sales)) << at;
-      EXPECT_NEAR(close.Revenue, sold - goods_back - undone, 1e-6) << at;
-      EXPECT_NEAR(close.Profit, margin - goods_margin - undone_margin - lost, 1e-6) << at;
-      EXPECT_NEAR(close.CashSales, cash, 1e-6) << at;
-      EXPECT_NEAR(close.DebtSales, sold - cash, 1e-6) << at;
-      EXPECT_NEAR(close.DebtPayments, paid, 1e-6) << at;
-      EXPECT_NEAR(close.ReturnsValue, goods_back + undone, 1e-6) << at;
-      EXPECT_NEAR(close.DamagesCost, lost, 1e-6) << at;
-      EXPECT_NEAR(close.Drawer, cash + paid - goods_back - undone_cash, 1e-6) << at;
+      EXPECT_EQ(close.sales_count, static_cast<std::int64_t>(sales)) << at;
+      EXPECT_NEAR(close.revenue, sold - goods_back - undone, 1e-6) << at;
+      EXPECT_NEAR(close.profit, margin - goods_margin - undone_margin - lost, 1e-6) << at;
+      EXPECT_NEAR(close.cash_sales, cash, 1e-6) << at;
+      EXPECT_NEAR(close.debt_sales, sold - cash, 1e-6) << at;
+      EXPECT_NEAR(close.debt_payments, paid, 1e-6) << at;
+      EXPECT_NEAR(close.returns_value, goods_back + undone, 1e-6) << at;
+      EXPECT_NEAR(close.damages_cost, lost, 1e-6) << at;
+      EXPECT_NEAR(close.drawer, cash + paid - goods_back - undone_cash, 1e-6) << at;
     }
   }
 
@@ -151,9 +153,9 @@ TEST_F(DayCloseTest, EqualsTheSumsOfTheDaysRowsAfterRandomHistories) {
   testing::TimeZone::set("UTC");
   const StatsSummary stats = app().GetStatistics("custom", "2026-03-29", "2026-03-29");
   const DayClose close = app().GetDayClose("2026-03-29");
-  EXPECT_NEAR(close.Revenue, stats.TotalRevenue, 1e-6);
-  EXPECT_NEAR(close.Profit, stats.TotalProfit, 1e-6);
-  EXPECT_EQ(close.SalesCount, stats.TotalSales);
+  EXPECT_NEAR(close.revenue, stats.total_revenue, 1e-6);
+  EXPECT_NEAR(close.profit, stats.total_profit, 1e-6);
+  EXPECT_EQ(close.sales_count, stats.total_sales);
 }
 
 }  // namespace

@@ -163,18 +163,18 @@ class Import : public testing::AppTest {
     EXPECT_TRUE(r.ok) << r.text;
     ImportResult result;
     const Json j = Json::parse(r.text);
-    result.Created = j["created"];
-    result.Updated = j["updated"];
-    result.Unchanged = j["unchanged"];
-    result.Written = j["written"].get<std::vector<std::int64_t>>();
+    result.created = j["created"];
+    result.updated = j["updated"];
+    result.unchanged = j["unchanged"];
+    result.written = j["written"].get<std::vector<std::int64_t>>();
     for (const auto& refused : j["refused"]) {
-      result.Refused.push_back(
+      result.refused.push_back(
           {refused["row"], refused["reason"], refused["code"], params_of(refused["params"])});
     }
     for (const auto& note : j["notes"]) {
-      result.Notes.push_back({note["row"], note["note"], note["code"], params_of(note["params"])});
+      result.notes.push_back({note["row"], note["note"], note["code"], params_of(note["params"])});
     }
-    result.Removed = j["removed"].get<std::vector<std::int64_t>>();
+    result.removed = j["removed"].get<std::vector<std::int64_t>>();
     return result;
   }
   static RefusalParams params_of(const Json& object) {
@@ -184,13 +184,13 @@ class Import : public testing::AppTest {
   }
   std::string notes(const ImportResult& r) {
     std::string out;
-    for (const auto& note : r.Notes) out += std::to_string(note.Row) + ": " + note.Note + "\n";
+    for (const auto& note : r.notes) out += std::to_string(note.row) + ": " + note.note + "\n";
     return out;
   }
   std::string refusals(const ImportResult& r) {
     std::string out;
-    for (const auto& refused : r.Refused) {
-      out += std::to_string(refused.Row) + ": " + refused.Reason + "\n";
+    for (const auto& refused : r.refused) {
+      out += std::to_string(refused.row) + ": " + refused.reason + "\n";
     }
     return out;
   }
@@ -217,8 +217,8 @@ TEST_F(Import, ADryRunCountsAndWritesNothingThenTheImportWritesTheSame) {
   EXPECT_EQ(number("SELECT COUNT(*) FROM products"), 0);
   const ImportResult done = run(kSupplierFile);
   for (const ImportResult* r : {&dry, &done}) {
-    EXPECT_EQ(r->Created, 4);
-    EXPECT_EQ(r->Updated + r->Unchanged, 0);
+    EXPECT_EQ(r->created, 4);
+    EXPECT_EQ(r->updated + r->unchanged, 0);
     EXPECT_EQ(refusals(*r),
               "6: a barcode has 8, 12 or 13 digits; '12345' has 5\n"
               "7: barcode 6130000000002 repeats row 1\n"
@@ -228,19 +228,19 @@ TEST_F(Import, ADryRunCountsAndWritesNothingThenTheImportWritesTheSame) {
               "11: weighable: 'kg?' is neither yes nor no\n");
   }
   // The written products, for the page to reload: none before the write.
-  EXPECT_TRUE(dry.Written.empty());
-  EXPECT_EQ(call("GetProducts", Json::array({done.Written}).dump()),
+  EXPECT_TRUE(dry.written.empty());
+  EXPECT_EQ(call("GetProducts", Json::array({done.written}).dump()),
             to_json_text(*app().GetCatalog()));
   const auto oil = app().GetProductByBarcode("6130000000002");
-  EXPECT_EQ(oil.Name, "Huile \"Elio\" 1L, bouteille");
-  EXPECT_EQ(oil.CostPrice, 1234.5);
-  EXPECT_EQ(oil.SellPrice, 1300);
-  EXPECT_TRUE(oil.TrackStock);
-  EXPECT_EQ(oil.StockQty, 12);
+  EXPECT_EQ(oil.name, "Huile \"Elio\" 1L, bouteille");
+  EXPECT_EQ(oil.cost_price, 1234.5);
+  EXPECT_EQ(oil.sell_price, 1300);
+  EXPECT_TRUE(oil.track_stock);
+  EXPECT_EQ(oil.stock_qty, 12);
   const auto milk = app().GetProductByBarcode("0036000291452");
-  EXPECT_EQ(milk.SellPrice, 95.5);
-  EXPECT_FALSE(milk.TrackStock);
-  EXPECT_EQ(app().GetProductByBarcode("96385074").Name, "Chewing-gum");
+  EXPECT_EQ(milk.sell_price, 95.5);
+  EXPECT_FALSE(milk.track_stock);
+  EXPECT_EQ(app().GetProductByBarcode("96385074").name, "Chewing-gum");
   // The row without a code got an in-store one, as the editor makes them.
   const std::string code = text(
       "SELECT barcode FROM barcodes JOIN products p ON p.id = product_id "
@@ -249,13 +249,13 @@ TEST_F(Import, ADryRunCountsAndWritesNothingThenTheImportWritesTheSame) {
   EXPECT_TRUE(code.starts_with("20"));
   // With its check digit, or no scanner reads its label.
   EXPECT_EQ(code.back(), import::check_digit(code.substr(0, 12)));
-  EXPECT_TRUE(app().GetProductByBarcode(code).IsWeighable);
+  EXPECT_TRUE(app().GetProductByBarcode(code).is_weighable);
 }
 
 TEST_F(Import, ABarcodeTheStoreHasFollowsTheChoiceMadeForTheFile) {
   Product kept = product("Milk", {"6130000000002"}, 60, 80);
-  kept.TrackStock = true;
-  kept.StockQty = 5;
+  kept.track_stock = true;
+  kept.stock_qty = 5;
   app().SaveProduct(kept);
   const std::string rows =
       R"([{"barcode":"6130000000002","name":"Milk 1L","cost_price":"62","sell_price":"85","stock_qty":"24"}])";
@@ -277,14 +277,14 @@ TEST_F(Import, ABarcodeTheStoreHasFollowsTheChoiceMadeForTheFile) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.existing);
     const ImportResult r = run(c.rows, c.existing);
-    EXPECT_EQ(r.Created, 0);
-    EXPECT_EQ(r.Updated, c.updated);
-    EXPECT_EQ(r.Unchanged, 1 - c.updated);
-    EXPECT_EQ(r.Written, std::vector<std::int64_t>(c.updated, 1));
+    EXPECT_EQ(r.created, 0);
+    EXPECT_EQ(r.updated, c.updated);
+    EXPECT_EQ(r.unchanged, 1 - c.updated);
+    EXPECT_EQ(r.written, std::vector<std::int64_t>(c.updated, 1));
     const auto stored = app().GetProductByBarcode("6130000000002");
-    EXPECT_EQ(stored.Name, c.name);
-    EXPECT_EQ(stored.SellPrice, c.sell);
-    EXPECT_EQ(stored.StockQty, c.stock);
+    EXPECT_EQ(stored.name, c.name);
+    EXPECT_EQ(stored.sell_price, c.sell);
+    EXPECT_EQ(stored.stock_qty, c.stock);
   }
   EXPECT_EQ(number("SELECT COUNT(*) FROM products"), 1);
 }
@@ -293,8 +293,8 @@ using Packs = std::vector<std::pair<std::string, std::int64_t>>;
 
 Packs packs_of(const Product& p) {
   Packs packs;
-  for (const auto& pack : p.Packs.value_or(std::vector<Pack>{})) {
-    packs.emplace_back(pack.Barcode, pack.Quantity);
+  for (const auto& pack : p.packs.value_or(std::vector<Pack>{})) {
+    packs.emplace_back(pack.barcode, pack.quantity);
   }
   return packs;
 }
@@ -313,7 +313,7 @@ std::string pack_rows(const std::vector<std::array<const char*, 3>>& rows) {
 
 TEST_F(Import, PacksComeFromTwoCellsAndARowWithAFaultyOneIsRefusedWhole) {
   Product juice = product("Juice", {"6130000000040"});
-  juice.Packs = {{"6130000000057", 6}};
+  juice.packs = {{"6130000000057", 6}};
   app().SaveProduct(juice);
   struct Case {
     std::vector<std::array<const char*, 3>> rows;
@@ -382,7 +382,7 @@ TEST_F(Import, PacksComeFromTwoCellsAndARowWithAFaultyOneIsRefusedWhole) {
     const ImportResult done = run(rows, "update");
     EXPECT_EQ(refusals(dry), c.refused);
     EXPECT_EQ(refusals(done), c.refused);
-    EXPECT_EQ(dry.Created, done.Created);
+    EXPECT_EQ(dry.created, done.created);
     const bool first_accepted = !std::string_view(c.refused).starts_with("1:");
     EXPECT_EQ(number("SELECT COUNT(*) FROM barcodes") - codes_before,
               first_accepted ? 1 + static_cast<double>(c.packs.size()) : 0);
@@ -395,8 +395,8 @@ TEST_F(Import, PacksComeFromTwoCellsAndARowWithAFaultyOneIsRefusedWhole) {
 
 TEST_F(Import, AnUpdateAddsAndChangesPacksAndKeepsTheOthers) {
   Product water = product("Water", {"6130000000002", "6130000000033"});
-  water.TrackStock = true;
-  water.Packs = {{"6130000000019", 6}, {"6130000000026", 24}};
+  water.track_stock = true;
+  water.packs = {{"6130000000019", 6}, {"6130000000026", 24}};
   app().SaveProduct(water);
   // The six becomes a twelve and a tray of 20 comes in; the case of 24 stays.
   const std::string rows =
@@ -418,13 +418,13 @@ TEST_F(Import, AnUpdateAddsAndChangesPacksAndKeepsTheOthers) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.existing);
-    EXPECT_EQ(run(rows, c.existing, true).Updated, c.updated);
+    EXPECT_EQ(run(rows, c.existing, true).updated, c.updated);
     const ImportResult r = run(rows, c.existing);
-    EXPECT_EQ(r.Updated, c.updated);
-    EXPECT_EQ(r.Unchanged, 1 - c.updated);
+    EXPECT_EQ(r.updated, c.updated);
+    EXPECT_EQ(r.unchanged, 1 - c.updated);
     const Product stored = app().GetProductByBarcode("6130000000002");
     EXPECT_EQ(packs_of(stored), c.packs);
-    EXPECT_EQ(stored.StockQty, c.stock);
+    EXPECT_EQ(stored.stock_qty, c.stock);
   }
   // A unit code of the product cannot become one of its packs.
   const ImportResult unit =
@@ -446,7 +446,7 @@ TEST_F(Import, AWorkbooksNumberCodeGetsItsZerosBackAndTheRowSaysSo) {
   const ImportResult dry = run(rows, "skip", true);
   const ImportResult done = run(rows);
   for (const ImportResult* r : {&dry, &done}) {
-    EXPECT_EQ(r->Created, 2);
+    EXPECT_EQ(r->created, 2);
     EXPECT_EQ(notes(*r),
               "1: leading zero restored: 0036000291452\n"
               "3: leading zero restored: 0012345678905\n");
@@ -456,7 +456,7 @@ TEST_F(Import, AWorkbooksNumberCodeGetsItsZerosBackAndTheRowSaysSo) {
               "4: sell price: 'abc' is not an amount\n"
               "5: a barcode has 8, 12 or 13 digits; '36000291453' has 11\n");
   }
-  EXPECT_EQ(app().GetProductByBarcode("0036000291452").Name, "Lait");
+  EXPECT_EQ(app().GetProductByBarcode("0036000291452").name, "Lait");
   EXPECT_EQ(packs_of(app().GetProductByBarcode("0012345678905")), (Packs{{"0012345678905", 6}}));
 }
 
@@ -464,7 +464,7 @@ TEST_F(Import, ARowWithoutACodeIsTheProductOfItsName) {
   const std::string first =
       R"([{"name":"Lentilles vrac","sell_price":"220"},)"
       R"({"name":"\u062d\u0644\u064a\u0628","sell_price":"100","stock_qty":"5"}])";
-  EXPECT_EQ(run(first).Created, 2);
+  EXPECT_EQ(run(first).created, 2);
   const double codes = number("SELECT COUNT(*) FROM barcodes");
   struct Case {
     const char* existing;
@@ -480,11 +480,11 @@ TEST_F(Import, ARowWithoutACodeIsTheProductOfItsName) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.rows);
-    EXPECT_EQ(run(c.rows, c.existing, true).Updated, c.updated);
+    EXPECT_EQ(run(c.rows, c.existing, true).updated, c.updated);
     const ImportResult r = run(c.rows, c.existing);
-    EXPECT_EQ(r.Created, c.created);
-    EXPECT_EQ(r.Updated, c.updated);
-    EXPECT_EQ(r.Unchanged, c.unchanged);
+    EXPECT_EQ(r.created, c.created);
+    EXPECT_EQ(r.updated, c.updated);
+    EXPECT_EQ(r.unchanged, c.unchanged);
     EXPECT_EQ(refusals(r), "");
   }
   EXPECT_EQ(number("SELECT COUNT(*) FROM products"), 2);
@@ -513,8 +513,8 @@ TEST_F(Import, ANameThatCannotSayWhichProductIsRefused) {
               "1: name 'pain' is shared by 2 products\n"
               "3: name 'riz' repeats row 2\n"
               "5: name 'Sel' repeats row 4\n");
-    EXPECT_EQ(r.Created, 2);  // Riz, and Rîz: an accent makes another name
-    EXPECT_EQ(r.Updated, 1);
+    EXPECT_EQ(r.created, 2);  // Riz, and Rîz: an accent makes another name
+    EXPECT_EQ(r.updated, 1);
   }
   EXPECT_EQ(number("SELECT COUNT(*) FROM products"), 5);
 }
@@ -542,9 +542,9 @@ TEST_F(Import, TheBuiltInProductsNeverSoldGoWithTheImportWhenAsked) {
     sample.push_back(id);
   }
 
-  EXPECT_TRUE(run(rows, "update", true).Removed.empty());  // not asked
+  EXPECT_TRUE(run(rows, "update", true).removed.empty());  // not asked
   const ImportResult dry = run(rows, "update", true, true);
-  EXPECT_EQ(dry.Removed, sample);
+  EXPECT_EQ(dry.removed, sample);
   EXPECT_EQ(number("SELECT COUNT(*) FROM products"), static_cast<double>(builtin.size()));
 
   // One transaction: a delete that fails leaves the import unwritten too.
@@ -556,9 +556,9 @@ TEST_F(Import, TheBuiltInProductsNeverSoldGoWithTheImportWhenAsked) {
   sql("DROP TRIGGER keep_one");
 
   const ImportResult done = run(rows, "update", false, true);
-  EXPECT_EQ(done.Removed, sample);
-  EXPECT_EQ(done.Created, 1);
-  EXPECT_EQ(done.Updated, 1);
+  EXPECT_EQ(done.removed, sample);
+  EXPECT_EQ(done.created, 1);
+  EXPECT_EQ(done.updated, 1);
   EXPECT_EQ(text("SELECT group_concat(id) FROM (SELECT id FROM products ORDER BY id)"),
             "1,2,3,4,5,6," + std::to_string(builtin.size() + 1));
   EXPECT_EQ(number("SELECT COUNT(*) FROM barcodes WHERE product_id NOT IN "
@@ -568,7 +568,7 @@ TEST_F(Import, TheBuiltInProductsNeverSoldGoWithTheImportWhenAsked) {
                    "(SELECT id FROM products)"),
             0);
   EXPECT_EQ(number("SELECT COUNT(*) FROM sale_items"), 1);
-  EXPECT_TRUE(run(rows, "update", true, true).Removed.empty());  // none left
+  EXPECT_TRUE(run(rows, "update", true, true).removed.empty());  // none left
 }
 
 // "613", the number on nine digits and the check digit: a code of the test's own.
@@ -583,8 +583,8 @@ template <typename Said>
 std::string coded(const std::vector<Said>& said) {
   std::string out;
   for (const Said& one : said) {
-    out += std::to_string(one.Row) + " " + one.Code;
-    for (const auto& [name, value] : one.Params) out += " " + name + "=" + value;
+    out += std::to_string(one.row) + " " + one.code;
+    for (const auto& [name, value] : one.params) out += " " + name + "=" + value;
     out += "\n";
   }
   return out;
@@ -602,7 +602,7 @@ std::string names_of(const RefusalParams& params) {
 template <typename Said, std::size_t N>
 void expect_listed(const std::vector<Said>& said, const std::array<RowCode, N>& list) {
   std::map<std::string, std::string> sent;
-  for (const Said& one : said) sent[one.Code] = names_of(one.Params);
+  for (const Said& one : said) sent[one.code] = names_of(one.params);
   std::map<std::string, std::string> listed;
   for (const RowCode& code : list) listed.emplace(code.code, code.params);
   EXPECT_EQ(sent, listed);
@@ -615,7 +615,7 @@ TEST_F(Import, EachRefusalAndNoteCarriesItsCodeAndValues) {
   app().SaveProduct(product("Pain", {ean(1)}));
   app().SaveProduct(product("PAIN", {ean(2)}));
   Product held = product("Held", {ean(3)});
-  held.Packs = {{ean(4), 6}};
+  held.packs = {{ean(4), 6}};
   app().SaveProduct(held);
   const auto pack = [](int barcode, const std::string& codes, const char* quantities) {
     return Json{{"barcode", ean(barcode)},
@@ -688,12 +688,12 @@ TEST_F(Import, EachRefusalAndNoteCarriesItsCodeAndValues) {
   for (const bool dry_run : {true, false}) {
     SCOPED_TRACE(dry_run ? "dry run" : "write");
     const ImportResult r = run(rows.dump(), "update", dry_run);
-    EXPECT_EQ(coded(r.Refused), refused);
-    EXPECT_EQ(coded(r.Notes), "26 zero_restored code=0036000291452\n");
-    EXPECT_EQ(r.Created, 4);
+    EXPECT_EQ(coded(r.refused), refused);
+    EXPECT_EQ(coded(r.notes), "26 zero_restored code=0036000291452\n");
+    EXPECT_EQ(r.created, 4);
 
-    expect_listed(r.Refused, kRowRefusalCodes);
-    expect_listed(r.Notes, kRowNoteCodes);
+    expect_listed(r.refused, kRowRefusalCodes);
+    expect_listed(r.notes, kRowNoteCodes);
   }
 }
 

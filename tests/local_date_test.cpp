@@ -52,8 +52,8 @@ TEST(LocalDate, DayRangesFollowTheLocalCalendar) {
     testing::TimeZone::set(c.zone);
     const auto range = utc_range_of_local_day(c.day);
     ASSERT_TRUE(range) << c.zone << " " << c.day;
-    EXPECT_EQ(range->From, c.from) << c.zone << " " << c.day;
-    EXPECT_EQ(range->Until, c.until) << c.zone << " " << c.day;
+    EXPECT_EQ(range->from, c.from) << c.zone << " " << c.day;
+    EXPECT_EQ(range->until, c.until) << c.zone << " " << c.day;
   }
   for (const char* bad : {"", "2026-02-29", "2024-04-31", "2026-13-01", "2026-1-01", "today",
                           "2026-01-01 00:00:00"}) {

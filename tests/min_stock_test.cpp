@@ -79,6 +79,7 @@ TEST_F(MinStock, TheShopsDefaultIsSavedBesideTheOtherSettings) {
   EXPECT_EQ(call("SaveDefaultMinStock", "[4.5]"), "4.5");
   EXPECT_EQ(call("GetDefaultMinStock", "[]"), "4.5");
   EXPECT_EQ(call("SaveDefaultMinStock", "[-2]"), "error: a minimum stock cannot be negative");
+  EXPECT_EQ(refusal("SaveDefaultMinStock", "[-2]"), "min_stock_negative");
   EXPECT_EQ(call("GetDefaultMinStock", "[]"), "4.5");
 
   std::ifstream in(config_dir() / "settings.json");

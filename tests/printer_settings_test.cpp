@@ -1,5 +1,6 @@
 // The receipt printer's settings in settings.json: saved beside the passphrase without
-// losing it or any other key, read back as saved, and refused with a plain reason.
+// losing it or any other key, read back as saved, and refused with a plain reason and its
+// code.
 
 #include "settings/printer_settings.hpp"
 
@@ -12,6 +13,7 @@
 #include <thread>
 
 #include "settings/settings.hpp"
+#include "support/app_fixture.hpp"
 #include "support/scoped_env.hpp"
 #include "support/temp_dir.hpp"
 
@@ -114,36 +116,50 @@ TEST(PrinterSettings, BadValuesAreRefusedWithTheirReasonAndTheFileStaysAsItWas) 
     const char* name;
     std::function<void(PrinterSettings&)> change;
     const char* message;
+    const char* code;  // with its values, as testing::coded writes them
   };
   const Case cases[] = {
       {"width not a multiple of 8", [](auto& s) { s.receipt_width = 500; },
-       "the receipt width must be a multiple of 8 from 128 to 832 dots, not 500"},
+       "the receipt width must be a multiple of 8 from 128 to 832 dots, not 500",
+       "receipt_width_out_of_range narrowest=128 widest=832 width=500"},
       {"narrower than any roll", [](auto& s) { s.receipt_width = 120; },
-       "the receipt width must be a multiple of 8 from 128 to 832 dots, not 120"},
+       "the receipt width must be a multiple of 8 from 128 to 832 dots, not 120",
+       "receipt_width_out_of_range narrowest=128 widest=832 width=120"},
       {"wider than any roll", [](auto& s) { s.receipt_width = 840; },
-       "the receipt width must be a multiple of 8 from 128 to 832 dots, not 840"},
+       "the receipt width must be a multiple of 8 from 128 to 832 dots, not 840",
+       "receipt_width_out_of_range narrowest=128 widest=832 width=840"},
       {"unknown print_receipts", [](auto& s) { s.print_receipts = "sometimes"; },
-       R"(print_receipts must be "off", "ask" or "always", not "sometimes")"},
+       R"(print_receipts must be "off", "ask" or "always", not "sometimes")", "bad_call"},
       {"print_receipts in capitals", [](auto& s) { s.print_receipts = "Always"; },
-       R"(print_receipts must be "off", "ask" or "always", not "Always")"},
+       R"(print_receipts must be "off", "ask" or "always", not "Always")", "bad_call"},
       {"nine header lines", [](auto& s) { s.receipt_header.resize(9, "x"); },
-       "the receipt header has at most 8 lines, not 9"},
+       "the receipt header has at most 8 lines, not 9",
+       "receipt_header_too_many_lines most=8 count=9"},
       {"five footer lines", [](auto& s) { s.receipt_footer.resize(5, "x"); },
-       "the receipt footer has at most 4 lines, not 5"},
+       "the receipt footer has at most 4 lines, not 5",
+       "receipt_footer_too_many_lines most=4 count=5"},
       {"a long header line", [](auto& s) { s.receipt_header[1] = std::string(65, 'a'); },
-       "header line 2 has 65 characters; a line holds at most 64"},
+       "header line 2 has 65 characters; a line holds at most 64",
+       "receipt_header_line_too_long line=2 length=65 most=64"},
       {"a long Arabic footer line",
        [](auto& s) {
          s.receipt_footer[0].clear();
          for (int i = 0; i < 65; ++i) s.receipt_footer[0] += "ب";
        },
-       "footer line 1 has 65 characters; a line holds at most 64"},
+       "footer line 1 has 65 characters; a line holds at most 64",
+       "receipt_footer_line_too_long line=1 length=65 most=64"},
       {"a line break in a line", [](auto& s) { s.receipt_header[0] = "Bensaïd\nAlger"; },
-       "header line 1 holds a line break or another control character"},
+       "header line 1 holds a line break or another control character",
+       "receipt_header_line_control_character line=1"},
+      {"a tab in a footer line", [](auto& s) { s.receipt_footer[0] = "Merci\tà bientôt"; },
+       "footer line 1 holds a line break or another control character",
+       "receipt_footer_line_control_character line=1"},
       {"a line break in the printer's name", [](auto& s) { s.receipt_printer = "EPSON\nTM"; },
-       "the receipt printer's name holds a line break or another control character"},
+       "the receipt printer's name holds a line break or another control character",
+       "printer_name_control_character"},
       {"a printer's name too long", [](auto& s) { s.receipt_printer = std::string(256, 'p'); },
-       "the receipt printer's name is longer than 255 characters"},
+       "the receipt printer's name is longer than 255 characters",
+       "printer_name_too_long most=255"},
   };
   testing::TempDir dir;
   save_printer_settings(dir.path(), shop_settings());
@@ -155,8 +171,9 @@ TEST(PrinterSettings, BadValuesAreRefusedWithTheirReasonAndTheFileStaysAsItWas) 
     try {
       save_printer_settings(dir.path(), settings);
       ADD_FAILURE() << "saved";
-    } catch (const std::invalid_argument& e) {
+    } catch (const RefusalError& e) {
       EXPECT_EQ(std::string(e.what()), c.message);
+      EXPECT_EQ(testing::coded(e), c.code);
     }
     EXPECT_EQ(file_text(dir / "settings.json"), before);
   }

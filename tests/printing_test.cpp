@@ -248,6 +248,13 @@ TEST_F(Printing, WhatCannotBePrintedIsRefusedWithItsReason) {
   const fs::path in_missing_folder = dir / "unplugged-stick" / "receipts.bin";
   const std::string cannot_open_missing =
       "the receipt printer " + utf8(in_missing_folder) + " cannot be opened: ";
+#ifndef _WIN32
+  // The system's words, after the text and among the code's values.
+  const auto cannot_open = [](const std::string& path, const std::string& reason) {
+    return "the receipt printer " + path + " cannot be opened: " + reason +
+           " [printer_cannot_open reason=" + reason + " printer=" + path + "]";
+  };
+#endif
   struct Case {
     const char* name;
     std::string printer;
@@ -256,30 +263,37 @@ TEST_F(Printing, WhatCannotBePrintedIsRefusedWithItsReason) {
     std::string message;
   };
   const Case cases[] = {
-      {"no printer set", "", 576, drawing(576, 10).image(), "no receipt printer is set"},
+      {"no printer set", "", 576, drawing(576, 10).image(),
+       "no receipt printer is set [printer_not_set]"},
       {"a 58 mm receipt for 80 mm paper", utf8(file), 576, drawing(384, 10).image(),
-       "the receipt is 384 dots wide, but the receipt printer's paper takes 576"},
-      {"no rows", utf8(file), 576, raster(576, 0, ""), "a receipt is 1 to 16000 dots tall, not 0"},
+       "the receipt is 384 dots wide, but the receipt printer's paper takes 576 "
+       "[receipt_width_mismatch width=384 paper=576]"},
+      {"no rows", utf8(file), 576, raster(576, 0, ""),
+       "a receipt is 1 to 16000 dots tall, not 0 "
+       "[receipt_height_out_of_range most=16000 height=0]"},
       {"taller than two metres", utf8(file), 576, raster(576, 16001, ""),
-       "a receipt is 1 to 16000 dots tall, not 16001"},
+       "a receipt is 1 to 16000 dots tall, not 16001 "
+       "[receipt_height_out_of_range most=16000 height=16001]"},
+      // The page draws and packs every receipt: data that is not a picture is a bad call.
       {"data that is not base64", utf8(file), 576, raster(576, 1, "not base64!"),
-       "the receipt's data is not base64"},
+       "the receipt's data is not base64 [bad_call]"},
       {"a row short", utf8(file), 576, raster(576, 2, base64(std::vector<std::uint8_t>(143))),
-       "the receipt's data holds 143 bytes, where 576 by 2 dots take 144"},
+       "the receipt's data holds 143 bytes, where 576 by 2 dots take 144 [bad_call]"},
       {"packed a row short", utf8(file), 576, raster(576, 2, base64({0x8F, 0x00}), "packbits"),
-       "the receipt's packed data does not unpack to the 144 bytes of 576 by 2 dots"},
+       "the receipt's packed data does not unpack to the 144 bytes of 576 by 2 dots [bad_call]"},
       {"packed some other way", utf8(file), 576, raster(576, 2, base64({0x00}), "deflate"),
-       "the receipt's data is packed as \"deflate\", which this program does not read"},
+       "the receipt's data is packed as \"deflate\", which this program does not read "
+       "[bad_call]"},
       {"a folder that is not there", utf8(in_missing_folder), 576, drawing(576, 10).image(),
 #ifdef _WIN32
        cannot_open_missing
 #else
-       cannot_open_missing + "No such file or directory"
+       cannot_open(utf8(in_missing_folder), "No such file or directory")
 #endif
       },
 #ifndef _WIN32
       {"a device that is not plugged in", "/dev/usb/lp9", 576, drawing(576, 10).image(),
-       "the receipt printer /dev/usb/lp9 cannot be opened: No such file or directory"},
+       cannot_open("/dev/usb/lp9", "No such file or directory")},
 #endif
   };
   for (const auto& c : cases) {
@@ -289,13 +303,16 @@ TEST_F(Printing, WhatCannotBePrintedIsRefusedWithItsReason) {
 #ifdef _WIN32
     // Windows words its own reasons, in the system's language.
     EXPECT_TRUE(said.starts_with(c.message)) << said;
+    if (c.message == cannot_open_missing) {
+      EXPECT_NE(said.find(" [printer_cannot_open reason="), std::string::npos) << said;
+    }
 #else
     EXPECT_EQ(said, c.message);
 #endif
   }
   EXPECT_FALSE(fs::exists(file)) << "a refused receipt reached the printer";
   use_printer("");
-  EXPECT_EQ(outcome([&] { printer.OpenDrawer(); }), "no receipt printer is set");
+  EXPECT_EQ(outcome([&] { printer.OpenDrawer(); }), "no receipt printer is set [printer_not_set]");
 }
 
 // The rule for a printer named by a path, as the page saves it: a printer's device or a
@@ -366,7 +383,7 @@ TEST_F(Printing, OnlyADeviceOrAFileForReceiptsOutsideTheProgramsFoldersMayBeTheP
       {"a serial port", "/dev/ttyS0", "saved"},
       {"a Windows port", "COM3",
        "the receipt printer COM3 is a Windows port: on Linux, name its device, such as "
-       "/dev/ttyS0 or /dev/usb/lp0"},
+       "/dev/ttyS0 or /dev/usb/lp0 [printer_windows_port printer=COM3]"},
       {"a file of the system", "/etc/passwd", neither("/etc/passwd")},
       {"a device that is no printer", "/dev/null", neither("/dev/null")},
       {"a disk", "/dev/sda", neither("/dev/sda")},
@@ -445,10 +462,11 @@ TEST_F(Printing, AFolderThatTakesNoFilesSaysWhy) {
   } else {
     fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
   }
-  use_printer(utf8(folder / "receipts.bin"));
-  EXPECT_EQ(
-      outcome([&] { printer.OpenDrawer(); }),
-      "the receipt printer " + utf8(folder / "receipts.bin") + " cannot be opened: " + reason);
+  const std::string path = utf8(folder / "receipts.bin");
+  use_printer(path);
+  EXPECT_EQ(outcome([&] { printer.OpenDrawer(); }),
+            "the receipt printer " + path + " cannot be opened: " + reason +
+                " [printer_cannot_open reason=" + reason + " printer=" + path + "]");
 }
 
 TEST_F(Printing, APrinterThatStopsTakingBytesFailsTheJobAfterTheLimit) {
@@ -456,7 +474,10 @@ TEST_F(Printing, APrinterThatStopsTakingBytesFailsTheJobAfterTheLimit) {
   use_printer(fifo.path());
   // Nothing reads at all yet: the open itself fails, it does not wait.
   EXPECT_EQ(outcome([&] { printer.OpenDrawer(); }),
-            "the receipt printer " + fifo.path() + " cannot be opened: No such device or address");
+            "the receipt printer " + fifo.path() +
+                " cannot be opened: No such device or address [printer_cannot_open reason=No such "
+                "device or address printer=" +
+                fifo.path() + "]");
 
   fifo.open_reader();
   const Drawing long_receipt = drawing(576, 2000);  // 144 KB, beyond the pipe's 64 KB
@@ -479,7 +500,10 @@ TEST_F(Printing, APrinterThatGoesAwayMidReceiptFailsTheJobNotTheProgram) {
   fifo.wait_for_writer();
   fifo.close_reader();
   job.join();
-  EXPECT_EQ(said, "the receipt printer " + fifo.path() + " stopped taking bytes: Broken pipe");
+  EXPECT_EQ(said, "the receipt printer " + fifo.path() +
+                      " stopped taking bytes: Broken pipe [printer_write_failed reason=Broken pipe "
+                      "printer=" +
+                      fifo.path() + "]");
 }
 
 // libcups reads CUPS_SERVER once a thread, as a bridge worker would: each case runs on a
@@ -524,7 +548,8 @@ TEST_F(Printing, APrinterOfThePrintServiceTakesTheReceiptAsOneRawJob) {
 
   use_printer("Kitchen");
   EXPECT_EQ(on_a_new_thread([&] { return outcome([&] { printer.OpenDrawer(); }); }),
-            "there is no printer \"Kitchen\" among the system's printers");
+            "there is no printer \"Kitchen\" among the system's printers "
+            "[printer_not_found printer=Kitchen]");
   EXPECT_EQ(cups.documents().size(), 2U);
 
   // A scheduler that takes the receipt and never answers holds the job no longer.
@@ -537,9 +562,10 @@ TEST_F(Printing, APrinterOfThePrintServiceTakesTheReceiptAsOneRawJob) {
 // A stopped queue takes a job and holds it: before the job the program asks, and a job
 // after which the queue has stopped (out of paper on it) is taken back.
 TEST_F(Printing, AStoppedQueueFailsTheReceiptWithItsReason) {
-  testing::IppServer cups({"Paused", "Refusing", "Runs_Out", "Finishes"});
+  testing::IppServer cups({"Paused", "Refusing", "Rejects", "Runs_Out", "Finishes"});
   cups.set_state("Paused", {.state = 5, .reasons = {"paused"}, .message = "Paused by Karim"});
   cups.set_state("Refusing", {.state = 3, .reasons = {"none"}, .accepting = false});
+  cups.set_state("Rejects", {.refusal = "Unsupported document-format"});
   cups.set_state_after_next_document("Runs_Out", {.state = 5, .reasons = {"media-empty-error"}});
   testing::ScopedEnv env;
   env.set("CUPS_SERVER", cups.address().c_str());
@@ -553,6 +579,10 @@ TEST_F(Printing, AStoppedQueueFailsTheReceiptWithItsReason) {
   EXPECT_EQ(print_to("Refusing"),
             "the printer \"Refusing\" does not accept jobs "
             "[printer_not_accepting reasons= printer=Refusing]");
+  // Idle and accepting, but refusing the job itself: the service's own words.
+  EXPECT_EQ(print_to("Rejects"),
+            "the printer \"Rejects\" refused the receipt: Unsupported document-format "
+            "[printer_refused reason=Unsupported document-format printer=Rejects]");
   EXPECT_TRUE(cups.documents().empty());
 
   EXPECT_EQ(print_to("Runs_Out"),
@@ -572,7 +602,8 @@ TEST_F(Printing, APrinterOfAPrintServiceThatIsNotRunningFailsCleanly) {
   use_printer("Tallyforge_No_Such_Queue");
   const std::string unreachable =
       "the print service (CUPS) is not running: the receipt printer "
-      "\"Tallyforge_No_Such_Queue\" cannot be reached";
+      "\"Tallyforge_No_Such_Queue\" cannot be reached "
+      "[printer_service_down printer=Tallyforge_No_Such_Queue]";
   EXPECT_EQ(on_a_new_thread([&] { return outcome([&] { printer.OpenDrawer(); }); }), unreachable);
   EXPECT_EQ(on_a_new_thread(
                 [&] { return outcome([&] { printer.PrintImage(drawing(576, 20).image(), {}); }); }),
@@ -585,7 +616,8 @@ TEST_F(Printing, APrinterOfAPrintServiceThatIsNotRunningFailsCleanly) {
 TEST_F(Printing, APrinterTheSpoolerDoesNotKnowIsNamed) {
   use_printer("Tallyforge No Such Printer");
   const std::string missing =
-      "there is no printer \"Tallyforge No Such Printer\" among the system's printers";
+      "there is no printer \"Tallyforge No Such Printer\" among the system's printers "
+      "[printer_not_found printer=Tallyforge No Such Printer]";
   EXPECT_EQ(outcome([&] { printer.PrintImage(drawing(576, 20).image(), {}); }), missing);
   EXPECT_EQ(outcome([&] { printer.OpenDrawer(); }), missing);
   const auto printers = printer.ListPrinters();
@@ -596,6 +628,8 @@ TEST_F(Printing, APortThatIsNotThereCannotBeOpened) {
   use_printer("COM200");
   const std::string said = outcome([&] { printer.OpenDrawer(); });
   EXPECT_EQ(said.substr(0, 44), "the receipt printer COM200 cannot be opened:") << said;
+  EXPECT_NE(said.find(" [printer_cannot_open reason="), std::string::npos) << said;
+  EXPECT_TRUE(said.ends_with(" printer=COM200]")) << said;
 }
 
 // A pipe whose server never reads stands for a printer that stops taking bytes.
@@ -641,7 +675,7 @@ TEST(QueueState, AStoppedOrRefusingQueueIsAFaultWithItsReasons) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const auto fault = printing::queue_fault("Receipts", c.state);
-    EXPECT_EQ(fault ? fault->Text + " [" + testing::coded(fault->Code, fault->Params) + "]" : "",
+    EXPECT_EQ(fault ? fault->text + " [" + testing::coded(fault->code, fault->params) + "]" : "",
               c.fault);
   }
 }
@@ -677,20 +711,22 @@ TEST_F(PrintingBridge, ThePageSavesItsSettingsPrintsAndOpensTheDrawer) {
   EXPECT_EQ(printed.drawer_pulses, 2);
 }
 
-TEST_F(PrintingBridge, FailuresReachThePageAsPlainText) {
+// The plain door gives the text; the page's gives the code and values beside it.
+TEST_F(PrintingBridge, FailuresReachThePageWithTheirTextAndCode) {
   const std::string image =
       R"({"width":576,"height":1,"data":")" + base64(std::vector<std::uint8_t>(72)) + R"("})";
   EXPECT_EQ(call("PrintImage", "[" + image + R"(,{"cut":true,"open_drawer":false}])"),
             "error: no receipt printer is set");
   EXPECT_EQ(call("SavePrinterSettings", R"([{"receipt_width":500}])"),
             "error: the receipt width must be a multiple of 8 from 128 to 832 dots, not 500");
+  EXPECT_EQ(refusal("SavePrinterSettings", R"([{"receipt_width":500}])"),
+            "receipt_width_out_of_range narrowest=128 widest=832 width=500");
   EXPECT_EQ(call("SavePrinterSettings", R"([{"receipt_width":"576"}])"),
             "error: SavePrinterSettings: argument 1 (settings) does not fit: receipt_width: "
             "expected an integer, got string");
   EXPECT_EQ(call("PrintImage", "[" + image + "]"), "error: PrintImage takes 2 arguments, got 1");
   EXPECT_EQ(refusal("PrintImage", "[" + image + "]"), "bad_call");
-  // Told in the words of the system or of the settings' checks: no code.
-  EXPECT_EQ(refusal("OpenDrawer", "[]"), "");
+  EXPECT_EQ(refusal("OpenDrawer", "[]"), "printer_not_set");
   EXPECT_EQ(call("OpenDrawer", "[1]"), "error: OpenDrawer takes 0 arguments, got 1");
 #ifndef _WIN32
   Fifo fifo(config_dir().parent_path() / "stalled-printer");

@@ -14,14 +14,15 @@ TEST(RecordsJson, EncodesEveryKeyInOrderWithNullOrEmptyListsAndShortestNumbers) 
     std::string text;
     const char* expected;
   };
-  const Product bare{.ID = 7, .Name = "حليب", .CostPrice = 80, .SellPrice = 100.5, .SortOrder = -1};
+  const Product bare{
+      .id = 7, .name = "حليب", .cost_price = 80, .sell_price = 100.5, .sort_order = -1};
   Product coded = bare;
-  coded.Barcodes = std::vector<std::string>{"0613000000001"};
-  const Sale damage{.ID = -4,
-                    .Date = "2026-12-15 10:00:00",
-                    .Items = std::vector<SaleItem>{{1, "x", 2, 3, 4}},
-                    .TotalProfit = -6,
-                    .IsDamage = true};
+  coded.barcodes = std::vector<std::string>{"0613000000001"};
+  const Sale damage{.id = -4,
+                    .date = "2026-12-15 10:00:00",
+                    .items = std::vector<SaleItem>{{1, "x", 2, 3, 4}},
+                    .total_profit = -6,
+                    .is_damage = true};
   const Case cases[] = {
       {"product without barcodes", to_json_text(bare),
        R"({"id":7,"name":"حليب","cost_price":80,"sell_price":100.5,"barcodes":null,"packs":null,)"
@@ -60,18 +61,18 @@ TEST(RecordsJson, EncodesEveryKeyInOrderWithNullOrEmptyListsAndShortestNumbers) 
 TEST(RecordsJson, DecodesRecordsWithZeroValuesForMissingKeysAndIgnoresUnknownOnes) {
   Product p;
   decode(Json::parse(R"({"name":"Tea","barcodes":null,"colour":"green","cost_price":12})"), p);
-  EXPECT_EQ(p.ID, 0);
-  EXPECT_EQ(p.Name, "Tea");
-  EXPECT_EQ(p.CostPrice, 12);
-  EXPECT_FALSE(p.Barcodes.has_value());
-  EXPECT_FALSE(p.TrackStock);
+  EXPECT_EQ(p.id, 0);
+  EXPECT_EQ(p.name, "Tea");
+  EXPECT_EQ(p.cost_price, 12);
+  EXPECT_FALSE(p.barcodes.has_value());
+  EXPECT_FALSE(p.track_stock);
 
   std::vector<SaleItem> lines;
   decode(Json::parse(R"([{"product_id":-1,"quantity":1.5}, {}])"), lines);
   ASSERT_EQ(lines.size(), 2U);
-  EXPECT_EQ(lines[0].ProductID, -1);
-  EXPECT_EQ(lines[0].Quantity, 1.5);
-  EXPECT_EQ(lines[1].Name, "");
+  EXPECT_EQ(lines[0].product_id, -1);
+  EXPECT_EQ(lines[0].quantity, 1.5);
+  EXPECT_EQ(lines[1].name, "");
 
   decode(Json(nullptr), lines);
   EXPECT_TRUE(lines.empty());

@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
   App app(open_store(file, settings, file.parent_path() / "config"));
   std::int64_t milk = 0;
   try {
-    milk = app.GetProductByBarcode("6130000000002").ID;
+    milk = app.GetProductByBarcode("6130000000002").id;
   } catch (const std::exception&) {
     milk = tallyforge::testing::add_milk(app);
   }

@@ -15,13 +15,13 @@ struct Sums {
 
 Sums sum(const SalesChart& chart) {
   Sums s;
-  for (const ChartPoint& p : chart.Points) {
-    s.sales += p.Sales;
-    s.credit += p.Credit;
-    s.revenue += p.Revenue;
-    s.profit += p.Profit;
-    s.returns += p.Returns;
-    s.damages += p.Damages;
+  for (const ChartPoint& p : chart.points) {
+    s.sales += p.sales;
+    s.credit += p.credit;
+    s.revenue += p.revenue;
+    s.profit += p.profit;
+    s.returns += p.returns;
+    s.damages += p.damages;
   }
   return s;
 }
@@ -44,19 +44,19 @@ TEST_F(SalesChartTest, PointsAddUpToThePeriodsTotals) {
       const SalesChart chart = app().GetSalesChart(c.period, c.from, c.to);
       const StatsSummary stats = app().GetStatistics(c.period, c.from, c.to);
       const std::string at = std::string(zone) + " " + c.period;
-      EXPECT_EQ(chart.Bucket, c.bucket) << at;
+      EXPECT_EQ(chart.bucket, c.bucket) << at;
       const Sums s = sum(chart);
-      EXPECT_NEAR(s.revenue, stats.TotalRevenue, 1e-6) << at;
-      EXPECT_NEAR(s.profit, stats.TotalProfit, 1e-6) << at;
+      EXPECT_NEAR(s.revenue, stats.total_revenue, 1e-6) << at;
+      EXPECT_NEAR(s.profit, stats.total_profit, 1e-6) << at;
       double sold = 0, credit = 0, returned = 0, damaged = 0;
-      for (const Sale& row : stats.Sales) {
-        if (row.IsReturn) {
-          returned += row.TotalPrice;
-        } else if (row.IsDamage) {
-          damaged -= row.TotalProfit;
+      for (const Sale& row : stats.sales) {
+        if (row.is_return) {
+          returned += row.total_price;
+        } else if (row.is_damage) {
+          damaged -= row.total_profit;
         } else {
-          sold += row.TotalPrice;
-          if (row.ClientID > 0) credit += row.TotalPrice;
+          sold += row.total_price;
+          if (row.client_id > 0) credit += row.total_price;
         }
       }
       EXPECT_NEAR(s.sales, sold, 1e-6) << at;
@@ -64,12 +64,12 @@ TEST_F(SalesChartTest, PointsAddUpToThePeriodsTotals) {
       EXPECT_NEAR(s.returns, returned, 1e-6) << at;
       EXPECT_NEAR(s.damages, damaged, 1e-6) << at;
       // In order, one point each, none missing between the first and the last.
-      for (std::size_t i = 1; i < chart.Points.size(); ++i) {
-        EXPECT_LT(chart.Points[i - 1].Start, chart.Points[i].Start) << at;
+      for (std::size_t i = 1; i < chart.points.size(); ++i) {
+        EXPECT_LT(chart.points[i - 1].start, chart.points[i].start) << at;
       }
     }
-    EXPECT_GE(app().GetSalesChart("24h", "", "").Points.size(), 24U) << zone;
-    EXPECT_GE(app().GetSalesChart("7d", "", "").Points.size(), 7U) << zone;
+    EXPECT_GE(app().GetSalesChart("24h", "", "").points.size(), 24U) << zone;
+    EXPECT_GE(app().GetSalesChart("7d", "", "").points.size(), 7U) << zone;
   }
 }
 
@@ -111,21 +111,21 @@ TEST_F(SalesChartTest, KeptHoursAgreeWithTheRowsPointByPoint) {
       const SalesChart chart = app().GetSalesChart(period, start, end);
       const StatsSummary stats = app().GetStatistics(period, start, end);
       const StatsTotals totals = app().GetStatisticsTotals(period, start, end);
-      EXPECT_EQ(totals.TotalSales, stats.TotalSales);
-      EXPECT_NEAR(totals.TotalRevenue, stats.TotalRevenue, 1e-6);
-      EXPECT_NEAR(totals.TotalProfit, stats.TotalProfit, 1e-6);
-      const std::size_t key = chart.Bucket == "month" ? 7 : chart.Bucket == "day" ? 10 : 13;
+      EXPECT_EQ(totals.total_sales, stats.total_sales);
+      EXPECT_NEAR(totals.total_revenue, stats.total_revenue, 1e-6);
+      EXPECT_NEAR(totals.total_profit, stats.total_profit, 1e-6);
+      const std::size_t key = chart.bucket == "month" ? 7 : chart.bucket == "day" ? 10 : 13;
       std::map<std::string, Sums> rows;
-      for (const Sale& row : stats.Sales) {
-        if (row.IsReturn || row.IsDamage) continue;
-        Sums& s = rows[row.Date.substr(0, key)];
-        s.sales += row.TotalPrice;
-        if (row.ClientID > 0) s.credit += row.TotalPrice;
+      for (const Sale& row : stats.sales) {
+        if (row.is_return || row.is_damage) continue;
+        Sums& s = rows[row.date.substr(0, key)];
+        s.sales += row.total_price;
+        if (row.client_id > 0) s.credit += row.total_price;
       }
-      for (const ChartPoint& p : chart.Points) {
-        const std::string at = p.Start.substr(0, key);
-        EXPECT_NEAR(p.Sales, rows[at].sales, 1e-6) << p.Start;
-        EXPECT_NEAR(p.Credit, rows[at].credit, 1e-6) << p.Start;
+      for (const ChartPoint& p : chart.points) {
+        const std::string at = p.start.substr(0, key);
+        EXPECT_NEAR(p.sales, rows[at].sales, 1e-6) << p.start;
+        EXPECT_NEAR(p.credit, rows[at].credit, 1e-6) << p.start;
         rows.erase(at);
       }
       EXPECT_TRUE(rows.empty()) << rows.begin()->first;
@@ -136,8 +136,8 @@ TEST_F(SalesChartTest, KeptHoursAgreeWithTheRowsPointByPoint) {
           std::pair{std::string("2026-02-10 23:00:00"), std::string("2026-02-10")}}) {
       const StatsSummary stats = app().GetStatistics("custom", start, end);
       const StatsTotals totals = app().GetStatisticsTotals("custom", start, end);
-      EXPECT_EQ(totals.TotalSales, stats.TotalSales) << start;
-      EXPECT_NEAR(totals.TotalRevenue, stats.TotalRevenue, 1e-6) << start;
+      EXPECT_EQ(totals.total_sales, stats.total_sales) << start;
+      EXPECT_NEAR(totals.total_revenue, stats.total_revenue, 1e-6) << start;
     }
   }
 }
@@ -151,29 +151,29 @@ TEST_F(SalesChartTest, PointsAreLocalHoursDaysOrMonthsWithTheEmptyOnesIn) {
   // The custom days are the PC's local days: half past eleven UTC on the 9th is half past
   // midnight on the 10th in Algiers, a day the period does not hold.
   const SalesChart days = app().GetSalesChart("custom", "2026-06-08", "2026-06-09");
-  EXPECT_EQ(days.Bucket, "day");
-  ASSERT_EQ(days.Points.size(), 2U);
-  EXPECT_EQ(days.Points[0].Start, "2026-06-08");
-  EXPECT_EQ(days.Points[1].Start, "2026-06-09");
-  EXPECT_EQ(days.Points[0].Revenue + days.Points[1].Revenue, 0);
+  EXPECT_EQ(days.bucket, "day");
+  ASSERT_EQ(days.points.size(), 2U);
+  EXPECT_EQ(days.points[0].start, "2026-06-08");
+  EXPECT_EQ(days.points[1].start, "2026-06-09");
+  EXPECT_EQ(days.points[0].revenue + days.points[1].revenue, 0);
   const SalesChart next = app().GetSalesChart("custom", "2026-06-10", "2026-06-10");
-  ASSERT_EQ(next.Points.size(), 1U);
-  EXPECT_EQ(next.Points[0].Revenue, 160);
+  ASSERT_EQ(next.points.size(), 1U);
+  EXPECT_EQ(next.points[0].revenue, 160);
 
   const SalesChart months = app().GetSalesChart("custom", "2026-01-01", "2026-08-31");
-  EXPECT_EQ(months.Bucket, "month");
-  ASSERT_EQ(months.Points.size(), 8U);
-  EXPECT_EQ(months.Points[0].Start, "2026-01");
-  EXPECT_EQ(months.Points[5].Start, "2026-06");
-  EXPECT_EQ(months.Points[5].Profit, 40);
+  EXPECT_EQ(months.bucket, "month");
+  ASSERT_EQ(months.points.size(), 8U);
+  EXPECT_EQ(months.points[0].start, "2026-01");
+  EXPECT_EQ(months.points[5].start, "2026-06");
+  EXPECT_EQ(months.points[5].profit, 40);
 
   app().ProcessSale({{1, "Milk", 1, 60, 80}}, 0);
   const SalesChart hours = app().GetSalesChart("24h", "", "");
-  EXPECT_EQ(hours.Bucket, "hour");
-  ASSERT_GE(hours.Points.size(), 24U);
-  EXPECT_EQ(hours.Points.back().Start,
+  EXPECT_EQ(hours.bucket, "hour");
+  ASSERT_GE(hours.points.size(), 24U);
+  EXPECT_EQ(hours.points.back().start,
             text("SELECT strftime('%Y-%m-%d %H:00', 'now', 'localtime')"));
-  EXPECT_EQ(hours.Points.back().Revenue, 80);
+  EXPECT_EQ(hours.points.back().revenue, 80);
 
   EXPECT_EQ(call("GetSalesChart", R"(["custom", "2026-02-30x", "2026-03-01"])"),
             "error: invalid dates '2026-02-30x' to '2026-03-01': expected days from 2000-01-01 "
@@ -212,6 +212,10 @@ TEST_F(SalesChartTest, DatesOutsideTheShopsYearsAreRefusedByEveryPeriodOperation
         EXPECT_EQ(answer.rfind("error", 0), std::string::npos) << call_text << " " << answer;
       } else {
         EXPECT_EQ(answer, error) << call_text;
+        EXPECT_EQ(refusal(call_text, "[" + dates + "]"), std::string("invalid_dates start=") +
+                                                             c.from + " end=" + c.to +
+                                                             " first=2000-01-01 last=2100-12-31")
+            << call_text;
       }
     }
     const std::string page = call("GetStatisticsPage", "[" + dates + R"(, "", 50])");

@@ -12,9 +12,9 @@ class Sales : public testing::AppTest {
   std::int64_t stocked(const std::string& name, const std::string& code, double stock,
                        bool track = true) {
     Product p = product(name, {code});
-    p.TrackStock = track;
-    p.StockQty = stock;
-    return app().SaveProduct(p).ID;
+    p.track_stock = track;
+    p.stock_qty = stock;
+    return app().SaveProduct(p).id;
   }
   double stock_of(std::int64_t id) {
     return number("SELECT stock_qty FROM products WHERE id = " + std::to_string(id));
@@ -151,7 +151,7 @@ TEST_F(Sales, NonsenseQuantitiesAndOversizedTextsAreRefusedAndWriteNothing) {
     EXPECT_EQ(refusal(c.operation, c.arguments), c.code) << c.operation;
   }
   Product named = app().GetCatalog()->front();
-  named.Name = long_name;
+  named.name = long_name;
   EXPECT_THROW(app().SaveProduct(named), OperationError);
   // JSON has no NaN: only a caller in C++ can send a price that is not a number.
   try {
@@ -274,7 +274,7 @@ TEST_F(Sales, ASaleSentAgainWithItsIdIsRecordedOnce) {
   const Client karim = app().SaveClient("Karim");
   const std::string line = R"([{"product_id":)" + std::to_string(milk) +
                            R"(,"name":"Milk","quantity":2,"cost_price":60,"sell_price":400}])";
-  const std::string on_credit = "[" + line + "," + std::to_string(karim.ID);
+  const std::string on_credit = "[" + line + "," + std::to_string(karim.id);
   struct Case {
     const char* name;
     std::string arguments;
@@ -293,14 +293,14 @@ TEST_F(Sales, ASaleSentAgainWithItsIdIsRecordedOnce) {
     EXPECT_EQ(first, text("SELECT MAX(id) FROM sales"));
     const double sales = number("SELECT COUNT(*) FROM sales");
     const double stock = stock_of(milk);
-    const double owed = app().GetClientHistory(karim.ID).Balance;
+    const double owed = app().GetClientHistory(karim.id).balance;
     for (int again = 0; again < 2; ++again) {
       EXPECT_EQ(call("ProcessSale", c.arguments),
                 c.sales_each_time == 0 ? first : std::to_string(std::stoll(first) + again + 1));
     }
     EXPECT_EQ(number("SELECT COUNT(*) FROM sales"), sales + 2 * c.sales_each_time);
     EXPECT_EQ(stock_of(milk), stock - 2 * 2 * c.sales_each_time);
-    EXPECT_EQ(app().GetClientHistory(karim.ID).Balance, owed + 2 * 800 * c.sales_each_time);
+    EXPECT_EQ(app().GetClientHistory(karim.id).balance, owed + 2 * 800 * c.sales_each_time);
   }
   // The same id with other lines is a cart changed after its sale went through: refused,
   // so that the page does not take the new lines for sold.
@@ -312,16 +312,16 @@ TEST_F(Sales, ASaleSentAgainWithItsIdIsRecordedOnce) {
             "sale_recorded_other_lines");
   // The same lines for another client, or as cash, are not the recorded sale either: a
   // debt answered as recorded would be one nobody owes.
-  const double owed = app().GetClientHistory(karim.ID).Balance;
+  const double owed = app().GetClientHistory(karim.id).balance;
   const std::string cash = "[" + line + R"(,0,"cash-first"])";
   call("ProcessSale", cash);
-  EXPECT_EQ(call("ProcessSale", "[" + line + "," + std::to_string(karim.ID) + R"(,"cash-first"])"),
+  EXPECT_EQ(call("ProcessSale", "[" + line + "," + std::to_string(karim.id) + R"(,"cash-first"])"),
             "error: sale already recorded with another client");
   EXPECT_EQ(call("ProcessSale", "[" + line + R"(,0,"5f0c2a9e41b7d3c8a6e1f2b3c4d5e6f7"])"),
             "error: sale already recorded with another client");
   EXPECT_EQ(refusal("ProcessSale", "[" + line + R"(,0,"5f0c2a9e41b7d3c8a6e1f2b3c4d5e6f7"])"),
             "sale_recorded_other_client");
-  EXPECT_EQ(app().GetClientHistory(karim.ID).Balance, owed);
+  EXPECT_EQ(app().GetClientHistory(karim.id).balance, owed);
   // Another id is another sale, and ids are kept only for sales sent with one.
   const std::string another = call("ProcessSale", on_credit + R"(,"another"])");
   EXPECT_EQ(another, text("SELECT MAX(id) FROM sales"));
@@ -344,9 +344,9 @@ TEST_F(Sales, AnUndoneSaleComesBackWholeAsOneReturnOnce) {
   app().ProcessSale({{7, "Other", 1, 10, 20}}, 0, "earlier");
   app().ProcessSale(
       {{milk, "Milk", 2, 60, 80}, {bread, "Bread", 3, 10, 15}, {-1, "Custom 1", 1, 0, 50}},
-      karim.ID, "cart-2");
+      karim.id, "cart-2");
   Product dearer = app().GetProductByBarcode("6130000000002");
-  dearer.SellPrice = 95;
+  dearer.sell_price = 95;
   app().SaveProduct(dearer);
 
   EXPECT_EQ(call("UndoSale", R"(["cart-2", "Sale undone"])"), "null");
@@ -358,30 +358,30 @@ TEST_F(Sales, AnUndoneSaleComesBackWholeAsOneReturnOnce) {
             std::to_string(milk) + ":2.0@80.0 " + std::to_string(bread) + ":3.0@15.0 -1:1.0@50.0");
   EXPECT_EQ(stock_of(milk), 10);
   EXPECT_EQ(stock_of(bread), 0);
-  const auto history = app().GetClientHistory(karim.ID);
-  EXPECT_EQ(history.Balance, 0);
-  ASSERT_TRUE(history.History);
-  ASSERT_EQ(history.History->size(), 2U);
-  EXPECT_EQ(history.History->front().Type, "return");
-  EXPECT_EQ(history.History->front().Amount, 255);
-  EXPECT_EQ(app().GetClients().front().Balance, 0);
+  const auto history = app().GetClientHistory(karim.id);
+  EXPECT_EQ(history.balance, 0);
+  ASSERT_TRUE(history.history);
+  ASSERT_EQ(history.history->size(), 2U);
+  EXPECT_EQ(history.history->front().type, "return");
+  EXPECT_EQ(history.history->front().amount, 255);
+  EXPECT_EQ(app().GetClients().front().balance, 0);
 
   const StatsSummary stats = app().GetStatistics("24h", "", "");
-  EXPECT_EQ(stats.TotalSales, 2);
-  EXPECT_EQ(stats.TotalRevenue, 20);
-  EXPECT_EQ(stats.TotalProfit, 10);
-  ASSERT_EQ(stats.Sales.size(), 3U);
-  const auto returned = std::find_if(stats.Sales.begin(), stats.Sales.end(),
-                                     [](const Sale& row) { return row.IsReturn; });
-  ASSERT_NE(returned, stats.Sales.end());
+  EXPECT_EQ(stats.total_sales, 2);
+  EXPECT_EQ(stats.total_revenue, 20);
+  EXPECT_EQ(stats.total_profit, 10);
+  ASSERT_EQ(stats.sales.size(), 3U);
+  const auto returned = std::find_if(stats.sales.begin(), stats.sales.end(),
+                                     [](const Sale& row) { return row.is_return; });
+  ASSERT_NE(returned, stats.sales.end());
   const Sale& back = *returned;
-  EXPECT_EQ(back.TotalPrice, 255);
-  EXPECT_EQ(back.TotalProfit, 55);
-  EXPECT_EQ(back.Reason, "Sale undone");
-  EXPECT_EQ(back.ClientName, "Karim");
-  ASSERT_TRUE(back.Items);
-  EXPECT_EQ(back.Items->size(), 3U);
-  EXPECT_EQ(back.Items->back().Name, "Custom 1");
+  EXPECT_EQ(back.total_price, 255);
+  EXPECT_EQ(back.total_profit, 55);
+  EXPECT_EQ(back.reason, "Sale undone");
+  EXPECT_EQ(back.client_name, "Karim");
+  ASSERT_TRUE(back.items);
+  EXPECT_EQ(back.items->size(), 3U);
+  EXPECT_EQ(back.items->back().name, "Custom 1");
 }
 
 TEST_F(Sales, AnUndoThatCannotBeDoneWritesNothing) {
@@ -421,17 +421,18 @@ TEST(SalesAcrossRuns, ASaleSentAgainToTheNextRunIsRecordedOnce) {
   std::int64_t milk = 0;
   {
     auto first = open();
-    Product p{.Name = "Milk", .CostPrice = 60, .SellPrice = 80, .TrackStock = true, .StockQty = 10};
-    p.Barcodes = std::vector<std::string>{"6130000000002"};
-    milk = first->SaveProduct(p).ID;
+    Product p{
+        .name = "Milk", .cost_price = 60, .sell_price = 80, .track_stock = true, .stock_qty = 10};
+    p.barcodes = std::vector<std::string>{"6130000000002"};
+    milk = first->SaveProduct(p).id;
     first->ProcessSale({{milk, "Milk", 3, 60, 80}}, 0, "cart-1");
   }
   auto next = open();
   next->ProcessSale({{milk, "Milk", 3, 60, 80}}, 0, "cart-1");
   const auto catalog = next->GetCatalog();
   ASSERT_TRUE(catalog);
-  EXPECT_EQ(catalog->front().StockQty, 7);
-  EXPECT_EQ(next->GetStatistics("24h", "", "").TotalSales, 1);
+  EXPECT_EQ(catalog->front().stock_qty, 7);
+  EXPECT_EQ(next->GetStatistics("24h", "", "").total_sales, 1);
 }
 
 // Eight tills sell the same tracked product at once: every sale lands and the stock

@@ -52,7 +52,7 @@ TEST_F(Seeding, BuiltInCatalogueFillsAnEmptyStoreOnce) {
 
   // Deleting everything brings the catalogue back with new ids.
   const auto catalog = app().GetCatalog();
-  for (const auto& p : *catalog) app().DeleteProduct(p.ID);
+  for (const auto& p : *catalog) app().DeleteProduct(p.id);
   seed(builtin_catalogue());
   EXPECT_EQ(number("SELECT MIN(id) FROM products"), 130);
 }

@@ -11,7 +11,6 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -101,10 +100,11 @@ TEST_F(SharedRulesImport, ARowWithoutACodeGetsAnInStoreCodeFromTheClock) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(now).count() % kClockDigits;
   };
   const std::int64_t before = clock();
-  const ImportResult result = app().ImportProducts(
-      {ImportRow{.Name = "Lentilles vrac", .SellPrice = "220"}}, ImportOptions{.Existing = "skip"});
+  const ImportResult result =
+      app().ImportProducts({ImportRow{.name = "Lentilles vrac", .sell_price = "220"}},
+                           ImportOptions{.existing = "skip"});
   const std::int64_t after = clock();
-  ASSERT_EQ(result.Written.size(), 1U);
+  ASSERT_EQ(result.written.size(), 1U);
   const auto made = in_store_clock(text("SELECT barcode FROM barcodes"));
   ASSERT_TRUE(made.has_value()) << text("SELECT barcode FROM barcodes");
   // Counted from `before`, so that the digits turning back to 0 between the readings pass.
@@ -112,17 +112,17 @@ TEST_F(SharedRulesImport, ARowWithoutACodeGetsAnInStoreCodeFromTheClock) {
             (after - before + kClockDigits) % kClockDigits);
 }
 
-// The settings' sentence for each of the page's reasons a layout is refused; the page's
-// two reasons for a value that is not one run have one sentence here.
-const std::map<std::string, std::string> kLayoutSentences{
-    {"length", "characters, not 13"},
-    {"unknown_character", "may hold only digits and the letters I, W, P, S and C"},
-    {"last_not_check", "must end with its check digit C, and have no other C"},
-    {"no_value", "has no weight W or price P"},
-    {"weight_and_price", "must hold its weight or its price in one run of W or of P"},
-    {"value_split", "must hold its weight or its price in one run of W or of P"},
-    {"price_check_size", "may have one price check digit S, just before a price of 4 or 5 digits"},
-    {"decimals", "decimals; a price has 0 to 3"},
+// The settings' code for each of the page's reasons a layout is refused; the page's two
+// reasons for a value that is not one run have one code here.
+const std::map<std::string, std::string> kLayoutCodes{
+    {"length", "scale_layout_length"},
+    {"unknown_character", "scale_layout_unknown_character"},
+    {"last_not_check", "scale_layout_last_not_check"},
+    {"no_value", "scale_layout_no_value"},
+    {"weight_and_price", "scale_layout_value_split"},
+    {"value_split", "scale_layout_value_split"},
+    {"price_check_size", "scale_layout_price_check_size"},
+    {"decimals", "scale_layout_decimals"},
 };
 
 ScaleLayout layout_of(const Json& c) {
@@ -142,9 +142,8 @@ TEST(SharedRules, ScaleLabelLayouts) {
     try {
       checked_scale_layouts({layout});
       ADD_FAILURE() << "taken";
-    } catch (const std::invalid_argument& e) {
-      EXPECT_NE(std::string(e.what()).find(kLayoutSentences.at(c.at("fault"))), std::string::npos)
-          << e.what();
+    } catch (const RefusalError& e) {
+      EXPECT_EQ(e.refusal().code, kLayoutCodes.at(c.at("fault"))) << e.what();
     }
   }
 }
@@ -159,7 +158,7 @@ TEST(SharedRules, TheShopsScaleLabelLayoutsAreKeptUpToTheirNumber) {
   const std::vector<ScaleLayout> full(most, shop.front());
   EXPECT_EQ(checked_scale_layouts(full), full);
   EXPECT_THROW(checked_scale_layouts(std::vector<ScaleLayout>(most + 1, shop.front())),
-               std::invalid_argument);
+               RefusalError);
 }
 
 TEST(SharedRules, PackQuantities) {

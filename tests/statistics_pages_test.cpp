@@ -20,11 +20,11 @@ std::vector<Sale> all_pages(App& app, const char* period, const std::string& sta
   std::string after;
   for (int pages = 0;; ++pages) {
     StatsPage page = app.GetStatisticsPage(period, start, end, after, limit);
-    EXPECT_LE(page.Sales.size(), static_cast<std::size_t>(limit));
-    for (Sale& row : page.Sales) rows.push_back(std::move(row));
-    if (page.Next.empty()) break;
-    EXPECT_FALSE(page.Sales.empty());
-    after = page.Next;
+    EXPECT_LE(page.sales.size(), static_cast<std::size_t>(limit));
+    for (Sale& row : page.sales) rows.push_back(std::move(row));
+    if (page.next.empty()) break;
+    EXPECT_FALSE(page.sales.empty());
+    after = page.next;
     if (pages > 1000) {
       ADD_FAILURE() << "the pages never end";
       break;
@@ -52,21 +52,21 @@ TEST_F(StatisticsPages, TotalsAndPagesAreTheWholePeriodsStatistics) {
     SCOPED_TRACE(std::string(period) + " " + start);
     const StatsSummary whole = app().GetStatistics(period, start, end);
     const StatsTotals totals = app().GetStatisticsTotals(period, start, end);
-    EXPECT_EQ(totals.TotalSales, whole.TotalSales);
-    EXPECT_NEAR(totals.TotalRevenue, whole.TotalRevenue, 1e-6);
-    EXPECT_NEAR(totals.TotalProfit, whole.TotalProfit, 1e-6);
+    EXPECT_EQ(totals.total_sales, whole.total_sales);
+    EXPECT_NEAR(totals.total_revenue, whole.total_revenue, 1e-6);
+    EXPECT_NEAR(totals.total_profit, whole.total_profit, 1e-6);
     for (const std::int64_t limit : {1, 2, 7, 500}) {
       SCOPED_TRACE(limit);
       EXPECT_EQ(to_json_text(all_pages(app(), period, start, end, limit)),
-                to_json_text(whole.Sales));
+                to_json_text(whole.sales));
     }
   }
 }
 
 TEST_F(StatisticsPages, AnEmptyPeriodHasOnePageOfNothingAndBadArgumentsAreRefused) {
   const StatsPage empty = app().GetStatisticsPage("custom", "2001-01-01", "2001-01-02", "", 50);
-  EXPECT_TRUE(empty.Sales.empty());
-  EXPECT_EQ(empty.Next, "");
+  EXPECT_TRUE(empty.sales.empty());
+  EXPECT_EQ(empty.next, "");
   EXPECT_EQ(call("GetStatisticsTotals", R"(["24h","",""])"),
             R"({"total_sales":0,"total_revenue":0,"total_profit":0})");
 
@@ -85,6 +85,8 @@ TEST_F(StatisticsPages, AnEmptyPeriodHasOnePageOfNothingAndBadArgumentsAreRefuse
   };
   for (const auto& c : cases) {
     EXPECT_EQ(call("GetStatisticsPage", c.arguments), std::string("error: ") + c.error);
+    // The page sends neither: a call it cannot have made.
+    EXPECT_EQ(refusal("GetStatisticsPage", c.arguments), "bad_call");
   }
 }
 

@@ -14,14 +14,14 @@ struct Figures {
 // worth what the account says.
 std::map<std::int64_t, Figures> from_rows(const StatsSummary& stats) {
   std::map<std::int64_t, Figures> sums;
-  for (const Sale& row : stats.Sales) {
-    for (const SaleItem& line : row.Items.value_or(std::vector<SaleItem>{})) {
-      if (line.ProductID <= 0) continue;
-      Figures& f = sums[line.ProductID];
-      f.profit += line.Profit;
-      if (row.IsDamage) continue;
-      f.quantity += row.IsReturn ? -line.Quantity : line.Quantity;
-      f.revenue += line.Amount;
+  for (const Sale& row : stats.sales) {
+    for (const SaleItem& line : row.items.value_or(std::vector<SaleItem>{})) {
+      if (line.product_id <= 0) continue;
+      Figures& f = sums[line.product_id];
+      f.profit += line.profit;
+      if (row.is_damage) continue;
+      f.quantity += row.is_return ? -line.quantity : line.quantity;
+      f.revenue += line.amount;
     }
   }
   return sums;
@@ -54,14 +54,14 @@ struct TopProductsTest : testing::AppTest {
     SCOPED_TRACE(std::string(period) + " " + start + " " + end);
     const TopProducts top = app().GetTopProducts(period, start, end);
     const auto expected = from_rows(app().GetStatistics(period, start, end));
-    ASSERT_EQ(top.ByRevenue.size(), expected.size());
-    ASSERT_EQ(top.ByProfit.size(), expected.size());
-    for (const TopProduct& p : top.ByRevenue) {
-      const Figures& f = expected.at(p.ProductID);
-      EXPECT_NEAR(p.Quantity, f.quantity, 1e-6) << p.ProductID;
-      EXPECT_NEAR(p.Revenue, f.revenue, 1e-6) << p.ProductID;
-      EXPECT_NEAR(p.Profit, f.profit, 1e-6) << p.ProductID;
-      EXPECT_EQ(p.Name, p.ProductID == deleted ? "x" : "P" + std::to_string(p.ProductID));
+    ASSERT_EQ(top.by_revenue.size(), expected.size());
+    ASSERT_EQ(top.by_profit.size(), expected.size());
+    for (const TopProduct& p : top.by_revenue) {
+      const Figures& f = expected.at(p.product_id);
+      EXPECT_NEAR(p.quantity, f.quantity, 1e-6) << p.product_id;
+      EXPECT_NEAR(p.revenue, f.revenue, 1e-6) << p.product_id;
+      EXPECT_NEAR(p.profit, f.profit, 1e-6) << p.product_id;
+      EXPECT_EQ(p.name, p.product_id == deleted ? "x" : "P" + std::to_string(p.product_id));
     }
   }
 };
@@ -101,12 +101,12 @@ TEST_F(TopProductsTest, TheTenFirstByRevenueAndByProfit) {
   app().RecordDamage(12, 1, "");  // P12 loses 40 of its 72
 
   const TopProducts top = app().GetTopProducts("24h", "", "");
-  ASSERT_EQ(top.ByRevenue.size(), 10U);
-  EXPECT_EQ(top.ByRevenue.front().Name, "P12");
-  EXPECT_EQ(top.ByRevenue.back().Name, "P3");
-  ASSERT_EQ(top.ByProfit.size(), 10U);
-  EXPECT_EQ(top.ByProfit.front().Name, "P11");  // 66; P12 made 72 but lost 40
-  EXPECT_EQ(top.ByProfit.front().Profit, 66);
+  ASSERT_EQ(top.by_revenue.size(), 10U);
+  EXPECT_EQ(top.by_revenue.front().name, "P12");
+  EXPECT_EQ(top.by_revenue.back().name, "P3");
+  ASSERT_EQ(top.by_profit.size(), 10U);
+  EXPECT_EQ(top.by_profit.front().name, "P11");  // 66; P12 made 72 but lost 40
+  EXPECT_EQ(top.by_profit.front().profit, 66);
   EXPECT_EQ(call("GetTopProducts", R"(["custom", "2001-01-01", "2001-01-31"])"),
             R"({"by_revenue":[],"by_profit":[]})");
 }

@@ -187,14 +187,14 @@ TEST(Window, SellsAScannedCode) {
   // The sale, read with the program's own store code.
   App app = store_of(run.dir.path());
   const StatsSummary stats = app.GetStatistics("24h", "", "");
-  ASSERT_EQ(stats.Sales.size(), 1U);
-  const Sale& sale = stats.Sales.front();
-  EXPECT_EQ(sale.ClientID, 0);
-  ASSERT_TRUE(sale.Items.has_value());
-  ASSERT_EQ(sale.Items->size(), 1U);
-  EXPECT_EQ(sale.Items->front().Name, "خل أبيض 1 لتر");
-  EXPECT_EQ(sale.Items->front().Quantity, 1);
-  EXPECT_EQ(sale.TotalPrice, 65);
+  ASSERT_EQ(stats.sales.size(), 1U);
+  const Sale& sale = stats.sales.front();
+  EXPECT_EQ(sale.client_id, 0);
+  ASSERT_TRUE(sale.items.has_value());
+  ASSERT_EQ(sale.items->size(), 1U);
+  EXPECT_EQ(sale.items->front().name, "خل أبيض 1 لتر");
+  EXPECT_EQ(sale.items->front().quantity, 1);
+  EXPECT_EQ(sale.total_price, 65);
 }
 
 // A case's own barcode scanned in the window, AZERTY, sells the case's units on one line, and
@@ -202,12 +202,12 @@ TEST(Window, SellsAScannedCode) {
 TEST(Window, APackScanSellsTheWholeCase) {
   RunningWindow run([](const std::filesystem::path& home) {
     Product water;
-    water.Name = "Eau minérale 1,5 L";
-    water.SellPrice = 40;
-    water.Barcodes = std::vector<std::string>{"6130000000015"};
-    water.Packs = std::vector<Pack>{{"6130000000022", 6}};
-    water.TrackStock = true;
-    water.StockQty = 24;
+    water.name = "Eau minérale 1,5 L";
+    water.sell_price = 40;
+    water.barcodes = std::vector<std::string>{"6130000000015"};
+    water.packs = std::vector<Pack>{{"6130000000022", 6}};
+    water.track_stock = true;
+    water.stock_qty = 24;
     store_of(home).SaveProduct(water);
   });
   ASSERT_NO_FATAL_FAILURE(run.wait_until_loaded());
@@ -227,12 +227,12 @@ TEST(Window, APackScanSellsTheWholeCase) {
 
   App app = store_of(run.dir.path());
   const StatsSummary stats = app.GetStatistics("24h", "", "");
-  ASSERT_EQ(stats.Sales.size(), 1U);
-  ASSERT_TRUE(stats.Sales.front().Items.has_value());
-  ASSERT_EQ(stats.Sales.front().Items->size(), 1U);
-  EXPECT_EQ(stats.Sales.front().Items->front().Quantity, 6);
-  EXPECT_EQ(stats.Sales.front().TotalPrice, 240);
-  EXPECT_EQ(app.GetProductByBarcode("6130000000015").StockQty, 18);
+  ASSERT_EQ(stats.sales.size(), 1U);
+  ASSERT_TRUE(stats.sales.front().items.has_value());
+  ASSERT_EQ(stats.sales.front().items->size(), 1U);
+  EXPECT_EQ(stats.sales.front().items->front().quantity, 6);
+  EXPECT_EQ(stats.sales.front().total_price, 240);
+  EXPECT_EQ(app.GetProductByBarcode("6130000000015").stock_qty, 18);
 }
 
 // An export from the inventory goes where the user says in the save dialog.
@@ -313,18 +313,18 @@ TEST(Window, AFileImportedFromTheInventoryJoinsTheCatalogue) {
 
   App app = store_of(run.dir.path());
   const Product water = app.GetProductByBarcode("6130000000015");
-  EXPECT_EQ(water.Name, "Eau minérale 1,5 L");
-  EXPECT_EQ(water.SellPrice, 40);
-  EXPECT_EQ(water.StockQty, 24);
+  EXPECT_EQ(water.name, "Eau minérale 1,5 L");
+  EXPECT_EQ(water.sell_price, 40);
+  EXPECT_EQ(water.stock_qty, 24);
   const auto catalog = app.GetCatalog().value_or(std::vector<Product>{});
   const auto bread = std::find_if(catalog.begin(), catalog.end(),
-                                  [](const Product& p) { return p.Name == "Pain de mie"; });
+                                  [](const Product& p) { return p.name == "Pain de mie"; });
   ASSERT_NE(bread, catalog.end());
-  EXPECT_EQ(bread->SellPrice, 120);
+  EXPECT_EQ(bread->sell_price, 120);
   // A row without a code gets an in-store one.
-  ASSERT_TRUE(bread->Barcodes.has_value());
-  ASSERT_EQ(bread->Barcodes->size(), 1U);
-  EXPECT_EQ(bread->Barcodes->front().substr(0, 2), "20");
+  ASSERT_TRUE(bread->barcodes.has_value());
+  ASSERT_EQ(bread->barcodes->size(), 1U);
+  EXPECT_EQ(bread->barcodes->front().substr(0, 2), "20");
 }
 
 // Writes what a printer would print, one black pixel a dot, for a person to look at.
@@ -450,7 +450,7 @@ TEST(Window, ASaleFinishedWithSpacePrintsItsReceipt) {
     run.desktop.ask_to_close(run.window);
     EXPECT_EQ(run.program.wait(30s), 0) << run.program.err();
     App app = store_of(run.dir.path());
-    EXPECT_EQ(app.GetStatistics("24h", "", "").Sales.size(), 1U);
+    EXPECT_EQ(app.GetStatistics("24h", "", "").sales.size(), 1U);
     EXPECT_FALSE(std::filesystem::exists(run.dir / "no-such-folder"));
   }
 }

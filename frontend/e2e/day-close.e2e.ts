@@ -67,12 +67,14 @@ test('the day close adds up today’s sales, debts, payments, returns and damage
   expect(shown[0]).toEqual(['Sales', String(after.sales_count)]);
   expect(shown.at(-1)).toEqual(['Cash in the drawer', formatMoney(after.drawer)]);
 
-  // Another day: one with nothing in it reads zero; a date that is not one is refused.
+  // Another day: one with nothing in it reads zero; one before the shop's years is
+  // refused, in the page's words.
   await page.getByLabel('Day', { exact: true }).fill('2001-01-01');
   await expect(page.locator('.day-close-dialog .day-close-row').first()).toContainText('0');
   expect((await figures(page)).at(-1)).toEqual(['Cash in the drawer', '0 DA']);
-  expect(await call(page, 'GetDayClose', '2001-02-30').catch((e: Error) => e.message)).toContain(
-    "invalid day '2001-02-30': expected a day from 2000-01-01 to 2100-12-31",
+  await page.getByLabel('Day', { exact: true }).fill('1999-12-31');
+  await expect(page.locator('.day-close-error')).toHaveText(
+    'The day “1999-12-31” is not a day from 2000-01-01 to 2100-12-31.',
   );
 
   // No receipt printer chosen: the receipt button says why it is off.

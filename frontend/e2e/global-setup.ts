@@ -17,6 +17,9 @@ export default async function globalSetup(): Promise<() => Promise<void>> {
     HOME: home,
     XDG_DATA_HOME: join(home, 'data'),
     XDG_CONFIG_HOME: join(home, 'config'),
+    // No print service answers, whatever this machine runs: a printer of the system's
+    // print service is refused as such (e2e/refusals.e2e.ts).
+    CUPS_SERVER: join(home, 'no-print-service.sock'),
     // The size of the big shop, when a benchmark asks for another.
     ...(process.env.TALLYFORGE_FILL_SALES && { TALLYFORGE_FILL_SALES: process.env.TALLYFORGE_FILL_SALES }),
     ...(process.env.TALLYFORGE_FILL_DAYS && { TALLYFORGE_FILL_DAYS: process.env.TALLYFORGE_FILL_DAYS }),

@@ -330,7 +330,7 @@ test('a printer that cannot be opened: the sale stands, the failure shows, Print
   expect(existsSync(missing)).toBe(false);
 });
 
-test('a path that may not be the printer is refused in the page’s language, and nothing is saved or written', async ({
+test('a path or a line the printer may not take is refused in the page’s language, and nothing is saved or written', async ({
   page,
 }) => {
   const notes = test.info().outputPath('notes.txt');
@@ -344,6 +344,12 @@ test('a path that may not be the printer is refused in the page’s language, an
   await section.locator('.printer-actions .btn-primary').click();
   await expect(section.locator('.printer-error')).toHaveText(
     `L'imprimante de tickets ${notes} n'est ni le port d'une imprimante ni un fichier de tickets (un nom finissant par .bin ou .prn).`,
+  );
+  await section.getByLabel('Printer path').fill('');
+  await section.getByLabel('Receipt header').fill(`Épicerie\n${'—'.repeat(65)}`);
+  await section.locator('.printer-actions .btn-primary').click();
+  await expect(section.locator('.printer-error')).toHaveText(
+    'La ligne 2 de l’en-tête a 65 caractères ; une ligne en a au plus 64.',
   );
   expect((await call<PrinterSettings>(page, 'GetPrinterSettings')).receipt_printer).toBe('');
   expect(readFileSync(notes, 'utf8')).toBe('the shop’s notes');

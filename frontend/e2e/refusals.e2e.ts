@@ -1,6 +1,6 @@
 import { expect, test, type Page } from '@playwright/test';
 import { execFileSync } from 'node:child_process';
-import { closeSync, constants, openSync, readFileSync, writeFileSync } from 'node:fs';
+import { closeSync, constants, openSync, readFileSync, readSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import type { Refusal } from '../src/lib/api';
 import { translate } from '../src/lib/i18n';
@@ -32,9 +32,12 @@ const elsewhere: Record<string, string> = {
   sale_price_not_number: 'a price that is not a number',
   // Only a sale of more than ten minutes ago (tests/sales_test.cpp dates one back).
   sale_too_old_to_undo: 'a sale too old to undo',
-  // A printer of the system's print service (tests/printing_test.cpp runs one).
+  // A printer of the system's print service (tests/printing_test.cpp runs one); this
+  // server's has none running (e2e/global-setup.ts).
   printer_stopped: 'a stopped print queue',
   printer_not_accepting: 'a print queue that takes no jobs',
+  printer_not_found: 'a print service without the printer',
+  printer_refused: 'a print service that refuses the job',
 };
 
 // The refusal of a call through the page's door, or null when it went through.
@@ -51,6 +54,21 @@ function refused(page: Page, name: string, ...args: unknown[]): Promise<Refusal 
     },
     [name, args] as const,
   );
+}
+
+// Bytes read from the reading end of a FIFO that does not wait: 0 while none have come.
+function bytesRead(fd: number): number {
+  try {
+    return readSync(fd, Buffer.alloc(4096));
+  } catch (error) {
+    if ((error as NodeJS.ErrnoException).code === 'EAGAIN') return 0;
+    throw error;
+  }
+}
+
+// A receipt of blank rows, as the page sends it.
+function blank(width: number, height: number) {
+  return { width, height, data: Buffer.alloc((width / 8) * height).toString('base64') };
 }
 
 function printer(path: string): PrinterSettings {
@@ -99,6 +117,8 @@ test('every code the backend sends crosses the bridge, and the page says each in
   const firmware = test.info().outputPath('firmware.bin');
   writeFileSync(firmware, 'MZ\x90');
   const ownFolder = join(process.env.TALLYFORGE_E2E_HOME ?? '', 'config', 'tallyforge', 'receipts.bin');
+  const layout = (pattern: string, price_decimals = 0) => ({ pattern, price_decimals });
+  const lines = (fields: Partial<PrinterSettings>) => ({ ...printer(''), ...fields });
 
   const calls: [string, string, ...unknown[]][] = [
     ['bad_call', 'SaveClient'],
@@ -129,12 +149,57 @@ test('every code the backend sends crosses the bridge, and the page says each in
     ['printer_not_printer', 'SavePrinterSettings', printer(notes)],
     ['printer_own_folder', 'SavePrinterSettings', printer(ownFolder)],
     ['printer_foreign_file', 'SavePrinterSettings', printer(firmware)],
+    ['printer_windows_port', 'SavePrinterSettings', printer('COM3')],
+    ['invalid_dates', 'GetStatistics', 'custom', '2026-02-30', '2026-03-01'],
+    ['invalid_day', 'GetDayClose', '2001-02-30'],
+    ['printer_name_control_character', 'SavePrinterSettings', printer('EPSON\tTM')],
+    ['printer_name_too_long', 'SavePrinterSettings', printer('p'.repeat(256))],
+    ['receipt_width_out_of_range', 'SavePrinterSettings', lines({ receipt_width: 500 })],
+    ['receipt_header_too_many_lines', 'SavePrinterSettings', lines({ receipt_header: Array(9).fill('x') })],
+    ['receipt_header_line_control_character', 'SavePrinterSettings', lines({ receipt_header: ['a\tb'] })],
+    ['receipt_header_line_too_long', 'SavePrinterSettings', lines({ receipt_header: ['h'.repeat(65)] })],
+    ['receipt_footer_too_many_lines', 'SavePrinterSettings', lines({ receipt_footer: Array(5).fill('x') })],
+    ['receipt_footer_line_control_character', 'SavePrinterSettings', lines({ receipt_footer: ['a\tb'] })],
+    ['receipt_footer_line_too_long', 'SavePrinterSettings', lines({ receipt_footer: ['f'.repeat(65)] })],
+    ['scale_layouts_too_many', 'SaveScaleLabels', Array(9).fill(layout('21IIIIIWWWWWC'))],
+    ['scale_layout_length', 'SaveScaleLabels', [layout('21IIIIIWWWWC')]],
+    ['scale_layout_unknown_character', 'SaveScaleLabels', [layout('21IIIIIXWWWWC')]],
+    ['scale_layout_last_not_check', 'SaveScaleLabels', [layout('21IIIIIWWWWWW')]],
+    ['scale_layout_no_value', 'SaveScaleLabels', [layout('21IIIIIIIIIIC')]],
+    ['scale_layout_value_split', 'SaveScaleLabels', [layout('21IIWWIIWWWWC')]],
+    ['scale_layout_price_check_size', 'SaveScaleLabels', [layout('2IIIISPPPPPPC')]],
+    ['scale_layout_decimals', 'SaveScaleLabels', [layout('22IIIIIPPPPPC', 4)]],
+    // The shop's default, refused as a product's own minimum is.
+    ['min_stock_negative', 'SaveDefaultMinStock', -1],
   ];
   const triggered: Refusal[] = [];
   for (const [code, name, ...args] of calls) {
     const refusal = await refused(page, name, ...args);
     expect(refusal?.code, `${name} for ${code}: ${refusal?.text}`).toBe(code);
     triggered.push(refusal!);
+  }
+
+  // The printer's failures at printing, each with the printer the settings name then: none,
+  // a file for receipts, one in a folder that is not there, a printer of the system.
+  const job = { cut: true, open_drawer: false };
+  const receipts = test.info().outputPath('receipts.bin');
+  const unpluggedStick = test.info().outputPath(join('unplugged-stick', 'receipts.bin'));
+  const printing: [string, string, string, ...unknown[]][] = [
+    ['printer_not_set', '', 'OpenDrawer'],
+    ['receipt_width_mismatch', receipts, 'PrintImage', blank(384, 10), job],
+    ['receipt_height_out_of_range', receipts, 'PrintImage', blank(576, 0), job],
+    ['printer_cannot_open', unpluggedStick, 'OpenDrawer'],
+    ['printer_service_down', 'Tallyforge_No_Such_Queue', 'OpenDrawer'],
+  ];
+  try {
+    for (const [code, path, name, ...args] of printing) {
+      await call(page, 'SavePrinterSettings', printer(path));
+      const refusal = await refused(page, name, ...args);
+      expect(refusal?.code, `${name} to ${path} for ${code}: ${refusal?.text}`).toBe(code);
+      triggered.push(refusal!);
+    }
+  } finally {
+    await call(page, 'SavePrinterSettings', printer(''));
   }
 
   // A printer that takes nothing: a FIFO whose reader never reads, a receipt beyond what
@@ -164,6 +229,25 @@ test('every code the backend sends crosses the bridge, and the page says each in
     triggered.push(...(prints as Refusal[]));
   } finally {
     closeSync(reader);
+    await call(page, 'SavePrinterSettings', printer(''));
+  }
+
+  // A printer unplugged mid-receipt: its FIFO's reader goes once the first bytes have come.
+  const unplugged = test.info().outputPath('unplugged-printer');
+  execFileSync('mkfifo', [unplugged]);
+  const end = openSync(unplugged, constants.O_RDONLY | constants.O_NONBLOCK);
+  let endOpen = true;
+  try {
+    await call(page, 'SavePrinterSettings', printer(unplugged));
+    const sent = refused(page, 'PrintImage', blank(576, 4000), job);
+    await expect.poll(() => bytesRead(end)).toBeGreaterThan(0);
+    closeSync(end);
+    endOpen = false;
+    const refusal = await sent;
+    expect(refusal?.code, refusal?.text).toBe('printer_write_failed');
+    triggered.push(refusal!);
+  } finally {
+    if (endOpen) closeSync(end);
     await call(page, 'SavePrinterSettings', printer(''));
   }
 

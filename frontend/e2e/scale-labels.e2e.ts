@@ -40,6 +40,9 @@ test('scale labels: a weight and a price label sell their product; exact codes c
   try {
     await saveLayouts(page, '21IIIIIWWWWWC\n22IIIIIPPPPP\n');
     await expect(page.getByRole('alert')).toHaveText('Line 2: a layout has 13 characters');
+    // Each line fits, but not their number: the backend's refusal, in the page's words.
+    await saveLayouts(page, '21IIIIIWWWWWC\n'.repeat(9));
+    await expect(page.getByRole('alert')).toHaveText('At most 8 scale label layouts, not 9.');
     await saveLayouts(page, '21IIIIIWWWWWC\n22IIIIIPPPPPC 2');
     await expect(page.getByRole('status')).toHaveText('Scale label layouts saved.');
     await page.keyboard.press('Escape');

@@ -64,7 +64,7 @@ class App {
   // The same totals without the rows, from sums in the store.
   StatsTotals GetStatisticsTotals(const std::string& period, const std::string& start_date,
                                   const std::string& end_date);
-  // The same rows a page at a time: up to `limit` (1 to 500) after `after`, the Next of
+  // The same rows a page at a time: up to `limit` (1 to 500) after `after`, the `next` of
   // the page before ("" for the first page).
   StatsPage GetStatisticsPage(const std::string& period, const std::string& start_date,
                               const std::string& end_date, const std::string& after,

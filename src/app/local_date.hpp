@@ -30,8 +30,8 @@ std::optional<std::int64_t> utc_seconds(std::string_view text);
 // A day of the PC's local calendar as stored timestamps see it: from the UTC reading of
 // its first second up to, not including, that of the next day's.
 struct UtcRange {
-  std::string From;
-  std::string Until;
+  std::string from;
+  std::string until;
 };
 
 // The range of a local day written "YYYY-MM-DD"; nothing for text of any other form or a

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string>
-
 #include "refusal.hpp"
 
 namespace tallyforge {
@@ -11,8 +9,6 @@ namespace tallyforge {
 class OperationError : public RefusalError {
  public:
   using RefusalError::RefusalError;
-  // Not yet given a code: being converted, then removed.
-  explicit OperationError(const std::string& text) : RefusalError(Refusal{"", text, {}}) {}
 };
 
 }  // namespace tallyforge

@@ -40,9 +40,9 @@ inline constexpr bool is_optional<std::optional<T>> = true;
 // which is how an operation grows a parameter without breaking its older callers.
 template <typename... Params>
 constexpr std::size_t required_count() {
-  constexpr std::array<bool, sizeof...(Params)> optional{is_optional<std::decay_t<Params>>...};
-  std::size_t required = optional.size();
-  while (required > 0 && optional[required - 1]) --required;
+  constexpr std::array<bool, sizeof...(Params)> kOptional{is_optional<std::decay_t<Params>>...};
+  std::size_t required = kOptional.size();
+  while (required > 0 && kOptional[required - 1]) --required;
   return required;
 }
 
@@ -69,10 +69,11 @@ Operation bind_operation(std::string name, std::array<const char*, sizeof...(Par
                          Object& object, Result (Object::*method)(Params...)) {
   Operation op{std::move(name), {parameters.begin(), parameters.end()}, {}};
   op.handler = [&object, method, op](const Json& arguments) -> std::string {
-    constexpr std::size_t least = detail::required_count<Params...>();
-    if (!arguments.is_array() || arguments.size() < least || arguments.size() > sizeof...(Params)) {
+    constexpr std::size_t kLeast = detail::required_count<Params...>();
+    if (!arguments.is_array() || arguments.size() < kLeast ||
+        arguments.size() > sizeof...(Params)) {
       const std::size_t given = arguments.is_array() ? arguments.size() : 1;
-      throw ArgumentError(op.name + " takes " + detail::count_text(least, sizeof...(Params)) +
+      throw ArgumentError(op.name + " takes " + detail::count_text(kLeast, sizeof...(Params)) +
                           ", got " + std::to_string(given));
     }
     using Values = std::tuple<std::decay_t<Params>...>;

@@ -3,7 +3,7 @@
 namespace tallyforge {
 
 CallResult refused(const Refusal& refusal) {
-  return {false, refusal.Text, refusal.Code, refusal.Params};
+  return {false, refusal.text, refusal.code, refusal.params};
 }
 
 Json parse_bounded(std::string_view text, int max_depth) {

@@ -20,7 +20,13 @@
 namespace tallyforge::printing {
 namespace {
 
-std::string reason(int error) { return std::generic_category().message(error); }
+// "the receipt printer <printer> <what>: <reason>", the reason in the system's own words.
+[[noreturn]] void fail(RefusalCode code, const std::string& printer, const std::string& what,
+                       int error) {
+  const std::string reason = std::generic_category().message(error);
+  throw PrintError(code, "the receipt printer " + printer + " " + what + ": " + reason,
+                   {{"reason", reason}, {"printer", printer}});
+}
 
 class Descriptor {
  public:
@@ -83,9 +89,7 @@ bool numbered(std::string_view number) {
 // FIFO, or a file for receipts that is nobody's second name and holds only receipts.
 void check_opened(const std::string& printer, const PrinterPath& target, int fd) {
   struct stat opened {};
-  if (::fstat(fd, &opened) != 0) {
-    throw PrintError("the receipt printer " + printer + " cannot be opened: " + reason(errno));
-  }
+  if (::fstat(fd, &opened) != 0) fail("printer_cannot_open", printer, "cannot be opened", errno);
   if (target.kind == PrinterPath::Kind::device) {
     if (!S_ISCHR(opened.st_mode) && !S_ISFIFO(opened.st_mode)) refuse_foreign_file(printer);
     return;
@@ -102,9 +106,11 @@ void check_opened(const std::string& printer, const PrinterPath& target, int fd)
 
 bool is_printer_device(const std::string& printer) {
   if (is_port_name(printer)) {
-    throw PrintError("the receipt printer " + printer +
-                     " is a Windows port: on Linux, name its device, such as /dev/ttyS0 or "
-                     "/dev/usb/lp0");
+    throw PrintError("printer_windows_port",
+                     "the receipt printer " + printer +
+                         " is a Windows port: on Linux, name its device, such as /dev/ttyS0 or "
+                         "/dev/usb/lp0",
+                     {{"printer", printer}});
   }
   // /dev/serial/by-id/… names a serial port by its adapter, as a link to its device.
   std::error_code error;
@@ -128,9 +134,7 @@ void write_to_path(const std::string& printer, const PrinterPath& target, std::s
   int flags = O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
   flags |= target.kind == PrinterPath::Kind::device ? O_WRONLY : O_RDWR | O_CREAT | O_NOFOLLOW;
   Descriptor out(::open(target.real.c_str(), flags, 0644));
-  if (out.get() < 0) {
-    throw PrintError("the receipt printer " + printer + " cannot be opened: " + reason(errno));
-  }
+  if (out.get() < 0) fail("printer_cannot_open", printer, "cannot be opened", errno);
   check_opened(printer, target, out.get());
   const SigpipeHeld held;
   // A serial port would otherwise make closing wait for the bytes that the printer did
@@ -153,18 +157,16 @@ void write_to_path(const std::string& printer, const PrinterPath& target, std::s
     if (error == EAGAIN || error == EWOULDBLOCK) {
       pollfd ready{out.get(), POLLOUT, 0};
       if (::poll(&ready, 1, deadline.milliseconds_left()) < 0 && errno != EINTR) {
-        throw PrintError("the receipt printer " + printer +
-                         " cannot be waited for: " + reason(errno));
+        fail("printer_write_failed", printer, "cannot be waited for", errno);
       }
       // A printer that has gone wrong meanwhile shows as ready; the next write says how.
       continue;
     }
     give_up();
-    throw PrintError("the receipt printer " + printer + " stopped taking bytes: " + reason(error));
+    fail("printer_write_failed", printer, "stopped taking bytes", error);
   }
   if (out.close() != 0 && errno != EINTR) {
-    throw PrintError("the receipt printer " + printer +
-                     " did not take every byte: " + reason(errno));
+    fail("printer_write_failed", printer, "did not take every byte", errno);
   }
 }
 

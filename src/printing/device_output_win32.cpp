@@ -22,9 +22,16 @@ std::wstring file_name(const std::string& printer) {
   return is_port_name(printer) ? to_wide(std::string(kDeviceSpace) + printer) : to_wide(printer);
 }
 
+// "the receipt printer <printer> <what>: <reason>", the reason in the system's own words.
+[[noreturn]] void fail(RefusalCode code, const std::string& printer, const std::string& what,
+                       DWORD error) {
+  const std::string reason = system_message(error);
+  throw PrintError(code, "the receipt printer " + printer + " " + what + ": " + reason,
+                   {{"reason", reason}, {"printer", printer}});
+}
+
 [[noreturn]] void stopped(const std::string& printer, DWORD error) {
-  throw PrintError("the receipt printer " + printer +
-                   " stopped taking bytes: " + system_message(error));
+  fail("printer_write_failed", printer, "stopped taking bytes", error);
 }
 
 // Waits for an overlapped request on `file` until the deadline; cancels it then.
@@ -87,10 +94,7 @@ void write_to_path(const std::string& printer, const PrinterPath& target, std::s
                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OVERLAPPED | FILE_FLAG_OPEN_REPARSE_POINT,
                         nullptr));
-  if (!out) {
-    throw PrintError("the receipt printer " + printer +
-                     " cannot be opened: " + system_message(GetLastError()));
-  }
+  if (!out) fail("printer_cannot_open", printer, "cannot be opened", GetLastError());
   const WindowsHandle done(CreateEventW(nullptr, TRUE, FALSE, nullptr));
   if (!done) stopped(printer, GetLastError());
   if (!device) check_receipt_file(printer, out.get(), done.get(), deadline);

@@ -11,13 +11,12 @@
 
 namespace tallyforge::printing {
 
-// The printer's refusals that the page says in its own language carry a code (a path that
-// may not be the printer, a stopped queue, the time limit); a failure told in the system's
-// own words (a device that cannot be opened, the print service's errors) has none.
+// Every refusal of the printer carries a code that the page says in its own language; the
+// system's own words (why a device cannot be opened, the print service's errors, a stopped
+// queue's reasons) go among its values.
 class PrintError : public RefusalError {
  public:
   using RefusalError::RefusalError;
-  explicit PrintError(const std::string& text) : RefusalError(Refusal{"", text, {}}) {}
 };
 
 class Deadline {

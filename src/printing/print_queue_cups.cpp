@@ -45,8 +45,16 @@ Connection connect(const Deadline& deadline) {
 }
 
 [[noreturn]] void no_service(const std::string& name) {
-  throw PrintError("the print service (CUPS) is not running: the receipt printer \"" + name +
-                   "\" cannot be reached");
+  throw PrintError("printer_service_down",
+                   "the print service (CUPS) is not running: the receipt printer \"" + name +
+                       "\" cannot be reached",
+                   {{"printer", name}});
+}
+
+[[noreturn]] void not_found(const std::string& name) {
+  throw PrintError("printer_not_found",
+                   "there is no printer \"" + name + "\" among the system's printers",
+                   {{"printer", name}});
 }
 
 // The reason of the last call to libcups on this thread that failed.
@@ -54,12 +62,16 @@ Connection connect(const Deadline& deadline) {
   if (deadline.milliseconds_left() == 0) deadline.expire();
   switch (cupsLastError()) {
     case IPP_STATUS_ERROR_NOT_FOUND:
-      throw PrintError("there is no printer \"" + name + "\" among the system's printers");
+      not_found(name);
     case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE:
       no_service(name);
-    default:
-      throw PrintError("the printer \"" + name +
-                       "\" refused the receipt: " + cupsLastErrorString());
+    default: {
+      // The service's own words.
+      const std::string reason = cupsLastErrorString();
+      throw PrintError("printer_refused",
+                       "the printer \"" + name + "\" refused the receipt: " + reason,
+                       {{"reason", reason}, {"printer", name}});
+    }
   }
 }
 
@@ -112,7 +124,7 @@ void write_to_queue(const std::string& name, std::string_view bytes, const Deadl
       cupsGetNamedDest(http.get(), name.c_str(), nullptr), FreeDests{1});
   if (!dest) {
     if (deadline.milliseconds_left() == 0) deadline.expire();
-    throw PrintError("there is no printer \"" + name + "\" among the system's printers");
+    not_found(name);
   }
   // A stopped queue would take the job and hold it.
   if (const auto fault = queue_fault(name, queue_state(http.get(), *dest, name, deadline))) {

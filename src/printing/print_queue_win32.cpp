@@ -103,7 +103,9 @@ QueueState queue_state(HANDLE printer) {
 }
 
 [[noreturn]] void refused(const std::string& name, DWORD error) {
-  throw PrintError("the printer \"" + name + "\" refused the receipt: " + system_message(error));
+  const std::string reason = system_message(error);
+  throw PrintError("printer_refused", "the printer \"" + name + "\" refused the receipt: " + reason,
+                   {{"reason", reason}, {"printer", name}});
 }
 
 void spool(const std::string& name, const std::string& bytes) {
@@ -112,14 +114,20 @@ void spool(const std::string& name, const std::string& bytes) {
   if (!OpenPrinterW(wide_name.data(), &opened, nullptr)) {
     const DWORD error = GetLastError();
     if (error == ERROR_INVALID_PRINTER_NAME) {
-      throw PrintError("there is no printer \"" + name + "\" among the system's printers");
+      throw PrintError("printer_not_found",
+                       "there is no printer \"" + name + "\" among the system's printers",
+                       {{"printer", name}});
     }
     if (error == RPC_S_SERVER_UNAVAILABLE) {
-      throw PrintError("the print service (the spooler) is not running: the receipt printer \"" +
-                       name + "\" cannot be reached");
+      throw PrintError("printer_service_down",
+                       "the print service (the spooler) is not running: the receipt printer \"" +
+                           name + "\" cannot be reached",
+                       {{"printer", name}});
     }
-    throw PrintError("the receipt printer \"" + name +
-                     "\" cannot be opened: " + system_message(error));
+    const std::string reason = system_message(error);
+    throw PrintError("printer_cannot_open",
+                     "the receipt printer \"" + name + "\" cannot be opened: " + reason,
+                     {{"reason", reason}, {"printer", name}});
   }
   const PrinterHandle printer(opened);
   if (const auto fault = queue_fault(name, queue_state(opened))) throw PrintError(*fault);

@@ -31,37 +31,49 @@ std::vector<std::string> ReceiptPrinter::ListPrinters() {
 void ReceiptPrinter::PrintImage(const RasterImage& image, const ReceiptJob& job) {
   const Deadline deadline(limit_, "the receipt");
   const PrinterSettings settings = GetPrinterSettings();
-  if (settings.receipt_printer.empty()) throw PrintError("no receipt printer is set");
+  if (settings.receipt_printer.empty()) {
+    throw PrintError("printer_not_set", "no receipt printer is set");
+  }
   if (image.width != settings.receipt_width) {
-    throw PrintError("the receipt is " + std::to_string(image.width) +
-                     " dots wide, but the receipt printer's paper takes " +
-                     std::to_string(settings.receipt_width));
+    throw PrintError("receipt_width_mismatch",
+                     "the receipt is " + std::to_string(image.width) +
+                         " dots wide, but the receipt printer's paper takes " +
+                         std::to_string(settings.receipt_width),
+                     {{"width", std::to_string(image.width)},
+                      {"paper", std::to_string(settings.receipt_width)}});
   }
   if (image.height < 1 || image.height > kTallestDots) {
-    throw PrintError("a receipt is 1 to " + std::to_string(kTallestDots) + " dots tall, not " +
-                     std::to_string(image.height));
+    throw PrintError(
+        "receipt_height_out_of_range",
+        "a receipt is 1 to " + std::to_string(kTallestDots) + " dots tall, not " +
+            std::to_string(image.height),
+        {{"most", std::to_string(kTallestDots)}, {"height", std::to_string(image.height)}});
   }
+  // The page draws and packs the receipt itself: data that does not read as its picture
+  // is a call it did not make.
   Raster raster{static_cast<int>(image.width), static_cast<int>(image.height), {}};
   auto bits = decode_base64(image.data);
-  if (!bits) throw PrintError("the receipt's data is not base64");
+  if (!bits) throw PrintError("bad_call", "the receipt's data is not base64");
   const auto expected =
       static_cast<std::size_t>(raster.row_bytes()) * static_cast<std::size_t>(raster.height);
   if (image.packing) {
     if (*image.packing != "packbits") {
-      throw PrintError("the receipt's data is packed as \"" + *image.packing +
-                       "\", which this program does not read");
+      throw PrintError("bad_call", "the receipt's data is packed as \"" + *image.packing +
+                                       "\", which this program does not read");
     }
     bits = unpack_bits(*bits, expected);
     if (!bits) {
-      throw PrintError("the receipt's packed data does not unpack to the " +
-                       std::to_string(expected) + " bytes of " + std::to_string(raster.width) +
-                       " by " + std::to_string(raster.height) + " dots");
+      throw PrintError("bad_call", "the receipt's packed data does not unpack to the " +
+                                       std::to_string(expected) + " bytes of " +
+                                       std::to_string(raster.width) + " by " +
+                                       std::to_string(raster.height) + " dots");
     }
   }
   if (bits->size() != expected) {
-    throw PrintError("the receipt's data holds " + std::to_string(bits->size()) + " bytes, where " +
-                     std::to_string(raster.width) + " by " + std::to_string(raster.height) +
-                     " dots take " + std::to_string(expected));
+    throw PrintError("bad_call", "the receipt's data holds " + std::to_string(bits->size()) +
+                                     " bytes, where " + std::to_string(raster.width) + " by " +
+                                     std::to_string(raster.height) + " dots take " +
+                                     std::to_string(expected));
   }
   raster.bits.assign(bits->begin(), bits->end());
   send(settings.receipt_printer, receipt_bytes(raster, job), deadline);
@@ -70,7 +82,9 @@ void ReceiptPrinter::PrintImage(const RasterImage& image, const ReceiptJob& job)
 void ReceiptPrinter::OpenDrawer() {
   const Deadline deadline(limit_, "the drawer's pulse");
   const PrinterSettings settings = GetPrinterSettings();
-  if (settings.receipt_printer.empty()) throw PrintError("no receipt printer is set");
+  if (settings.receipt_printer.empty()) {
+    throw PrintError("printer_not_set", "no receipt printer is set");
+  }
   send(settings.receipt_printer, drawer_bytes(), deadline);
 }
 

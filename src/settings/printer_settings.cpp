@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "refusal.hpp"
 #include "settings/settings.hpp"
 #include "settings/settings_file.hpp"
 #include "text/trim.hpp"
@@ -31,21 +32,43 @@ bool has_control_character(std::string_view text) {
   });
 }
 
-void check_lines(const std::vector<std::string>& lines, const char* part, std::size_t most) {
-  if (lines.size() > most) {
-    throw std::invalid_argument("the receipt " + std::string(part) + " has at most " +
-                                std::to_string(most) + " lines, not " +
-                                std::to_string(lines.size()));
+// The header's or the footer's lines, each refused with its part's own code.
+struct Part {
+  const char* name;
+  std::size_t most;
+  RefusalCode too_many_lines;
+  RefusalCode control_character;
+  RefusalCode line_too_long;
+};
+
+constexpr Part kHeader{"header", kHeaderLines, "receipt_header_too_many_lines",
+                       "receipt_header_line_control_character", "receipt_header_line_too_long"};
+constexpr Part kFooter{"footer", kFooterLines, "receipt_footer_too_many_lines",
+                       "receipt_footer_line_control_character", "receipt_footer_line_too_long"};
+
+void check_lines(const std::vector<std::string>& lines, const Part& part) {
+  if (lines.size() > part.most) {
+    throw RefusalError(
+        part.too_many_lines,
+        "the receipt " + std::string(part.name) + " has at most " + std::to_string(part.most) +
+            " lines, not " + std::to_string(lines.size()),
+        {{"most", std::to_string(part.most)}, {"count", std::to_string(lines.size())}});
   }
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::string line = std::string(part) + " line " + std::to_string(i + 1);
+    const std::string number = std::to_string(i + 1);
+    const std::string line = std::string(part.name) + " line " + number;
     if (has_control_character(lines[i])) {
-      throw std::invalid_argument(line + " holds a line break or another control character");
+      throw RefusalError(part.control_character,
+                         line + " holds a line break or another control character",
+                         {{"line", number}});
     }
     if (const std::size_t length = characters(lines[i]); length > kLineCharacters) {
-      throw std::invalid_argument(line + " has " + std::to_string(length) +
-                                  " characters; a line holds at most " +
-                                  std::to_string(kLineCharacters));
+      throw RefusalError(part.line_too_long,
+                         line + " has " + std::to_string(length) +
+                             " characters; a line holds at most " + std::to_string(kLineCharacters),
+                         {{"line", number},
+                          {"length", std::to_string(length)},
+                          {"most", std::to_string(kLineCharacters)}});
     }
   }
 }
@@ -91,27 +114,35 @@ void read_key(const Json& content, const fs::path& file, const char* key,
 PrinterSettings checked_printer_settings(PrinterSettings settings) {
   settings.receipt_printer = std::string(trim(settings.receipt_printer));
   if (has_control_character(settings.receipt_printer)) {
-    throw std::invalid_argument(
+    throw RefusalError(
+        "printer_name_control_character",
         "the receipt printer's name holds a line break or another control character");
   }
   if (characters(settings.receipt_printer) > kPrinterNameCharacters) {
-    throw std::invalid_argument("the receipt printer's name is longer than " +
-                                std::to_string(kPrinterNameCharacters) + " characters");
+    throw RefusalError("printer_name_too_long",
+                       "the receipt printer's name is longer than " +
+                           std::to_string(kPrinterNameCharacters) + " characters",
+                       {{"most", std::to_string(kPrinterNameCharacters)}});
   }
   if (settings.receipt_width < kNarrowestReceipt || settings.receipt_width > kWidestReceipt ||
       settings.receipt_width % 8 != 0) {
-    throw std::invalid_argument("the receipt width must be a multiple of 8 from " +
-                                std::to_string(kNarrowestReceipt) + " to " +
-                                std::to_string(kWidestReceipt) + " dots, not " +
-                                std::to_string(settings.receipt_width));
+    throw RefusalError("receipt_width_out_of_range",
+                       "the receipt width must be a multiple of 8 from " +
+                           std::to_string(kNarrowestReceipt) + " to " +
+                           std::to_string(kWidestReceipt) + " dots, not " +
+                           std::to_string(settings.receipt_width),
+                       {{"narrowest", std::to_string(kNarrowestReceipt)},
+                        {"widest", std::to_string(kWidestReceipt)},
+                        {"width", std::to_string(settings.receipt_width)}});
   }
+  // The page offers only these: another value is a call it did not make.
   if (std::find(kPrintReceipts.begin(), kPrintReceipts.end(), settings.print_receipts) ==
       kPrintReceipts.end()) {
-    throw std::invalid_argument(R"(print_receipts must be "off", "ask" or "always", not ")" +
-                                settings.print_receipts + "\"");
+    throw RefusalError("bad_call", R"(print_receipts must be "off", "ask" or "always", not ")" +
+                                       settings.print_receipts + "\"");
   }
-  check_lines(settings.receipt_header, "header", kHeaderLines);
-  check_lines(settings.receipt_footer, "footer", kFooterLines);
+  check_lines(settings.receipt_header, kHeader);
+  check_lines(settings.receipt_footer, kFooter);
   return settings;
 }
 
@@ -127,7 +158,7 @@ PrinterSettings read_printer_settings(const fs::path& config_dir) {
   read_key(content, file, "receipt_footer", settings.receipt_footer);
   try {
     return checked_printer_settings(std::move(settings));
-  } catch (const std::invalid_argument& e) {
+  } catch (const RefusalError& e) {
     throw std::runtime_error(file.string() + ": " + e.what());
   }
 }

@@ -32,8 +32,8 @@ inline constexpr std::size_t kLineCharacters = 64;
 inline constexpr std::size_t kPrinterNameCharacters = 255;
 
 // The settings as they would be stored: the printer's name without white space around it.
-// Throws std::invalid_argument with a plain English sentence for the first value out of
-// bounds.
+// Throws RefusalError (refusal.hpp), its code and a plain English sentence, for the first
+// value out of bounds.
 PrinterSettings checked_printer_settings(PrinterSettings settings);
 
 // The printer's settings in config_dir's settings.json; the defaults for the keys it does
@@ -45,8 +45,8 @@ PrinterSettings read_printer_settings(const std::filesystem::path& config_dir);
 // Checks the settings and writes them into settings.json, keeping every other key of the
 // file, durably (synced, then renamed over the old file) before it returns. Returns them
 // as stored. A file that is not JSON is kept aside, never written over: it may hold the
-// passphrase (settings_file.hpp). Throws std::invalid_argument for a value out of bounds,
-// and std::runtime_error when the file cannot be read or written.
+// passphrase (settings_file.hpp). Throws RefusalError for a value out of bounds, and
+// std::runtime_error when the file cannot be read or written.
 PrinterSettings save_printer_settings(const std::filesystem::path& config_dir,
                                       const PrinterSettings& settings);
 

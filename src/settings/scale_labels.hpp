@@ -24,8 +24,8 @@ struct ScaleLayout {
 
 inline constexpr std::size_t kScaleLayouts = 8;
 
-// The layouts as stored: patterns in capitals. Throws std::invalid_argument with a plain
-// English sentence for the first layout that cannot be.
+// The layouts as stored: patterns in capitals. Throws RefusalError (refusal.hpp), its code
+// and a plain English sentence, for the first layout that cannot be.
 std::vector<ScaleLayout> checked_scale_layouts(std::vector<ScaleLayout> layouts);
 
 // The layouts in config_dir's settings.json, none when it has no "scale_labels". Throws

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "refusal.hpp"
 #include "settings/settings.hpp"
 #include "settings/settings_file.hpp"
 
@@ -24,7 +25,10 @@ double read_default_min_stock(const std::filesystem::path& config_dir) {
 }
 
 double save_default_min_stock(const std::filesystem::path& config_dir, double minimum) {
-  if (minimum < 0) throw std::invalid_argument("a minimum stock cannot be negative");
+  // Refused as a product's own minimum is.
+  if (minimum < 0) {
+    throw RefusalError("min_stock_negative", "a minimum stock cannot be negative");
+  }
   save_settings_keys(settings_file(config_dir), {{kKey, minimum}}, "the default minimum stock");
   return minimum;
 }

@@ -12,8 +12,8 @@ namespace tallyforge {
 // number of 0 or more.
 double read_default_min_stock(const std::filesystem::path& config_dir);
 
-// Throws std::invalid_argument for a negative minimum, std::runtime_error when the file
-// cannot be written.
+// Throws RefusalError (refusal.hpp) for a negative minimum, std::runtime_error when the
+// file cannot be written.
 double save_default_min_stock(const std::filesystem::path& config_dir, double minimum);
 
 // The page's operations on it.

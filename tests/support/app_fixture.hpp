@@ -26,7 +26,7 @@ inline std::string coded(const std::string& code, const RefusalParams& params) {
 
 inline std::string coded(const std::exception& e) {
   const auto* refusal = dynamic_cast<const RefusalError*>(&e);
-  return refusal == nullptr ? "" : coded(refusal->refusal().Code, refusal->refusal().Params);
+  return refusal == nullptr ? "" : coded(refusal->refusal().code, refusal->refusal().params);
 }
 
 // An App on a fresh store with an empty catalogue, a receipt printer, scale label layouts
@@ -72,8 +72,8 @@ class AppTest : public ::testing::Test {
 
   Product product(const std::string& name, std::vector<std::string> codes, double cost = 60,
                   double sell = 80) {
-    Product p{.Name = name, .CostPrice = cost, .SellPrice = sell};
-    p.Barcodes = std::move(codes);
+    Product p{.name = name, .cost_price = cost, .sell_price = sell};
+    p.barcodes = std::move(codes);
     return p;
   }
 

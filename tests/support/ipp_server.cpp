@@ -119,10 +119,14 @@ std::string IppServer::answer(const std::string& body) {
   std::unique_lock lock(mutex_);
   switch (ippGetOperation(request.get())) {
     case IPP_OP_CREATE_JOB:
-      if (known) {
-        ippAddInteger(response.get(), IPP_TAG_JOB, IPP_TAG_INTEGER, "job-id", 1);
-      } else {
+      if (!known) {
         status = IPP_STATUS_ERROR_NOT_FOUND;
+      } else if (const std::string& refusal = states_[printer].refusal; !refusal.empty()) {
+        status = IPP_STATUS_ERROR_NOT_POSSIBLE;
+        ippAddString(response.get(), IPP_TAG_OPERATION, IPP_TAG_TEXT, "status-message", nullptr,
+                     refusal.c_str());
+      } else {
+        ippAddInteger(response.get(), IPP_TAG_JOB, IPP_TAG_INTEGER, "job-id", 1);
       }
       break;
     case IPP_OP_SEND_DOCUMENT: {

@@ -40,6 +40,9 @@ class IppServer {
     std::vector<std::string> reasons{"none"};
     std::string message;
     bool accepting = true;
+    // When not empty, a job made there is refused (client-error-not-possible) with this
+    // status-message.
+    std::string refusal;
   };
 
   [[nodiscard]] std::string address() const { return "127.0.0.1:" + std::to_string(port_); }

@@ -17,10 +17,13 @@ namespace tallyforge::testing {
 inline constexpr double kMilkStock = 1e9;
 
 inline std::int64_t add_milk(App& app) {
-  Product milk{
-      .Name = "Milk", .CostPrice = 60, .SellPrice = 80, .TrackStock = true, .StockQty = kMilkStock};
-  milk.Barcodes = std::vector<std::string>{"6130000000002"};
-  return app.SaveProduct(milk).ID;
+  Product milk{.name = "Milk",
+               .cost_price = 60,
+               .sell_price = 80,
+               .track_stock = true,
+               .stock_qty = kMilkStock};
+  milk.barcodes = std::vector<std::string>{"6130000000002"};
+  return app.SaveProduct(milk).id;
 }
 
 // Each sale carries its number as its id, as the page's cart carries its own: a sale

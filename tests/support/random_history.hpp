@@ -30,8 +30,9 @@ inline void make_random_history(App& app, std::int64_t first, int span) {
   std::mt19937 random(20261215);
   auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
   for (int p = 1; p <= 4; ++p) {
-    Product product{.Name = "P" + std::to_string(p), .CostPrice = 40.0 + p, .SellPrice = 70.0 + p};
-    product.Barcodes = std::vector<std::string>{"61300000000" + std::to_string(10 + p)};
+    Product product{
+        .name = "P" + std::to_string(p), .cost_price = 40.0 + p, .sell_price = 70.0 + p};
+    product.barcodes = std::vector<std::string>{"61300000000" + std::to_string(10 + p)};
     app.SaveProduct(product);
   }
   const Client client = app.SaveClient("Karim");
@@ -50,7 +51,7 @@ inline void make_random_history(App& app, std::int64_t first, int span) {
       case 1: {
         const std::string id = "sale-" + std::to_string(i);
         app.ProcessSale({{product_id, "x", quantity, 40, 75.5}, {-1, "Custom", 1, 0, 20}},
-                        pick(2) == 0 ? client.ID : 0, id);
+                        pick(2) == 0 ? client.id : 0, id);
         if (pick(6) == 0) {
           app.UndoSale(id, "");
           date_row(app, "returns", "return_date", last_id(app, "returns"), instant());
@@ -67,7 +68,7 @@ inline void make_random_history(App& app, std::int64_t first, int span) {
         date_row(app, "damages", "damage_date", last_id(app, "damages"), instant());
         break;
       default:
-        app.AddPayment(client.ID, 10 + pick(90));
+        app.AddPayment(client.id, 10 + pick(90));
         date_row(app, "payments", "payment_date", last_id(app, "payments"), instant());
     }
   }
@@ -87,7 +88,7 @@ inline CustomDays make_recent_history(App& app) {
   now.step();
   make_random_history(app, now.int64(0) - 40 * 86400, 40 * 86400);
   Product changed = app.GetProductByBarcode("6130000000012");
-  changed.SellPrice = 99.5;
+  changed.sell_price = 99.5;
   app.SaveProduct(changed);
   app.DeleteProduct(4);
   return CustomDays{now.text(1), now.text(2)};

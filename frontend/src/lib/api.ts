@@ -158,9 +158,3 @@ export function refusalOf(error: unknown): Refusal {
   }
   return { text: error instanceof Error ? error.message : String(error), code: '', params: {} };
 }
-
-// The text of a rejected call: the backend's own text, or the message of a failure on
-// the way (the transport's).
-export function errorText(error: unknown): string {
-  return refusalOf(error).text;
-}

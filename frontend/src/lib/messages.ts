@@ -299,6 +299,18 @@ const en = {
   printer_reason_stopped: 'The printer “{printer}” is stopped',
   printer_reason_refusing: 'The printer “{printer}” does not accept jobs',
   printer_reason_timeout: 'The printer did not answer within {seconds} s.',
+  printer_reason_not_set: 'No receipt printer is chosen in the settings.',
+  printer_reason_width_mismatch: 'The receipt is {width} dots wide, but the printer’s paper takes {paper}.',
+  printer_reason_height: 'A receipt is 1 to {most} dots long, not {height}.',
+  printer_reason_windows_port:
+    'The receipt printer {printer} is a Windows port: on Linux, name its device, such as /dev/ttyS0 or /dev/usb/lp0.',
+  printer_reason_cannot_open: 'The receipt printer {printer} cannot be opened (the system says: “{reason}”).',
+  printer_reason_write_failed:
+    'The receipt printer {printer} stopped taking the receipt (the system says: “{reason}”).',
+  printer_reason_service_down:
+    'The system’s print service is not running: the printer “{printer}” cannot be reached.',
+  printer_reason_not_found: 'There is no printer “{printer}” among the system’s printers.',
+  printer_reason_refused: 'The printer “{printer}” refused the receipt (the print service says: “{reason}”).',
   refusal_bad_call: 'The program could not read this request ({text}).',
   refusal_sale_empty: 'The sale has no lines.',
   refusal_sale_price_not_number: 'A line’s price is not a number.',
@@ -321,6 +333,36 @@ const en = {
   refusal_pack_quantity_out_of_range: 'The pack {barcode} must hold from 2 to {most} units.',
   refusal_barcode_taken: 'The barcode {barcode} is already assigned to another product.',
   refusal_barcode_is_own_pack: 'The barcode {barcode} is a pack of this product.',
+  refusal_invalid_dates:
+    'The dates “{start}” to “{end}” cannot be read: days from {first} to {last}, the end not before the start.',
+  refusal_invalid_day: 'The day “{day}” is not a day from {first} to {last}.',
+  refusal_printer_name_control_character:
+    'The printer’s name holds a line break or another control character.',
+  refusal_printer_name_too_long: 'The printer’s name is longer than {most} characters.',
+  refusal_receipt_width_out_of_range:
+    'The paper width must be a multiple of 8 from {narrowest} to {widest} dots, not {width}.',
+  refusal_receipt_header_too_many_lines: 'The receipt’s header has at most {most} lines, not {count}.',
+  refusal_receipt_header_line_control_character:
+    'Line {line} of the header holds a control character, such as a tab.',
+  refusal_receipt_header_line_too_long:
+    'Line {line} of the header has {length} characters; a line holds at most {most}.',
+  refusal_receipt_footer_too_many_lines: 'The receipt’s footer has at most {most} lines, not {count}.',
+  refusal_receipt_footer_line_control_character:
+    'Line {line} of the footer holds a control character, such as a tab.',
+  refusal_receipt_footer_line_too_long:
+    'Line {line} of the footer has {length} characters; a line holds at most {most}.',
+  refusal_scale_layouts_too_many: 'At most {most} scale label layouts, not {count}.',
+  refusal_scale_layout_length: 'The layout {layout} has {length} characters; a layout has 13.',
+  refusal_scale_layout_unknown_character:
+    'The layout {layout} may hold only digits and the letters I, W, P, S and C.',
+  refusal_scale_layout_last_not_check:
+    'The layout {layout} must end with C, the check digit, and have no other C.',
+  refusal_scale_layout_no_value: 'The layout {layout} needs a weight (W) or a price (P).',
+  refusal_scale_layout_value_split:
+    'The layout {layout} holds a weight or a price, its digits one after the other.',
+  refusal_scale_layout_price_check_size:
+    'In the layout {layout}, one S stands just before a price of 4 or 5 digits.',
+  refusal_scale_layout_decimals: 'The layout {layout} has {decimals} price decimals; a price has 0 to 3.',
   sale_failed: 'Failed to complete transaction: {error}',
   sale_undo_failed: 'Failed to undo the sale: {error}',
   stock_add_failed: 'Failed to add stock: {error}',
@@ -705,6 +747,21 @@ const fr: Record<MessageKey, string> = {
   printer_reason_stopped: "L'imprimante « {printer} » est arrêtée",
   printer_reason_refusing: "L'imprimante « {printer} » n'accepte pas de travaux",
   printer_reason_timeout: "L'imprimante n'a pas répondu en {seconds} s.",
+  printer_reason_not_set: "Aucune imprimante de tickets n'est choisie dans les paramètres.",
+  printer_reason_width_mismatch:
+    "Le ticket fait {width} points de large, mais le papier de l'imprimante en prend {paper}.",
+  printer_reason_height: 'Un ticket fait de 1 à {most} points de long, et non {height}.',
+  printer_reason_windows_port:
+    "L'imprimante de tickets {printer} est un port de Windows : sous Linux, indiquez son périphérique, comme /dev/ttyS0 ou /dev/usb/lp0.",
+  printer_reason_cannot_open:
+    "L'imprimante de tickets {printer} ne peut pas être ouverte (le système dit : « {reason} »).",
+  printer_reason_write_failed:
+    "L'imprimante de tickets {printer} a cessé de prendre le ticket (le système dit : « {reason} »).",
+  printer_reason_service_down:
+    "Le service d'impression du système ne fonctionne pas : l'imprimante « {printer} » est injoignable.",
+  printer_reason_not_found: "Il n'y a pas d'imprimante « {printer} » parmi celles du système.",
+  printer_reason_refused:
+    "L'imprimante « {printer} » a refusé le ticket (le service d'impression dit : « {reason} »).",
   refusal_bad_call: 'Le programme n’a pas pu lire cette demande ({text}).',
   refusal_sale_empty: 'La vente n’a aucune ligne.',
   refusal_sale_price_not_number: 'Le prix d’une ligne n’est pas un nombre.',
@@ -727,6 +784,35 @@ const fr: Record<MessageKey, string> = {
   refusal_pack_quantity_out_of_range: 'Le colis {barcode} doit contenir de 2 à {most} unités.',
   refusal_barcode_taken: 'Le code-barres {barcode} est déjà attribué à un autre produit.',
   refusal_barcode_is_own_pack: 'Le code-barres {barcode} est un colis de ce produit.',
+  refusal_invalid_dates:
+    'Les dates « {start} » au « {end} » ne sont pas lisibles : des jours du {first} au {last}, la fin pas avant le début.',
+  refusal_invalid_day: 'Le jour « {day} » n’est pas un jour du {first} au {last}.',
+  refusal_printer_name_control_character:
+    'Le nom de l’imprimante contient un saut de ligne ou un autre caractère de contrôle.',
+  refusal_printer_name_too_long: 'Le nom de l’imprimante dépasse {most} caractères.',
+  refusal_receipt_width_out_of_range:
+    'La largeur du papier doit être un multiple de 8 de {narrowest} à {widest} points, et non {width}.',
+  refusal_receipt_header_too_many_lines: 'L’en-tête du ticket a au plus {most} lignes, et non {count}.',
+  refusal_receipt_header_line_control_character:
+    'La ligne {line} de l’en-tête contient un caractère de contrôle, comme une tabulation.',
+  refusal_receipt_header_line_too_long:
+    'La ligne {line} de l’en-tête a {length} caractères ; une ligne en a au plus {most}.',
+  refusal_receipt_footer_too_many_lines: 'Le pied du ticket a au plus {most} lignes, et non {count}.',
+  refusal_receipt_footer_line_control_character:
+    'La ligne {line} du pied du ticket contient un caractère de contrôle, comme une tabulation.',
+  refusal_receipt_footer_line_too_long:
+    'La ligne {line} du pied du ticket a {length} caractères ; une ligne en a au plus {most}.',
+  refusal_scale_layouts_too_many: 'Au plus {most} modèles d’étiquettes de balance, et non {count}.',
+  refusal_scale_layout_length: 'Le modèle {layout} a {length} caractères ; un modèle en a 13.',
+  refusal_scale_layout_unknown_character:
+    'Le modèle {layout} ne contient que des chiffres et les lettres I, W, P, S et C.',
+  refusal_scale_layout_last_not_check:
+    'Le modèle {layout} finit par C, le chiffre de contrôle, sans autre C.',
+  refusal_scale_layout_no_value: 'Il faut au modèle {layout} un poids (W) ou un prix (P).',
+  refusal_scale_layout_value_split: 'Le modèle {layout} a un poids ou un prix, ses chiffres à la suite.',
+  refusal_scale_layout_price_check_size:
+    'Dans le modèle {layout}, un seul S se place juste avant un prix de 4 ou 5 chiffres.',
+  refusal_scale_layout_decimals: 'Le modèle {layout} a {decimals} décimales de prix ; un prix en a de 0 à 3.',
   sale_failed: 'La vente n’a pas pu être enregistrée : {error}',
   sale_undo_failed: 'La vente n’a pas pu être annulée : {error}',
   stock_add_failed: 'Le stock n’a pas pu être ajouté : {error}',
@@ -1102,6 +1188,20 @@ const ar: Record<Exclude<MessageKey, ArabicGap>, string> = {
   printer_reason_stopped: 'الطابعة «\u2066{printer}\u2069» متوقفة',
   printer_reason_refusing: 'الطابعة «\u2066{printer}\u2069» لا تقبل المهام',
   printer_reason_timeout: 'لم تستجب الطابعة خلال {seconds} ثانية.',
+  printer_reason_not_set: 'لم تُختر طابعة وصولات في الإعدادات.',
+  printer_reason_width_mismatch: 'عرض الوصل {width} نقطة، لكن ورق الطابعة يأخذ {paper}.',
+  printer_reason_height: 'طول الوصل من 1 إلى {most} نقطة، وليس {height}.',
+  printer_reason_windows_port:
+    'طابعة الوصولات \u2066{printer}\u2069 منفذ في Windows: في Linux اكتب جهازها، مثل \u2066/dev/ttyS0\u2069 أو \u2066/dev/usb/lp0\u2069.',
+  printer_reason_cannot_open:
+    'تعذّر فتح طابعة الوصولات \u2066{printer}\u2069 (يقول النظام: «\u2066{reason}\u2069»).',
+  printer_reason_write_failed:
+    'توقفت طابعة الوصولات \u2066{printer}\u2069 عن استلام الوصل (يقول النظام: «\u2066{reason}\u2069»).',
+  printer_reason_service_down:
+    'خدمة الطباعة في النظام لا تعمل: تعذّر الوصول إلى الطابعة «\u2066{printer}\u2069».',
+  printer_reason_not_found: 'لا توجد طابعة «\u2066{printer}\u2069» بين طابعات النظام.',
+  printer_reason_refused:
+    'رفضت الطابعة «\u2066{printer}\u2069» الوصل (تقول خدمة الطباعة: «\u2066{reason}\u2069»).',
   refusal_bad_call: 'تعذّر على البرنامج قراءة هذا الطلب (\u2066{text}\u2069).',
   refusal_sale_empty: 'عملية البيع لا تحتوي على أي سطر.',
   refusal_sale_price_not_number: 'سعر أحد الأسطر ليس رقمًا.',
@@ -1124,6 +1224,35 @@ const ar: Record<Exclude<MessageKey, ArabicGap>, string> = {
   refusal_pack_quantity_out_of_range: 'يجب أن تحتوي العبوة {barcode} على 2 إلى {most} وحدة.',
   refusal_barcode_taken: 'الباركود {barcode} مخصص لمنتج آخر.',
   refusal_barcode_is_own_pack: 'الباركود {barcode} عبوة لهذا المنتج.',
+  refusal_invalid_dates:
+    'تعذّرت قراءة التاريخين «\u2066{start}\u2069» إلى «\u2066{end}\u2069»: أيام من \u2066{first}\u2069 إلى \u2066{last}\u2069، والنهاية ليست قبل البداية.',
+  refusal_invalid_day: 'اليوم «\u2066{day}\u2069» ليس يومًا من \u2066{first}\u2069 إلى \u2066{last}\u2069.',
+  refusal_printer_name_control_character: 'يحتوي اسم الطابعة على فاصل أسطر أو حرف تحكم آخر.',
+  refusal_printer_name_too_long: 'اسم الطابعة أطول من {most} حرفًا.',
+  refusal_receipt_width_out_of_range:
+    'يجب أن يكون عرض الورق من مضاعفات 8 من {narrowest} إلى {widest} نقطة، وليس {width}.',
+  refusal_receipt_header_too_many_lines: 'رأس الوصل {most} أسطر على الأكثر، وليس {count}.',
+  refusal_receipt_header_line_control_character:
+    'يحتوي السطر {line} من الرأس على حرف تحكم، مثل علامة الجدولة.',
+  refusal_receipt_header_line_too_long:
+    'في السطر {line} من الرأس {length} حرفًا؛ السطر {most} حرفًا على الأكثر.',
+  refusal_receipt_footer_too_many_lines: 'ذيل الوصل {most} أسطر على الأكثر، وليس {count}.',
+  refusal_receipt_footer_line_control_character:
+    'يحتوي السطر {line} من الذيل على حرف تحكم، مثل علامة الجدولة.',
+  refusal_receipt_footer_line_too_long:
+    'في السطر {line} من الذيل {length} حرفًا؛ السطر {most} حرفًا على الأكثر.',
+  refusal_scale_layouts_too_many: '{most} نماذج لملصقات الميزان على الأكثر، وليس {count}.',
+  refusal_scale_layout_length: 'في النموذج \u2066{layout}\u2069 {length} حرفًا؛ النموذج من 13 حرفًا.',
+  refusal_scale_layout_unknown_character:
+    'لا يحتوي النموذج \u2066{layout}\u2069 إلا على أرقام والحروف I و W و P و S و C.',
+  refusal_scale_layout_last_not_check:
+    'ينتهي النموذج \u2066{layout}\u2069 بـ C رقم التحقق ولا يحتوي على C أخرى.',
+  refusal_scale_layout_no_value: 'يلزم النموذج \u2066{layout}\u2069 وزن (W) أو سعر (P).',
+  refusal_scale_layout_value_split: 'في النموذج \u2066{layout}\u2069 وزن أو سعر، أرقامه متتالية.',
+  refusal_scale_layout_price_check_size:
+    'في النموذج \u2066{layout}\u2069 يأتي S واحد مباشرة قبل سعر من 4 أو 5 أرقام.',
+  refusal_scale_layout_decimals:
+    'في النموذج \u2066{layout}\u2069 {decimals} أرقام عشرية للسعر؛ للسعر من 0 إلى 3.',
   sale_failed: 'تعذّر إتمام عملية البيع: {error}',
   sale_undo_failed: 'تعذّر إلغاء عملية البيع: {error}',
   stock_add_failed: 'تعذّرت إضافة المخزون: {error}',

@@ -48,19 +48,33 @@ describe('the receipt printer’s reasons', () => {
       'ar',
       'الطابعة «\u2066Cuisine\u2069» لا تقبل المهام',
     ],
-    // A name that looks like a placeholder is kept whole.
+    // The system's own words, quoted in the page's sentence.
+    [
+      'printer_cannot_open',
+      { reason: 'No such file or directory', printer: '/dev/usb/lp0' },
+      'fr',
+      "L'imprimante de tickets /dev/usb/lp0 ne peut pas être ouverte (le système dit : « No such file or directory »).",
+    ],
+    [
+      'printer_refused',
+      { reason: 'Unsupported document-format', printer: 'Receipts' },
+      'ar',
+      'رفضت الطابعة «\u2066Receipts\u2069» الوصل (تقول خدمة الطباعة: «\u2066Unsupported document-format\u2069»).',
+    ],
+    // A name or a reason that looks like a placeholder is kept whole.
     [
       'printer_own_folder',
       { folder: '/srv/x', printer: '/tmp/{folder}.bin' },
       'en',
       'The receipt printer /tmp/{folder}.bin is in the program’s own folder /srv/x: choose a folder of its own for the receipts.',
     ],
+    [
+      'printer_write_failed',
+      { reason: '{printer}', printer: '/dev/ttyS0' },
+      'en',
+      'The receipt printer /dev/ttyS0 stopped taking the receipt (the system says: “{printer}”).',
+    ],
   ])('%s %j (%s)', (code, params, lang, shown) => {
     expect(refusalMessage({ text: 'the backend’s text', code, params }, inLanguage(lang))).toBe(shown);
-  });
-
-  it('shows a failure in the system’s own words as it came', () => {
-    const reason = 'the receipt printer /dev/usb/lp0 cannot be opened: No such file or directory';
-    expect(refusalMessage({ text: reason, code: '', params: {} }, inLanguage('fr'))).toBe(reason);
   });
 });

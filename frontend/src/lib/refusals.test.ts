@@ -27,6 +27,33 @@ describe('a refusal in the page’s language', () => {
       'en',
       'The program could not read this request (Echo takes 2 arguments, got 1).',
     ],
+    [
+      {
+        text: "invalid day '2026-02-30': ...",
+        code: 'invalid_day',
+        params: { day: '2026-02-30', first: '2000-01-01', last: '2100-12-31' },
+      },
+      'fr',
+      'Le jour « 2026-02-30 » n’est pas un jour du 2000-01-01 au 2100-12-31.',
+    ],
+    [
+      {
+        text: 'the receipt width must be ...',
+        code: 'receipt_width_out_of_range',
+        params: { narrowest: '128', widest: '832', width: '500' },
+      },
+      'en',
+      'The paper width must be a multiple of 8 from 128 to 832 dots, not 500.',
+    ],
+    [
+      {
+        text: 'the scale label layout ...',
+        code: 'scale_layout_decimals',
+        params: { layout: '22IIIIIPPPPPC', decimals: '4' },
+      },
+      'ar',
+      'في النموذج \u206622IIIIIPPPPPC\u2069 4 أرقام عشرية للسعر؛ للسعر من 0 إلى 3.',
+    ],
     // A value that looks like a placeholder is kept as it came, whatever its place.
     [
       { text: 'pack ...', code: 'pack_quantity_out_of_range', params: { barcode: '{most}', most: '9999' } },

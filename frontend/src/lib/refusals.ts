@@ -31,16 +31,43 @@ const operationReasons = {
   pack_quantity_out_of_range: 'refusal_pack_quantity_out_of_range',
   barcode_taken: 'refusal_barcode_taken',
   barcode_is_own_pack: 'refusal_barcode_is_own_pack',
+  invalid_dates: 'refusal_invalid_dates',
+  invalid_day: 'refusal_invalid_day',
 } as const satisfies Record<string, MessageKey>;
 
-const reasons = new Map<string, MessageKey>(Object.entries({ ...operationReasons, ...printerReasons }));
+// The settings' checks: the receipt printer's form and the scale label layouts (the default
+// minimum stock is refused as a product's is).
+const settingsReasons = {
+  printer_name_control_character: 'refusal_printer_name_control_character',
+  printer_name_too_long: 'refusal_printer_name_too_long',
+  receipt_width_out_of_range: 'refusal_receipt_width_out_of_range',
+  receipt_header_too_many_lines: 'refusal_receipt_header_too_many_lines',
+  receipt_header_line_control_character: 'refusal_receipt_header_line_control_character',
+  receipt_header_line_too_long: 'refusal_receipt_header_line_too_long',
+  receipt_footer_too_many_lines: 'refusal_receipt_footer_too_many_lines',
+  receipt_footer_line_control_character: 'refusal_receipt_footer_line_control_character',
+  receipt_footer_line_too_long: 'refusal_receipt_footer_line_too_long',
+  scale_layouts_too_many: 'refusal_scale_layouts_too_many',
+  scale_layout_length: 'refusal_scale_layout_length',
+  scale_layout_unknown_character: 'refusal_scale_layout_unknown_character',
+  scale_layout_last_not_check: 'refusal_scale_layout_last_not_check',
+  scale_layout_no_value: 'refusal_scale_layout_no_value',
+  scale_layout_value_split: 'refusal_scale_layout_value_split',
+  scale_layout_price_check_size: 'refusal_scale_layout_price_check_size',
+  scale_layout_decimals: 'refusal_scale_layout_decimals',
+} as const satisfies Record<string, MessageKey>;
+
+const reasons = new Map<string, MessageKey>(
+  Object.entries({ ...operationReasons, ...settingsReasons, ...printerReasons }),
+);
 
 // Every code this page has a message for.
 export const knownRefusalCodes: readonly string[] = [...reasons.keys()];
 
 // Each {name} of the message takes the refusal's value of that name in one pass, so that a
-// value the shop typed (a printer's path, a barcode) is never read for placeholders. A
-// message may also show the backend's own text, as {text}.
+// value the shop typed (a printer's path, a barcode) or the system's own words (a reason)
+// are never read for placeholders. A message may also show the backend's own text, as
+// {text}.
 export function refusalMessage(error: unknown, t: Translate): string {
   const refusal = refusalOf(error);
   const key = reasons.get(refusal.code);

@@ -1,7 +1,7 @@
 // Products to reorder: the shop's default minimum, the list drawn from the catalogue as
 // loaded (lib/lowStock), its dialog and its printing through the system's print dialog.
 
-import { backend, errorText } from '../lib/api';
+import { backend, refusalOf, type Refusal } from '../lib/api';
 import { lowStock, type LowStockLine } from '../lib/lowStock';
 import type { Product } from '../lib/types';
 
@@ -14,7 +14,8 @@ export class LowStockState {
   // The dialog's field for the default; null while cleared.
   defaultField = $state<number | null>(0);
   shown = $state(false);
-  saveError = $state('');
+  // Why the backend refused the default, said in the page's language as it shows.
+  saveError = $state.raw<Refusal | null>(null);
   saved = $state(false);
 
   // Follows every catalogue load, so the count stays true after each sale.
@@ -36,7 +37,7 @@ export class LowStockState {
 
   open = (): void => {
     this.defaultField = this.defaultMinimum;
-    this.saveError = '';
+    this.saveError = null;
     this.saved = false;
     this.shown = true;
   };
@@ -46,7 +47,7 @@ export class LowStockState {
   };
 
   edited = (): void => {
-    this.saveError = '';
+    this.saveError = null;
     this.saved = false;
   };
 
@@ -55,10 +56,10 @@ export class LowStockState {
     try {
       this.defaultMinimum = await backend().SaveDefaultMinStock(value);
       this.defaultField = this.defaultMinimum;
-      this.saveError = '';
+      this.saveError = null;
       this.saved = true;
     } catch (error) {
-      this.saveError = errorText(error);
+      this.saveError = refusalOf(error);
       this.saved = false;
     }
   };

@@ -3,7 +3,7 @@
 // the till keeps answering), lib/importMapping and lib/importReasons; this module keeps
 // the steps.
 
-import { backend, errorText } from '../lib/api';
+import { backend } from '../lib/api';
 import type { Translate } from '../lib/i18n';
 import {
   rowsRefusal,
@@ -23,6 +23,7 @@ import {
 import type { Sheet } from '../lib/importRead';
 import { noteText, reasonText } from '../lib/importReasons';
 import type { MessageKey } from '../lib/messages';
+import { refusalMessage } from '../lib/refusals';
 import ProductFileWorker from '../lib/productFile.worker.ts?worker';
 import { kindOf, type FileReading, type ReadMessage, type ReadRequest } from '../lib/productFile';
 import type { ImportField, ImportOptions, ImportResult } from '../lib/types';
@@ -42,7 +43,7 @@ export class ProductImportState {
   step = $state<ImportStep>('closed');
   // The one line that says why a file is refused, shown in the inventory.
   refusal = $state('');
-  // The backend's own words when a call fails.
+  // Why a call failed, or the check refused the mapping, in the page's language.
   failure = $state('');
   progress = $state(0);
   fileName = $state('');
@@ -153,7 +154,7 @@ export class ProductImportState {
       this.result = await backend().ImportProducts(rows, this.#options(true));
       this.step = 'checked';
     } catch (error) {
-      this.failure = errorText(error);
+      this.failure = refusalMessage(error, this.#deps.t);
       this.step = 'mapping';
     }
   };
@@ -173,7 +174,7 @@ export class ProductImportState {
       if (this.result.removed.length > 0) this.#deps.productsRemoved(this.result.removed);
       await this.#deps.loadProducts(this.result.written);
     } catch (error) {
-      this.failure = errorText(error);
+      this.failure = refusalMessage(error, this.#deps.t);
       this.step = 'checked';
     }
   };

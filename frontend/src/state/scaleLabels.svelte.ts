@@ -1,14 +1,15 @@
 // The label scales' layouts: loaded at start for reading scanned labels, and edited in
 // the settings dialog as text, one layout a line.
 
-import { backend, errorText } from '../lib/api';
+import { backend, refusalOf, type Refusal } from '../lib/api';
 import { layoutsText, readLayoutsText, type LayoutLineFault, type ScaleLayout } from '../lib/scaleLabel';
 
 export class ScaleLabelsState {
   layouts = $state.raw<ScaleLayout[]>([]);
   text = $state('');
   faults = $state.raw<LayoutLineFault[]>([]);
-  saveError = $state('');
+  // Why the backend refused the layouts, said in the page's language as it shows.
+  saveError = $state.raw<Refusal | null>(null);
   saved = $state(false);
 
   // Without the layouts, labels are not read: every code is then taken as printed.
@@ -23,7 +24,7 @@ export class ScaleLabelsState {
 
   edited = (): void => {
     this.faults = [];
-    this.saveError = '';
+    this.saveError = null;
     this.saved = false;
   };
 
@@ -35,10 +36,10 @@ export class ScaleLabelsState {
     try {
       this.layouts = await backend().SaveScaleLabels(layouts);
       this.text = layoutsText(this.layouts);
-      this.saveError = '';
+      this.saveError = null;
       this.saved = true;
     } catch (error) {
-      this.saveError = errorText(error);
+      this.saveError = refusalOf(error);
     }
   };
 }

@@ -18,51 +18,51 @@ constexpr const char* kProductSelect =
     "COALESCE(p.min_stock, -1) FROM products p ";
 
 Product read_product(const Statement& s) {
-  return Product{.ID = s.int64(0),
-                 .Name = s.text(1),
-                 .CostPrice = s.real(2),
-                 .SellPrice = s.real(3),
-                 .TrackStock = s.int64(4) != 0,
-                 .StockQty = s.real(5),
-                 .InQuickSell = s.int64(7) != 0,
-                 .IsWeighable = s.int64(6) != 0,
-                 .SortOrder = s.int64(8),
+  return Product{.id = s.int64(0),
+                 .name = s.text(1),
+                 .cost_price = s.real(2),
+                 .sell_price = s.real(3),
+                 .track_stock = s.int64(4) != 0,
+                 .stock_qty = s.real(5),
+                 .in_quick_sell = s.int64(7) != 0,
+                 .is_weighable = s.int64(6) != 0,
+                 .sort_order = s.int64(8),
                  // Stored minimums are never negative: -1 stands for NULL.
-                 .MinStock = s.real(9) < 0 ? std::nullopt : std::optional(s.real(9))};
+                 .min_stock = s.real(9) < 0 ? std::nullopt : std::optional(s.real(9))};
 }
 
 // A unit code (quantity 1) or a pack's code, in the list it belongs to.
 void add_code(Product& product, std::string barcode, std::int64_t quantity) {
   if (quantity == 1) {
-    if (!product.Barcodes) product.Barcodes.emplace();
-    product.Barcodes->push_back(std::move(barcode));
+    if (!product.barcodes) product.barcodes.emplace();
+    product.barcodes->push_back(std::move(barcode));
     return;
   }
-  if (!product.Packs) product.Packs.emplace();
-  product.Packs->push_back(Pack{std::move(barcode), quantity});
+  if (!product.packs) product.packs.emplace();
+  product.packs->push_back(Pack{std::move(barcode), quantity});
 }
 
 // The product's codes in the order they were stored.
 void read_barcodes(Connection& c, Product& product) {
   auto s =
       c.prepare("SELECT barcode, pack_quantity FROM barcodes WHERE product_id = ? ORDER BY rowid");
-  s.bind(product.ID);
+  s.bind(product.id);
   while (s.step()) add_code(product, s.text(0), s.int64(1));
 }
 
 // The codes a save writes, each with its quantity: the unit codes, then the packs.
 std::vector<Pack> codes_to_write(const Product& product) {
   std::vector<Pack> codes;
-  for (const auto& code : *product.Barcodes) codes.push_back(Pack{code, 1});
-  for (const auto& pack : product.Packs.value_or(std::vector<Pack>{})) {
-    if (pack.Barcode.empty()) {
+  for (const auto& code : *product.barcodes) codes.push_back(Pack{code, 1});
+  for (const auto& pack : product.packs.value_or(std::vector<Pack>{})) {
+    if (pack.barcode.empty()) {
       throw OperationError("pack_barcode_required", "a pack must have a barcode");
     }
-    if (pack.Quantity < 2 || pack.Quantity > kLargestPack) {
+    if (pack.quantity < 2 || pack.quantity > kLargestPack) {
       throw OperationError("pack_quantity_out_of_range",
-                           "pack '" + pack.Barcode + "' must hold from 2 to " +
+                           "pack '" + pack.barcode + "' must hold from 2 to " +
                                std::to_string(kLargestPack) + " units",
-                           {{"barcode", pack.Barcode}, {"most", std::to_string(kLargestPack)}});
+                           {{"barcode", pack.barcode}, {"most", std::to_string(kLargestPack)}});
     }
     codes.push_back(pack);
   }
@@ -74,30 +74,30 @@ std::vector<Pack> codes_to_write(const Product& product) {
 // stock as it is now: writing the stock as it came would erase every sale made since the
 // editor loaded the product, and a stock the user left alone stays as the store has it.
 double update_product(Connection& c, const Product& product) {
-  if (!product.LoadedStock) {
+  if (!product.loaded_stock) {
     c.prepare(
          "UPDATE products SET name = ?, cost_price = ?, sell_price = ?, track_stock = ?, "
          "stock_qty = ?, is_weighable = ?, min_stock = ? WHERE id = ?")
-        .bind(product.Name, product.CostPrice, product.SellPrice, product.TrackStock,
-              product.StockQty, product.IsWeighable, product.MinStock, product.ID)
+        .bind(product.name, product.cost_price, product.sell_price, product.track_stock,
+              product.stock_qty, product.is_weighable, product.min_stock, product.id)
         .run();
-    return product.StockQty;
+    return product.stock_qty;
   }
   c.prepare(
        "UPDATE products SET name = ?, cost_price = ?, sell_price = ?, track_stock = ?, "
        "is_weighable = ?, min_stock = ? WHERE id = ?")
-      .bind(product.Name, product.CostPrice, product.SellPrice, product.TrackStock,
-            product.IsWeighable, product.MinStock, product.ID)
+      .bind(product.name, product.cost_price, product.sell_price, product.track_stock,
+            product.is_weighable, product.min_stock, product.id)
       .run();
-  if (const double change = product.StockQty - *product.LoadedStock; change != 0) {
+  if (const double change = product.stock_qty - *product.loaded_stock; change != 0) {
     // Never below 0, as after a sale: a shelf counted empty stays empty.
     c.prepare("UPDATE products SET stock_qty = MAX(0, stock_qty + ?) WHERE id = ?")
-        .bind(change, product.ID)
+        .bind(change, product.id)
         .run();
   }
   auto stock = c.prepare("SELECT stock_qty FROM products WHERE id = ?");
-  stock.bind(product.ID);
-  return stock.step() ? stock.real(0) : product.StockQty;
+  stock.bind(product.id);
+  return stock.step() ? stock.real(0) : product.stock_qty;
 }
 
 }  // namespace
@@ -119,7 +119,7 @@ std::vector<Product> read_products(Connection& c, const std::optional<std::strin
   // Every code in one pass in the order stored, handed to its product by id.
   std::unordered_map<std::int64_t, Product*> by_id;
   by_id.reserve(found.size());
-  for (auto& product : found) by_id.emplace(product.ID, &product);
+  for (auto& product : found) by_id.emplace(product.id, &product);
   auto codes = c.prepare(std::string("SELECT product_id, barcode, pack_quantity FROM barcodes ") +
                          (ids ? "WHERE product_id IN (SELECT value FROM json_each(?)) " : "") +
                          "ORDER BY rowid");
@@ -164,11 +164,11 @@ Product App::GetProductByBarcode(const std::string& barcode) {
 }
 
 Product App::SaveProduct(const Product& product) {
-  require_at_most(product.Name, kMostNameChars, "name_too_long", "a name");
-  if (!product.Barcodes || product.Barcodes->empty()) {
+  require_at_most(product.name, kMostNameChars, "name_too_long", "a name");
+  if (!product.barcodes || product.barcodes->empty()) {
     throw OperationError("product_barcode_required", "a product must have at least one barcode");
   }
-  if (product.MinStock && *product.MinStock < 0) {
+  if (product.min_stock && *product.min_stock < 0) {
     throw OperationError("min_stock_negative", "a minimum stock cannot be negative");
   }
   const std::vector<Pack> codes = codes_to_write(product);
@@ -177,65 +177,65 @@ Product App::SaveProduct(const Product& product) {
     auto owner = c.prepare("SELECT product_id, pack_quantity FROM barcodes WHERE barcode = ?");
     for (const auto& code : codes) {
       owner.reset();
-      owner.bind(code.Barcode);
+      owner.bind(code.barcode);
       if (!owner.step()) continue;
-      if (owner.int64(0) != product.ID) {
+      if (owner.int64(0) != product.id) {
         throw OperationError(
             "barcode_taken",
-            "barcode '" + code.Barcode + "' is already assigned to another product",
-            {{"barcode", code.Barcode}});
+            "barcode '" + code.barcode + "' is already assigned to another product",
+            {{"barcode", code.barcode}});
       }
-      if (!product.Packs && owner.int64(1) != 1) {
+      if (!product.packs && owner.int64(1) != 1) {
         throw OperationError("barcode_is_own_pack",
-                             "barcode '" + code.Barcode + "' is a pack of this product",
-                             {{"barcode", code.Barcode}});
+                             "barcode '" + code.barcode + "' is a pack of this product",
+                             {{"barcode", code.barcode}});
       }
     }
 
     Product saved = product;
-    saved.LoadedStock.reset();
-    if (product.ID != 0) {
-      saved.StockQty = update_product(c, product);
+    saved.loaded_stock.reset();
+    if (product.id != 0) {
+      saved.stock_qty = update_product(c, product);
       // The lists replace the product's codes; they are not merged with them. A save
       // without packs (an older caller) replaces the unit codes only.
-      c.prepare(product.Packs ? "DELETE FROM barcodes WHERE product_id = ?"
+      c.prepare(product.packs ? "DELETE FROM barcodes WHERE product_id = ?"
                               : "DELETE FROM barcodes WHERE product_id = ? AND pack_quantity = 1")
-          .bind(product.ID)
+          .bind(product.id)
           .run();
     } else {
       c.prepare(
            "INSERT INTO products (name, cost_price, sell_price, track_stock, stock_qty, "
            "is_weighable, min_stock) VALUES (?, ?, ?, ?, ?, ?, ?)")
-          .bind(product.Name, product.CostPrice, product.SellPrice, product.TrackStock,
-                product.StockQty, product.IsWeighable, product.MinStock)
+          .bind(product.name, product.cost_price, product.sell_price, product.track_stock,
+                product.stock_qty, product.is_weighable, product.min_stock)
           .run();
-      saved.ID = c.last_insert_id();
+      saved.id = c.last_insert_id();
     }
 
     auto insert =
         c.prepare("INSERT INTO barcodes (barcode, product_id, pack_quantity) VALUES (?, ?, ?)");
     for (const auto& code : codes) {
       insert.reset();
-      insert.bind(code.Barcode, saved.ID, code.Quantity).run();
+      insert.bind(code.barcode, saved.id, code.quantity).run();
     }
     // The codes as stored, with the packs a save without them kept.
-    saved.Barcodes.reset();
-    saved.Packs.reset();
+    saved.barcodes.reset();
+    saved.packs.reset();
     read_barcodes(c, saved);
 
-    if (product.InQuickSell) {
+    if (product.in_quick_sell) {
       auto tile = c.prepare("SELECT 1 FROM quick_sell_items WHERE product_id = ?");
-      tile.bind(saved.ID);
+      tile.bind(saved.id);
       if (!tile.step()) {
         // A product joining the panel goes after every other tile.
         c.prepare(
              "INSERT INTO quick_sell_items (product_id, sort_order) "
              "SELECT ?, COALESCE(MAX(sort_order), -1) + 1 FROM quick_sell_items")
-            .bind(saved.ID)
+            .bind(saved.id)
             .run();
       }
     } else {
-      c.prepare("DELETE FROM quick_sell_items WHERE product_id = ?").bind(saved.ID).run();
+      c.prepare("DELETE FROM quick_sell_items WHERE product_id = ?").bind(saved.id).run();
     }
     return saved;
   });

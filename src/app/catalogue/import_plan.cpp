@@ -140,8 +140,8 @@ class Planner {
       refusal = std::get<Refusal>(std::move(read));
     }
     if (refusal) {
-      plan_.refused.push_back({static_cast<std::int64_t>(number), std::move(refusal->Text),
-                               std::move(refusal->Code), std::move(refusal->Params)});
+      plan_.refused.push_back({static_cast<std::int64_t>(number), std::move(refusal->text),
+                               std::move(refusal->code), std::move(refusal->params)});
     }
   }
 
@@ -192,12 +192,12 @@ class Planner {
   std::optional<Refusal> claim_codes(const RowValues& row, std::size_t number) {
     std::vector<std::pair<const char*, const std::string*>> codes;
     if (row.barcode) codes.emplace_back("barcode", &*row.barcode);
-    for (const Pack& pack : row.packs) codes.emplace_back("pack", &pack.Barcode);
+    for (const Pack& pack : row.packs) codes.emplace_back("pack", &pack.barcode);
     for (auto it = codes.begin(); it != codes.end(); ++it) {
       const auto& [what, code] = *it;
       const auto first = first_row_of_code_.find(*code);
       std::size_t earlier = first != first_row_of_code_.end() ? first->second : 0;
-      const auto same = [&](const auto& other) { return *other.second == *code; };
+      const auto same = [wanted = code](const auto& other) { return *other.second == *wanted; };
       if (earlier == 0 && std::any_of(codes.begin(), it, same)) earlier = number;
       if (earlier != 0) return code_repeats(what, *code, earlier);
     }
@@ -239,18 +239,18 @@ class Planner {
     std::vector<Pack> changed;
     for (const Pack& pack : packs) {
       code_owner_.reset();
-      code_owner_.bind(pack.Barcode);
+      code_owner_.bind(pack.barcode);
       if (!code_owner_.step()) {
         changed.push_back(pack);
         continue;
       }
       if (code_owner_.int64(0) != product) {
         return Refusal{"pack_taken",
-                       "pack " + pack.Barcode + " belongs to another product",
-                       {{"code", pack.Barcode}}};
+                       "pack " + pack.barcode + " belongs to another product",
+                       {{"code", pack.barcode}}};
       }
-      if (code_owner_.int64(1) == 1) return pack_is_unit_code(pack.Barcode);
-      if (code_owner_.int64(1) != pack.Quantity) changed.push_back(pack);
+      if (code_owner_.int64(1) == 1) return pack_is_unit_code(pack.barcode);
+      if (code_owner_.int64(1) != pack.quantity) changed.push_back(pack);
     }
     return changed;
   }

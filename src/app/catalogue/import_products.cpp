@@ -25,13 +25,13 @@ Existing existing_policy(const std::string& text) {
 ImportResult result_of(ImportPlan plan, std::vector<std::int64_t> written) {
   ImportResult result;
   for (const PlannedChange& change : plan.changes) {
-    ++(std::holds_alternative<NewProduct>(change) ? result.Created : result.Updated);
+    ++(std::holds_alternative<NewProduct>(change) ? result.created : result.updated);
   }
-  result.Unchanged = plan.unchanged;
-  result.Refused = std::move(plan.refused);
-  result.Notes = std::move(plan.notes);
-  result.Removed = std::move(plan.removed);
-  result.Written = std::move(written);
+  result.unchanged = plan.unchanged;
+  result.refused = std::move(plan.refused);
+  result.notes = std::move(plan.notes);
+  result.removed = std::move(plan.removed);
+  result.written = std::move(written);
   return result;
 }
 
@@ -43,9 +43,9 @@ ImportResult App::ImportProducts(const std::vector<ImportRow>& rows, const Impor
     throw OperationError("bad_call", "a file of more than " + most + " rows cannot be imported",
                          {{"most", most}});
   }
-  const ImportChoices choices{.existing = existing_policy(options.Existing),
-                              .remove_builtin = options.RemoveBuiltin};
-  if (options.DryRun) {
+  const ImportChoices choices{.existing = existing_policy(options.existing),
+                              .remove_builtin = options.remove_builtin};
+  if (options.dry_run) {
     // One snapshot: the rows are all planned against the same store.
     auto c = db_->connect();
     Transaction snapshot(*c, Transaction::Kind::Deferred);

@@ -30,7 +30,7 @@ std::optional<Refusal> read_amount_cell(const AmountCell& amount) {
   const std::string what = amount.what;
   if (read.refused()) {
     Refusal refusal = refusal_of(*read.fault, what + ": ");
-    refusal.Params.insert(refusal.Params.begin(), {"field", amount.field});
+    refusal.params.insert(refusal.params.begin(), {"field", amount.field});
     return refusal;
   }
   if (read.value && *read.value < 0) {
@@ -46,14 +46,15 @@ std::optional<Refusal> read_amount_cell(const AmountCell& amount) {
 }  // namespace
 
 bool is_blank(const ImportRow& row) {
-  for (const auto* cell : {&row.Barcode, &row.Name, &row.CostPrice, &row.SellPrice, &row.StockQty,
-                           &row.IsWeighable, &row.PackBarcode, &row.PackQuantity}) {
+  for (const auto* cell :
+       {&row.barcode, &row.name, &row.cost_price, &row.sell_price, &row.stock_qty,
+        &row.is_weighable, &row.pack_barcode, &row.pack_quantity}) {
     if (*cell && !import::trimmed(**cell).empty()) return false;
   }
   return true;
 }
 
-bool has_no_code(const ImportRow& row) { return import::trimmed(text_of(row.Barcode)).empty(); }
+bool has_no_code(const ImportRow& row) { return import::trimmed(text_of(row.barcode)).empty(); }
 
 Refusal pack_is_unit_code(const std::string& code) {
   return {
@@ -62,26 +63,26 @@ Refusal pack_is_unit_code(const std::string& code) {
 
 std::variant<RowValues, Refusal> read_row(const ImportRow& row) {
   RowValues values;
-  auto [code, restored] = import::read_code_cell(text_of(row.Barcode), row.BarcodeWasNumber);
+  auto [code, restored] = import::read_code_cell(text_of(row.barcode), row.barcode_was_number);
   if (code.refused()) return refusal_of(std::move(*code.fault), "");
   values.barcode = code.value;
   if (restored) values.zeros_restored.push_back(*code.value);
-  values.name = import::trimmed(text_of(row.Name));
+  values.name = import::trimmed(text_of(row.name));
   if (characters(values.name) > kMostNameChars) {
     const std::string most = std::to_string(kMostNameChars);
     return Refusal{"name_long", "name is longer than " + most + " characters", {{"most", most}}};
   }
   for (const AmountCell& amount :
-       {AmountCell{row.CostPrice, values.cost, "cost_price", "cost price"},
-        AmountCell{row.SellPrice, values.sell, "sell_price", "sell price"},
-        AmountCell{row.StockQty, values.stock, "stock_qty", "stock"}}) {
+       {AmountCell{row.cost_price, values.cost, "cost_price", "cost price"},
+        AmountCell{row.sell_price, values.sell, "sell_price", "sell price"},
+        AmountCell{row.stock_qty, values.stock, "stock_qty", "stock"}}) {
     if (auto refusal = read_amount_cell(amount)) return std::move(*refusal);
   }
-  const auto weighable = import::read_flag(text_of(row.IsWeighable));
+  const auto weighable = import::read_flag(text_of(row.is_weighable));
   if (weighable.refused()) return refusal_of(std::move(*weighable.fault), "weighable: ");
   values.weighable = weighable.value;
-  auto packs = import::read_packs(text_of(row.PackBarcode), text_of(row.PackQuantity), kLargestPack,
-                                  row.PackBarcodeWasNumber);
+  auto packs = import::read_packs(text_of(row.pack_barcode), text_of(row.pack_quantity),
+                                  kLargestPack, row.pack_barcode_was_number);
   if (packs.refused()) return refusal_of(std::move(*packs.fault), "");
   for (const auto& pack : packs.value.value_or(std::vector<import::PackCell>{})) {
     if (pack.code == values.barcode) return pack_is_unit_code(pack.code);

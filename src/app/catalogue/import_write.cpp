@@ -101,7 +101,7 @@ class Writer {
   void add_packs(std::int64_t product, const std::vector<Pack>& packs) {
     for (const Pack& pack : packs) {
       write_pack_.reset();
-      write_pack_.bind(pack.Barcode, product, pack.Quantity).run();
+      write_pack_.bind(pack.barcode, product, pack.quantity).run();
     }
   }
 

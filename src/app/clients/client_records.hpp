@@ -13,42 +13,42 @@
 namespace tallyforge {
 
 struct Client {
-  std::int64_t ID = 0;
-  std::string Name;
-  double Balance = 0;
+  std::int64_t id = 0;
+  std::string name;
+  double balance = 0;
 };
 
 struct ClientHistoryItem {
-  std::int64_t ID = 0;
-  std::string Date;
-  std::string Type;
-  double Amount = 0;
-  std::optional<std::vector<SaleItem>> Items;
+  std::int64_t id = 0;
+  std::string date;
+  std::string type;
+  double amount = 0;
+  std::optional<std::vector<SaleItem>> items;
 };
 
 struct ClientHistoryResponse {
-  std::optional<std::vector<ClientHistoryItem>> History;
-  double Balance = 0;
+  std::optional<std::vector<ClientHistoryItem>> history;
+  double balance = 0;
 };
 
 template <>
 struct Fields<Client> {
   static constexpr auto list = std::make_tuple(
-      Field{"id", &Client::ID}, Field{"name", &Client::Name}, Field{"balance", &Client::Balance});
+      Field{"id", &Client::id}, Field{"name", &Client::name}, Field{"balance", &Client::balance});
 };
 
 template <>
 struct Fields<ClientHistoryItem> {
   static constexpr auto list = std::make_tuple(
-      Field{"id", &ClientHistoryItem::ID}, Field{"date", &ClientHistoryItem::Date},
-      Field{"type", &ClientHistoryItem::Type}, Field{"amount", &ClientHistoryItem::Amount},
-      Field{"items", &ClientHistoryItem::Items});
+      Field{"id", &ClientHistoryItem::id}, Field{"date", &ClientHistoryItem::date},
+      Field{"type", &ClientHistoryItem::type}, Field{"amount", &ClientHistoryItem::amount},
+      Field{"items", &ClientHistoryItem::items});
 };
 
 template <>
 struct Fields<ClientHistoryResponse> {
-  static constexpr auto list = std::make_tuple(Field{"history", &ClientHistoryResponse::History},
-                                               Field{"balance", &ClientHistoryResponse::Balance});
+  static constexpr auto list = std::make_tuple(Field{"history", &ClientHistoryResponse::history},
+                                               Field{"balance", &ClientHistoryResponse::balance});
 };
 
 }  // namespace tallyforge

@@ -100,25 +100,25 @@ ClientHistoryResponse App::GetClientHistory(std::int64_t client_id) {
   auto undone_rows = c->prepare(undone_sales_query("m.client_id = ?"));
   undone_rows.bind(client_id);
   for (UndoneSale& undone : group_undone_sales(undone_rows, local_date)) {
-    history.push_back(ClientHistoryItem{undone.SaleID, std::move(undone.Date), "return",
-                                        undone.Value, std::move(undone.Items)});
+    history.push_back(ClientHistoryItem{undone.sale_id, std::move(undone.date), "return",
+                                        undone.value, std::move(undone.items)});
   }
 
   // A client that does not exist has no row, and keeps the balance 0.
   auto balance = c->prepare("SELECT " + std::string(kBalance) + " FROM clients c WHERE c.id = ?");
   balance.bind(client_id);
-  if (balance.step()) response.Balance = balance.real(0);
+  if (balance.step()) response.balance = balance.real(0);
   snapshot.commit();
 
   // Entries of one second keep a fixed order: an undo above the sale it took back, and a
   // sale above a payment (a sale and a payment may share an id).
   const auto rank = [](const ClientHistoryItem& item) {
-    return item.Type == "return" ? 2 : item.Type == "sale" ? 1 : 0;
+    return item.type == "return" ? 2 : item.type == "sale" ? 1 : 0;
   };
   sort_newest_first(history, [&](const ClientHistoryItem& a, const ClientHistoryItem& b) {
     return rank(a) > rank(b);
   });
-  if (!history.empty()) response.History = std::move(history);
+  if (!history.empty()) response.history = std::move(history);
   return response;
 }
 

@@ -7,11 +7,14 @@
 namespace tallyforge {
 
 DayClose App::GetDayClose(const std::string& day) {
-  DayClose close{.Day = day.empty() ? local_today() : day};
-  const auto range = is_shop_day(close.Day) ? utc_range_of_local_day(close.Day) : std::nullopt;
+  DayClose close{.day = day.empty() ? local_today() : day};
+  const auto range = is_shop_day(close.day) ? utc_range_of_local_day(close.day) : std::nullopt;
   if (!range) {
-    throw OperationError("invalid day '" + day + "': expected a day from " +
-                         std::string(kFirstShopDay) + " to " + std::string(kLastShopDay));
+    throw OperationError(
+        "invalid_day",
+        "invalid day '" + day + "': expected a day from " + std::string(kFirstShopDay) + " to " +
+            std::string(kLastShopDay),
+        {{"day", day}, {"first", std::string(kFirstShopDay)}, {"last", std::string(kLastShopDay)}});
   }
 
   db_->read([&](Connection& c) {
@@ -20,19 +23,19 @@ DayClose App::GetDayClose(const std::string& day) {
         "TOTAL(CASE WHEN client_id IS NULL THEN total_price END), "
         "TOTAL(CASE WHEN client_id IS NOT NULL THEN total_price END) "
         "FROM sales WHERE sale_date >= ? AND sale_date < ?");
-    sales.bind(range->From, range->Until);
+    sales.bind(range->from, range->until);
     sales.step();
-    close.SalesCount = sales.int64(0);
-    close.Revenue = sales.real(1);
-    close.Profit = sales.real(2);
-    close.CashSales = sales.real(3);
-    close.DebtSales = sales.real(4);
+    close.sales_count = sales.int64(0);
+    close.revenue = sales.real(1);
+    close.profit = sales.real(2);
+    close.cash_sales = sales.real(3);
+    close.debt_sales = sales.real(4);
 
     auto payments = c.prepare(
         "SELECT TOTAL(amount) FROM payments WHERE payment_date >= ? AND payment_date < ?");
-    payments.bind(range->From, range->Until);
+    payments.bind(range->from, range->until);
     payments.step();
-    close.DebtPayments = payments.real(0);
+    close.debt_payments = payments.real(0);
 
     // Everything else the account holds for the day. A return of goods alone is paid back
     // in cash; an undone sale on credit comes off the client's debt, not out of the drawer.
@@ -42,23 +45,23 @@ DayClose App::GetDayClose(const std::string& day) {
         "TOTAL(revenue), TOTAL(cost), TOTAL(profit), "
         "TOTAL(CASE WHEN client_id IS NULL THEN revenue END) FROM movements "
         "WHERE kind <> 'sale' AND at >= ? AND at < ? GROUP BY kind");
-    others.bind(range->From, range->Until);
+    others.bind(range->from, range->until);
     while (others.step()) {
       const std::string kind = others.text(0);
-      close.Revenue += others.real(2);
-      close.Profit += others.real(4);
+      close.revenue += others.real(2);
+      close.profit += others.real(4);
       if (kind == "damage") {
-        close.DamagesCount += others.int64(1);
-        close.DamagesCost += others.real(3);
+        close.damages_count += others.int64(1);
+        close.damages_cost += others.real(3);
       } else {
-        close.ReturnsCount += others.int64(1);
-        close.ReturnsValue -= others.real(2);
-        close.ReturnsPaidBack -= others.real(5);
+        close.returns_count += others.int64(1);
+        close.returns_value -= others.real(2);
+        close.returns_paid_back -= others.real(5);
       }
     }
   });
 
-  close.Drawer = close.CashSales + close.DebtPayments - close.ReturnsPaidBack;
+  close.drawer = close.cash_sales + close.debt_payments - close.returns_paid_back;
   return close;
 }
 

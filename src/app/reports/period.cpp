@@ -24,7 +24,7 @@ constexpr std::array kFixedPeriods{
 std::optional<std::string> first_second(const std::string& start) {
   if (start.empty()) return std::string();
   if (start.size() == 10) {
-    if (const auto day = utc_range_of_local_day(start)) return day->From;
+    if (const auto day = utc_range_of_local_day(start)) return day->from;
     return std::nullopt;
   }
   return utc_of_local_stamp(start);
@@ -35,7 +35,7 @@ std::optional<std::string> last_second(const std::string& end) {
   if (end.empty()) return std::string(kOpenEnd);
   const auto day = utc_range_of_local_day(end);
   if (!day) return std::nullopt;
-  return calendar_stamp(*utc_seconds(day->Until) - 1);
+  return calendar_stamp(*utc_seconds(day->until) - 1);
 }
 
 }  // namespace
@@ -69,9 +69,14 @@ Bounds bounds_for(Connection& c, const std::string& key, const std::string& star
     to = last_second(end_date);
   }
   if (!from || !to) {
-    throw OperationError("invalid dates '" + start_date + "' to '" + end_date +
-                         "': expected days from " + std::string(kFirstShopDay) + " to " +
-                         std::string(kLastShopDay) + ", the end not before the start");
+    throw OperationError("invalid_dates",
+                         "invalid dates '" + start_date + "' to '" + end_date +
+                             "': expected days from " + std::string(kFirstShopDay) + " to " +
+                             std::string(kLastShopDay) + ", the end not before the start",
+                         {{"start", start_date},
+                          {"end", end_date},
+                          {"first", std::string(kFirstShopDay)},
+                          {"last", std::string(kLastShopDay)}});
   }
   return Bounds{"custom", true, std::move(*from), std::move(*to)};
 }

@@ -14,43 +14,43 @@
 namespace tallyforge {
 
 struct StatsSummary {
-  std::int64_t TotalSales = 0;
-  double TotalRevenue = 0;
-  double TotalProfit = 0;
-  std::vector<Sale> Sales;
+  std::int64_t total_sales = 0;
+  double total_revenue = 0;
+  double total_profit = 0;
+  std::vector<Sale> sales;
 };
 
 // A period's totals alone, as StatsSummary counts them.
 struct StatsTotals {
-  std::int64_t TotalSales = 0;
-  double TotalRevenue = 0;
-  double TotalProfit = 0;
+  std::int64_t total_sales = 0;
+  double total_revenue = 0;
+  double total_profit = 0;
 };
 
 // A page of a period's rows, newest first, and where the next page starts: empty after
-// the last page. The page hands `Next` back as it came.
+// the last page. The page hands `next` back as it came.
 struct StatsPage {
-  std::vector<Sale> Sales;
-  std::string Next;
+  std::vector<Sale> sales;
+  std::string next;
 };
 
 // What a day brought in and what the drawer should hold at its close. Revenue and profit
 // are the statistics' own figures for the day (returns and damages taken off, valued as
 // the statistics value them); the rest splits them by how the money moved.
 struct DayClose {
-  std::string Day;  // the PC's local date, YYYY-MM-DD
-  std::int64_t SalesCount = 0;
-  double Revenue = 0;
-  double Profit = 0;
-  double CashSales = 0;     // sales not on credit
-  double DebtSales = 0;     // sales on credit
-  double DebtPayments = 0;  // paid in by clients towards their debts
-  std::int64_t ReturnsCount = 0;
-  double ReturnsValue = 0;
-  double ReturnsPaidBack = 0;  // handed back in cash: returns not taken off a client's debt
-  std::int64_t DamagesCount = 0;
-  double DamagesCost = 0;
-  double Drawer = 0;  // cash sales + debt payments - returns paid back
+  std::string day;  // the PC's local date, YYYY-MM-DD
+  std::int64_t sales_count = 0;
+  double revenue = 0;
+  double profit = 0;
+  double cash_sales = 0;     // sales not on credit
+  double debt_sales = 0;     // sales on credit
+  double debt_payments = 0;  // paid in by clients towards their debts
+  std::int64_t returns_count = 0;
+  double returns_value = 0;
+  double returns_paid_back = 0;  // handed back in cash: returns not taken off a client's debt
+  std::int64_t damages_count = 0;
+  double damages_cost = 0;
+  double drawer = 0;  // cash sales + debt payments - returns paid back
 };
 
 // A period's takings over time, in the PC's local time: one point per hour for the last
@@ -58,97 +58,97 @@ struct DayClose {
 // profit are the statistics' (returns and damages taken off), so that the points add up
 // to the period's totals; returns and damages are also given on their own.
 struct ChartPoint {
-  std::string Start;  // "YYYY-MM-DD HH:00", "YYYY-MM-DD" or "YYYY-MM"
-  double Sales = 0;   // what was sold, before returns
-  double Credit = 0;  // of which on credit
-  double Revenue = 0;
-  double Profit = 0;
-  double Returns = 0;
-  double Damages = 0;  // at cost
+  std::string start;  // "YYYY-MM-DD HH:00", "YYYY-MM-DD" or "YYYY-MM"
+  double sales = 0;   // what was sold, before returns
+  double credit = 0;  // of which on credit
+  double revenue = 0;
+  double profit = 0;
+  double returns = 0;
+  double damages = 0;  // at cost
 };
 
 struct SalesChart {
-  std::string Bucket;  // "hour", "day" or "month"
-  std::vector<ChartPoint> Points;
+  std::string bucket;  // "hour", "day" or "month"
+  std::vector<ChartPoint> points;
 };
 
 // What a product brought in over a period: its sales less its returns, and the profit
 // less its damages, valued as the statistics value them.
 struct TopProduct {
-  std::int64_t ProductID = 0;
-  std::string Name;
-  double Quantity = 0;
-  double Revenue = 0;
-  double Profit = 0;
+  std::int64_t product_id = 0;
+  std::string name;
+  double quantity = 0;
+  double revenue = 0;
+  double profit = 0;
 };
 
 struct TopProducts {
-  std::vector<TopProduct> ByRevenue;
-  std::vector<TopProduct> ByProfit;
+  std::vector<TopProduct> by_revenue;
+  std::vector<TopProduct> by_profit;
 };
 
 template <>
 struct Fields<StatsSummary> {
-  static constexpr auto list = std::make_tuple(Field{"total_sales", &StatsSummary::TotalSales},
-                                               Field{"total_revenue", &StatsSummary::TotalRevenue},
-                                               Field{"total_profit", &StatsSummary::TotalProfit},
-                                               Field{"sales", &StatsSummary::Sales});
+  static constexpr auto list = std::make_tuple(Field{"total_sales", &StatsSummary::total_sales},
+                                               Field{"total_revenue", &StatsSummary::total_revenue},
+                                               Field{"total_profit", &StatsSummary::total_profit},
+                                               Field{"sales", &StatsSummary::sales});
 };
 
 template <>
 struct Fields<StatsTotals> {
-  static constexpr auto list = std::make_tuple(Field{"total_sales", &StatsTotals::TotalSales},
-                                               Field{"total_revenue", &StatsTotals::TotalRevenue},
-                                               Field{"total_profit", &StatsTotals::TotalProfit});
+  static constexpr auto list = std::make_tuple(Field{"total_sales", &StatsTotals::total_sales},
+                                               Field{"total_revenue", &StatsTotals::total_revenue},
+                                               Field{"total_profit", &StatsTotals::total_profit});
 };
 
 template <>
 struct Fields<StatsPage> {
   static constexpr auto list =
-      std::make_tuple(Field{"sales", &StatsPage::Sales}, Field{"next", &StatsPage::Next});
+      std::make_tuple(Field{"sales", &StatsPage::sales}, Field{"next", &StatsPage::next});
 };
 
 template <>
 struct Fields<DayClose> {
   static constexpr auto list = std::make_tuple(
-      Field{"day", &DayClose::Day}, Field{"sales_count", &DayClose::SalesCount},
-      Field{"revenue", &DayClose::Revenue}, Field{"profit", &DayClose::Profit},
-      Field{"cash_sales", &DayClose::CashSales}, Field{"debt_sales", &DayClose::DebtSales},
-      Field{"debt_payments", &DayClose::DebtPayments},
-      Field{"returns_count", &DayClose::ReturnsCount},
-      Field{"returns_value", &DayClose::ReturnsValue},
-      Field{"returns_paid_back", &DayClose::ReturnsPaidBack},
-      Field{"damages_count", &DayClose::DamagesCount},
-      Field{"damages_cost", &DayClose::DamagesCost}, Field{"drawer", &DayClose::Drawer});
+      Field{"day", &DayClose::day}, Field{"sales_count", &DayClose::sales_count},
+      Field{"revenue", &DayClose::revenue}, Field{"profit", &DayClose::profit},
+      Field{"cash_sales", &DayClose::cash_sales}, Field{"debt_sales", &DayClose::debt_sales},
+      Field{"debt_payments", &DayClose::debt_payments},
+      Field{"returns_count", &DayClose::returns_count},
+      Field{"returns_value", &DayClose::returns_value},
+      Field{"returns_paid_back", &DayClose::returns_paid_back},
+      Field{"damages_count", &DayClose::damages_count},
+      Field{"damages_cost", &DayClose::damages_cost}, Field{"drawer", &DayClose::drawer});
 };
 
 template <>
 struct Fields<ChartPoint> {
   static constexpr auto list =
-      std::make_tuple(Field{"start", &ChartPoint::Start}, Field{"sales", &ChartPoint::Sales},
-                      Field{"credit", &ChartPoint::Credit}, Field{"revenue", &ChartPoint::Revenue},
-                      Field{"profit", &ChartPoint::Profit}, Field{"returns", &ChartPoint::Returns},
-                      Field{"damages", &ChartPoint::Damages});
+      std::make_tuple(Field{"start", &ChartPoint::start}, Field{"sales", &ChartPoint::sales},
+                      Field{"credit", &ChartPoint::credit}, Field{"revenue", &ChartPoint::revenue},
+                      Field{"profit", &ChartPoint::profit}, Field{"returns", &ChartPoint::returns},
+                      Field{"damages", &ChartPoint::damages});
 };
 
 template <>
 struct Fields<SalesChart> {
   static constexpr auto list =
-      std::make_tuple(Field{"bucket", &SalesChart::Bucket}, Field{"points", &SalesChart::Points});
+      std::make_tuple(Field{"bucket", &SalesChart::bucket}, Field{"points", &SalesChart::points});
 };
 
 template <>
 struct Fields<TopProduct> {
   static constexpr auto list =
-      std::make_tuple(Field{"product_id", &TopProduct::ProductID}, Field{"name", &TopProduct::Name},
-                      Field{"quantity", &TopProduct::Quantity},
-                      Field{"revenue", &TopProduct::Revenue}, Field{"profit", &TopProduct::Profit});
+      std::make_tuple(Field{"product_id", &TopProduct::product_id},
+                      Field{"name", &TopProduct::name}, Field{"quantity", &TopProduct::quantity},
+                      Field{"revenue", &TopProduct::revenue}, Field{"profit", &TopProduct::profit});
 };
 
 template <>
 struct Fields<TopProducts> {
-  static constexpr auto list = std::make_tuple(Field{"by_revenue", &TopProducts::ByRevenue},
-                                               Field{"by_profit", &TopProducts::ByProfit});
+  static constexpr auto list = std::make_tuple(Field{"by_revenue", &TopProducts::by_revenue},
+                                               Field{"by_profit", &TopProducts::by_profit});
 };
 
 }  // namespace tallyforge

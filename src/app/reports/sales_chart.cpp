@@ -83,12 +83,12 @@ SalesChart App::GetSalesChart(const std::string& period, const std::string& star
     Bucket bucket = Bucket::Day;
     if (bounds.key == "24h") {
       bucket = Bucket::Hour;
-      chart.Bucket = "hour";
+      chart.bucket = "hour";
     } else if ((last - first) / kDay > kMostDays) {
       bucket = Bucket::Month;
-      chart.Bucket = "month";
+      chart.bucket = "month";
     } else {
-      chart.Bucket = "day";
+      chart.bucket = "day";
     }
 
     LocalDates local_date;
@@ -99,10 +99,10 @@ SalesChart App::GetSalesChart(const std::string& period, const std::string& star
     };
 
     auto add_sale = [&](ChartPoint& p, double revenue, double credit, double profit) {
-      p.Sales += revenue;
-      p.Credit += credit;
-      p.Revenue += revenue;
-      p.Profit += profit;
+      p.sales += revenue;
+      p.credit += credit;
+      p.revenue += revenue;
+      p.profit += profit;
     };
     // Sales one by one: those before the period's first whole hour, and those of a whole
     // hour that falls in two points (where the local clock is not a whole number of hours
@@ -141,18 +141,18 @@ SalesChart App::GetSalesChart(const std::string& period, const std::string& star
     while (others.step()) {
       ChartPoint& p = point(others.text(0));
       if (others.int64(1) != 0) {
-        p.Damages += others.real(3);
+        p.damages += others.real(3);
       } else {
-        p.Returns -= others.real(2);
-        p.Revenue += others.real(2);
+        p.returns -= others.real(2);
+        p.revenue += others.real(2);
       }
-      p.Profit += others.real(4);
+      p.profit += others.real(4);
     }
 
-    chart.Points.reserve(points.size());
+    chart.points.reserve(points.size());
     for (auto& [start, p] : points) {
-      p.Start = start;
-      chart.Points.push_back(std::move(p));
+      p.start = start;
+      chart.points.push_back(std::move(p));
     }
     return chart;
   });

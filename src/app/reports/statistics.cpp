@@ -24,19 +24,19 @@ StatsSummary App::GetStatistics(const std::string& period, const std::string& st
     bounds.bind_to(sales);
     while (sales.step()) {
       Sale row = sale_row(sales, local_date);
-      read.TotalSales += 1;
-      read.TotalRevenue += row.TotalPrice;
-      read.TotalProfit += row.TotalProfit;
-      read.Sales.push_back(std::move(row));
+      read.total_sales += 1;
+      read.total_revenue += row.total_price;
+      read.total_profit += row.total_profit;
+      read.sales.push_back(std::move(row));
     }
 
-    if (!read.Sales.empty()) {
+    if (!read.sales.empty()) {
       // The lines of every sale between the period's first and last sale id, in one
       // ordered range read; the merge drops lines of sales outside the period.
       auto lines = c.prepare(sale_lines_select() +
                              "WHERE si.sale_id BETWEEN ? AND ? ORDER BY si.sale_id, si.id");
-      lines.bind(read.Sales.front().ID, read.Sales.back().ID);
-      attach_sale_lines(lines, read.Sales);
+      lines.bind(read.sales.front().id, read.sales.back().id);
+      attach_sale_lines(lines, read.sales);
     }
 
     for (const GoodsView& view : kGoodsViews) {
@@ -44,9 +44,9 @@ StatsSummary App::GetStatistics(const std::string& period, const std::string& st
       bounds.bind_to(goods);
       while (goods.step()) {
         Sale row = goods_row(goods, local_date);
-        read.TotalRevenue -= row.TotalPrice;
-        read.TotalProfit += row.IsDamage ? row.TotalProfit : -row.TotalProfit;
-        read.Sales.push_back(std::move(row));
+        read.total_revenue -= row.total_price;
+        read.total_profit += row.is_damage ? row.total_profit : -row.total_profit;
+        read.sales.push_back(std::move(row));
       }
     }
 
@@ -54,13 +54,13 @@ StatsSummary App::GetStatistics(const std::string& period, const std::string& st
     auto undone_rows = c.prepare(undone_sales_query(within_bounds("m.at")));
     bounds.bind_to(undone_rows);
     for (UndoneSale& undone : group_undone_sales(undone_rows, local_date)) {
-      read.TotalRevenue -= undone.Value;
-      read.TotalProfit -= undone.Margin;
-      read.Sales.push_back(undone_row(std::move(undone)));
+      read.total_revenue -= undone.value;
+      read.total_profit -= undone.margin;
+      read.sales.push_back(undone_row(std::move(undone)));
     }
     return read;
   });
-  sort_newest_first(summary.Sales);
+  sort_newest_first(summary.sales);
   return summary;
 }
 

@@ -41,7 +41,8 @@ std::optional<Cursor> read_cursor(const std::string& text) {
     const auto [end, error] = std::from_chars(first, last, cursor.id);
     if (error == std::errc() && end == last && first != last) return cursor;
   }
-  throw OperationError("'" + text + "' is not where a page of statistics ends");
+  // The page sends back only the cursors it was given.
+  throw OperationError("bad_call", "'" + text + "' is not where a page of statistics ends");
 }
 
 // A row and the cursor that ends a page on it.
@@ -87,9 +88,9 @@ StatsTotals App::GetStatisticsTotals(const std::string& period, const std::strin
         "WHERE sale_date >= ? AND sale_date <= ?)");
     sales.bind(split.hours.from, split.hours.to, split.head.from, split.head.to);
     if (sales.step()) {
-      totals.TotalSales = sales.int64(0);
-      totals.TotalRevenue = sales.real(1);
-      totals.TotalProfit = sales.real(2);
+      totals.total_sales = sales.int64(0);
+      totals.total_revenue = sales.real(1);
+      totals.total_profit = sales.real(2);
     }
     // Everything else the account holds for the period: returns, undone lines, damages.
     auto others =
@@ -97,8 +98,8 @@ StatsTotals App::GetStatisticsTotals(const std::string& period, const std::strin
                   within_bounds("at"));
     bounds.bind_to(others);
     if (others.step()) {
-      totals.TotalRevenue += others.real(0);
-      totals.TotalProfit += others.real(1);
+      totals.total_revenue += others.real(0);
+      totals.total_profit += others.real(1);
     }
     return totals;
   });
@@ -108,8 +109,9 @@ StatsPage App::GetStatisticsPage(const std::string& period, const std::string& s
                                  const std::string& end_date, const std::string& after,
                                  std::int64_t limit) {
   if (limit < 1 || limit > kLargestPage) {
-    throw OperationError("a page of statistics holds 1 to " + std::to_string(kLargestPage) +
-                         " rows, not " + std::to_string(limit));
+    throw OperationError("bad_call", "a page of statistics holds 1 to " +
+                                         std::to_string(kLargestPage) + " rows, not " +
+                                         std::to_string(limit));
   }
   const std::optional<Cursor> cursor = read_cursor(after);
   // Up to one more than the page of each kind: whether a next page exists.
@@ -133,15 +135,15 @@ StatsPage App::GetStatisticsPage(const std::string& period, const std::string& s
       std::vector<std::size_t> order(sold.size());
       for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
       std::sort(order.begin(), order.end(),
-                [&](std::size_t a, std::size_t b) { return sold[a].ID < sold[b].ID; });
+                [&](std::size_t a, std::size_t b) { return sold[a].id < sold[b].id; });
       std::vector<Sale> ascending;
       for (const auto i : order) ascending.push_back(std::move(sold[i]));
       auto lines = c.prepare(sale_lines_select() +
                              "WHERE si.sale_id BETWEEN ? AND ? ORDER BY si.sale_id, si.id");
-      lines.bind(ascending.front().ID, ascending.back().ID);
+      lines.bind(ascending.front().id, ascending.back().id);
       attach_sale_lines(lines, ascending);
       for (std::size_t k = 0; k < order.size(); ++k) {
-        read.push_back({{sold_at[order[k]], ascending[k].ID}, std::move(ascending[k])});
+        read.push_back({{sold_at[order[k]], ascending[k].id}, std::move(ascending[k])});
       }
     }
 
@@ -151,7 +153,7 @@ StatsPage App::GetStatisticsPage(const std::string& period, const std::string& s
       bind_page(goods, bounds, cursor, wanted);
       while (goods.step()) {
         Sale row = goods_row(goods, local_date);
-        read.push_back({{goods.text(2), row.ID}, std::move(row)});
+        read.push_back({{goods.text(2), row.id}, std::move(row)});
       }
     }
 
@@ -160,7 +162,7 @@ StatsPage App::GetStatisticsPage(const std::string& period, const std::string& s
     auto undone_rows = c.prepare(undone_sales_query(within_bounds("m.at")));
     bounds.bind_to(undone_rows);
     for (UndoneSale& undone : group_undone_sales(undone_rows, local_date)) {
-      const Cursor at{undone.StoredDate, return_row_id(undone.FirstReturnID)};
+      const Cursor at{undone.stored_date, return_row_id(undone.first_return_id)};
       if (cursor && !cursor->before(at)) continue;
       read.push_back({at, undone_row(std::move(undone))});
     }
@@ -171,8 +173,8 @@ StatsPage App::GetStatisticsPage(const std::string& period, const std::string& s
             [](const Entry& a, const Entry& b) { return a.at.before(b.at); });
   StatsPage page;
   const auto count = std::min<std::size_t>(entries.size(), static_cast<std::size_t>(limit));
-  for (std::size_t i = 0; i < count; ++i) page.Sales.push_back(std::move(entries[i].row));
-  if (entries.size() > count) page.Next = entries[count - 1].at.text();
+  for (std::size_t i = 0; i < count; ++i) page.sales.push_back(std::move(entries[i].row));
+  if (entries.size() > count) page.next = entries[count - 1].at.text();
   return page;
 }
 

@@ -22,12 +22,12 @@ inline constexpr const char* kSaleRowSelect =
     "COALESCE(c.name, '') FROM sales s LEFT JOIN clients c ON s.client_id = c.id WHERE ";
 
 inline Sale sale_row(const Statement& s, LocalDates& local_date) {
-  return Sale{.ID = s.int64(0),
-              .Date = local_date(s.text(1)),
-              .TotalPrice = s.real(2),
-              .TotalProfit = s.real(3),
-              .ClientID = s.int64(4),
-              .ClientName = s.text(5)};
+  return Sale{.id = s.int64(0),
+              .date = local_date(s.text(1)),
+              .total_price = s.real(2),
+              .total_profit = s.real(3),
+              .client_id = s.int64(4),
+              .client_name = s.text(5)};
 }
 
 // Damages and returns are listed among the sales, and the page keys the rows by their
@@ -59,33 +59,33 @@ inline Sale goods_row(const Statement& s, LocalDates& local_date) {
   const double revenue = s.real(8);
   const double cost = s.real(9);
   const double profit = s.real(10);
-  Sale row{.ID = damage ? damage_row_id(s.int64(1)) : return_row_id(s.int64(1)),
-           .Date = local_date(s.text(2)),
-           .Items = std::vector<SaleItem>{{s.int64(3), s.text(4), s.real(5), s.real(6), s.real(7),
+  Sale row{.id = damage ? damage_row_id(s.int64(1)) : return_row_id(s.int64(1)),
+           .date = local_date(s.text(2)),
+           .items = std::vector<SaleItem>{{s.int64(3), s.text(4), s.real(5), s.real(6), s.real(7),
                                            damage ? -cost : revenue, profit}},
-           .Reason = s.text(11)};
+           .reason = s.text(11)};
   if (damage) {
-    row.TotalProfit = profit;
-    row.IsDamage = true;
+    row.total_profit = profit;
+    row.is_damage = true;
   } else {
-    row.TotalPrice = -revenue;
-    row.TotalProfit = -profit;
-    row.IsReturn = true;
+    row.total_price = -revenue;
+    row.total_profit = -profit;
+    row.is_return = true;
   }
   return row;
 }
 
 // An undone sale's row: one return card of all its lines.
 inline Sale undone_row(UndoneSale undone) {
-  return Sale{.ID = return_row_id(undone.FirstReturnID),
-              .Date = std::move(undone.Date),
-              .Items = std::move(undone.Items),
-              .TotalPrice = undone.Value,
-              .TotalProfit = undone.Margin,
-              .Reason = std::move(undone.Reason),
-              .IsReturn = true,
-              .ClientID = undone.ClientID,
-              .ClientName = std::move(undone.ClientName)};
+  return Sale{.id = return_row_id(undone.first_return_id),
+              .date = std::move(undone.date),
+              .items = std::move(undone.items),
+              .total_price = undone.value,
+              .total_profit = undone.margin,
+              .reason = std::move(undone.reason),
+              .is_return = true,
+              .client_id = undone.client_id,
+              .client_name = std::move(undone.client_name)};
 }
 
 }  // namespace tallyforge

@@ -74,7 +74,7 @@ std::vector<TopProduct> top_by(std::vector<TopProduct> products, double TopProdu
   std::partial_sort(products.begin(), products.begin() + static_cast<std::ptrdiff_t>(n),
                     products.end(), [&](const TopProduct& a, const TopProduct& b) {
                       if (a.*figure != b.*figure) return a.*figure > b.*figure;
-                      return a.ProductID < b.ProductID;
+                      return a.product_id < b.product_id;
                     });
   products.resize(n);
   return products;
@@ -95,25 +95,25 @@ TopProducts App::GetTopProducts(const std::string& period, const std::string& st
     while (rows.step()) {
       TopProduct& p = sums[rows.int64(0)];
       std::string name = rows.text(1);
-      if (name > p.Name) p.Name = std::move(name);
-      p.Quantity += rows.real(2);
-      p.Revenue += rows.real(3);
-      p.Profit += rows.real(4);
+      if (name > p.name) p.name = std::move(name);
+      p.quantity += rows.real(2);
+      p.revenue += rows.real(3);
+      p.profit += rows.real(4);
     }
     std::vector<TopProduct> products;
     products.reserve(sums.size());
     for (auto& [id, p] : sums) {
-      p.ProductID = id;
+      p.product_id = id;
       products.push_back(std::move(p));
     }
-    TopProducts top{.ByRevenue = top_by(products, &TopProduct::Revenue),
-                    .ByProfit = top_by(std::move(products), &TopProduct::Profit)};
+    TopProducts top{.by_revenue = top_by(products, &TopProduct::revenue),
+                    .by_profit = top_by(std::move(products), &TopProduct::profit)};
     auto name = c.prepare("SELECT name FROM products WHERE id = ?");
-    for (auto* list : {&top.ByRevenue, &top.ByProfit}) {
+    for (auto* list : {&top.by_revenue, &top.by_profit}) {
       for (TopProduct& p : *list) {
         name.reset();
-        name.bind(p.ProductID);
-        if (name.step()) p.Name = name.text(0);
+        name.bind(p.product_id);
+        if (name.step()) p.name = name.text(0);
       }
     }
     return top;

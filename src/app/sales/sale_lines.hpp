@@ -31,11 +31,11 @@ void attach_sale_lines(Statement& lines, std::vector<Row>& rows) {
   auto row = rows.begin();
   while (lines.step()) {
     const std::int64_t sale_id = lines.int64(0);
-    while (row != rows.end() && row->ID < sale_id) ++row;
+    while (row != rows.end() && row->id < sale_id) ++row;
     if (row == rows.end()) return;
-    if (row->ID != sale_id) continue;
-    if (!row->Items) row->Items.emplace();
-    row->Items->push_back(SaleItem{lines.int64(1), lines.text(2), lines.real(3), lines.real(4),
+    if (row->id != sale_id) continue;
+    if (!row->items) row->items.emplace();
+    row->items->push_back(SaleItem{lines.int64(1), lines.text(2), lines.real(3), lines.real(4),
                                    lines.real(5), lines.real(6), lines.real(7)});
   }
 }
@@ -49,7 +49,7 @@ void sort_newest_first(std::vector<Row>& rows, Tiebreak tiebreak) {
   std::vector<std::int64_t> keys(rows.size());
   bool numeric = true;
   for (std::size_t i = 0; i < rows.size() && numeric; ++i) {
-    const auto seconds = utc_seconds(rows[i].Date);
+    const auto seconds = utc_seconds(rows[i].date);
     numeric = seconds.has_value();
     keys[i] = seconds.value_or(0);
   }
@@ -58,10 +58,10 @@ void sort_newest_first(std::vector<Row>& rows, Tiebreak tiebreak) {
   std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
     const Row& x = rows[a];
     const Row& y = rows[b];
-    if (numeric ? keys[a] != keys[b] : x.Date != y.Date) {
-      return numeric ? keys[a] > keys[b] : x.Date > y.Date;
+    if (numeric ? keys[a] != keys[b] : x.date != y.date) {
+      return numeric ? keys[a] > keys[b] : x.date > y.date;
     }
-    if (x.ID != y.ID) return x.ID > y.ID;
+    if (x.id != y.id) return x.id > y.id;
     return tiebreak(x, y);
   });
   std::vector<Row> sorted;

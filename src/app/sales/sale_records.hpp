@@ -13,49 +13,49 @@
 namespace tallyforge {
 
 struct SaleItem {
-  std::int64_t ProductID = 0;
-  std::string Name;
-  double Quantity = 0;
-  double CostPrice = 0;
-  double SellPrice = 0;
+  std::int64_t product_id = 0;
+  std::string name;
+  double quantity = 0;
+  double cost_price = 0;
+  double sell_price = 0;
   // In results only, as the shop's account values the line (store/account.hpp): what it
   // is worth as its row shows it (a sold line's amount; a return's, less; a damage's loss
   // at cost, less) and what it adds to the profit. A sale's lines sent to be recorded
   // carry neither: the sale values them itself.
-  double Amount = 0;
-  double Profit = 0;
+  double amount = 0;
+  double profit = 0;
 };
 
 struct Sale {
-  std::int64_t ID = 0;
-  std::string Date;
-  std::optional<std::vector<SaleItem>> Items;
-  double TotalPrice = 0;
-  double TotalProfit = 0;
-  bool IsDamage = false;
-  std::string Reason;
-  bool IsReturn = false;
-  std::int64_t ClientID = 0;
-  std::string ClientName;
+  std::int64_t id = 0;
+  std::string date;
+  std::optional<std::vector<SaleItem>> items;
+  double total_price = 0;
+  double total_profit = 0;
+  bool is_damage = false;
+  std::string reason;
+  bool is_return = false;
+  std::int64_t client_id = 0;
+  std::string client_name;
 };
 
 template <>
 struct Fields<SaleItem> {
   static constexpr auto list = std::make_tuple(
-      Field{"product_id", &SaleItem::ProductID}, Field{"name", &SaleItem::Name},
-      Field{"quantity", &SaleItem::Quantity}, Field{"cost_price", &SaleItem::CostPrice},
-      Field{"sell_price", &SaleItem::SellPrice}, OutputField{"amount", &SaleItem::Amount},
-      OutputField{"profit", &SaleItem::Profit});
+      Field{"product_id", &SaleItem::product_id}, Field{"name", &SaleItem::name},
+      Field{"quantity", &SaleItem::quantity}, Field{"cost_price", &SaleItem::cost_price},
+      Field{"sell_price", &SaleItem::sell_price}, OutputField{"amount", &SaleItem::amount},
+      OutputField{"profit", &SaleItem::profit});
 };
 
 template <>
 struct Fields<Sale> {
   static constexpr auto list = std::make_tuple(
-      Field{"id", &Sale::ID}, Field{"date", &Sale::Date}, Field{"items", &Sale::Items},
-      Field{"total_price", &Sale::TotalPrice}, Field{"total_profit", &Sale::TotalProfit},
-      Field{"is_damage", &Sale::IsDamage}, Field{"reason", &Sale::Reason},
-      Field{"is_return", &Sale::IsReturn}, Field{"client_id", &Sale::ClientID},
-      Field{"client_name", &Sale::ClientName});
+      Field{"id", &Sale::id}, Field{"date", &Sale::date}, Field{"items", &Sale::items},
+      Field{"total_price", &Sale::total_price}, Field{"total_profit", &Sale::total_profit},
+      Field{"is_damage", &Sale::is_damage}, Field{"reason", &Sale::reason},
+      Field{"is_return", &Sale::is_return}, Field{"client_id", &Sale::client_id},
+      Field{"client_name", &Sale::client_name});
 };
 
 }  // namespace tallyforge

@@ -55,7 +55,7 @@ bool same_lines(Connection& c, std::int64_t sale, const std::vector<SaleItem>& l
   items.bind(sale);
   while (items.step()) stored.emplace_back(items.int64(0), items.real(1), items.real(2));
   std::vector<Line> sent;
-  for (const auto& line : lines) sent.emplace_back(line.ProductID, line.Quantity, line.SellPrice);
+  for (const auto& line : lines) sent.emplace_back(line.product_id, line.quantity, line.sell_price);
   std::sort(stored.begin(), stored.end());
   std::sort(sent.begin(), sent.end());
   return stored == sent;
@@ -67,9 +67,9 @@ std::int64_t App::ProcessSale(const std::vector<SaleItem>& lines, std::int64_t c
                               const std::optional<std::string>& sale_id) {
   if (lines.empty()) throw OperationError("sale_empty", "cannot process empty sale");
   for (const auto& line : lines) {
-    require_positive_quantity(line.Quantity);
-    require_at_most(line.Name, kMostNameChars, "line_name_too_long", "a line's name");
-    if (!std::isfinite(line.SellPrice) || !std::isfinite(line.CostPrice)) {
+    require_positive_quantity(line.quantity);
+    require_at_most(line.name, kMostNameChars, "line_name_too_long", "a line's name");
+    if (!std::isfinite(line.sell_price) || !std::isfinite(line.cost_price)) {
       throw OperationError("sale_price_not_number", "a line's prices must be numbers");
     }
   }
@@ -84,11 +84,11 @@ std::int64_t App::ProcessSale(const std::vector<SaleItem>& lines, std::int64_t c
   double total = 0;
   double profit = 0;
   for (const auto& line : lines) {
-    const double amount = to_centimes(line.Quantity * line.SellPrice);
+    const double amount = to_centimes(line.quantity * line.sell_price);
     amounts.push_back(amount);
     total += amount;
     // Custom lines (id 0 or below) have no known cost, so they add no profit.
-    if (line.ProductID > 0) profit += amount - line.Quantity * line.CostPrice;
+    if (line.product_id > 0) profit += amount - line.quantity * line.cost_price;
   }
   total = to_centimes(total);
   // An empty id is no id: it would otherwise make every later sale without one a repeat.
@@ -130,10 +130,10 @@ std::int64_t App::ProcessSale(const std::vector<SaleItem>& lines, std::int64_t c
     for (std::size_t i = 0; i < lines.size(); ++i) {
       const SaleItem& line = lines[i];
       item.reset();
-      item.bind(row, line.ProductID, line.Name, line.Quantity, line.CostPrice, line.SellPrice,
+      item.bind(row, line.product_id, line.name, line.quantity, line.cost_price, line.sell_price,
                 amounts[i])
           .run();
-      move_stock(stock, line.Quantity, line.ProductID);
+      move_stock(stock, line.quantity, line.product_id);
     }
     return row;
   });

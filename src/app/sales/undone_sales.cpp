@@ -13,22 +13,22 @@ std::vector<UndoneSale> group_undone_sales(Statement& rows, LocalDates& local_da
   std::vector<UndoneSale> undone;
   while (rows.step()) {
     const std::int64_t sale_id = rows.int64(0);
-    if (undone.empty() || undone.back().SaleID != sale_id) {
-      undone.push_back(UndoneSale{.SaleID = sale_id,
-                                  .FirstReturnID = rows.int64(1),
-                                  .Date = local_date(rows.text(2)),
-                                  .StoredDate = rows.text(2),
-                                  .Reason = rows.text(8),
-                                  .ClientID = rows.int64(9),
-                                  .ClientName = rows.text(10)});
+    if (undone.empty() || undone.back().sale_id != sale_id) {
+      undone.push_back(UndoneSale{.sale_id = sale_id,
+                                  .first_return_id = rows.int64(1),
+                                  .date = local_date(rows.text(2)),
+                                  .stored_date = rows.text(2),
+                                  .reason = rows.text(8),
+                                  .client_id = rows.int64(9),
+                                  .client_name = rows.text(10)});
     }
     UndoneSale& sale = undone.back();
     // The account holds an undone line as what it takes away: its worth, less.
     const double revenue = rows.real(11);
     const double profit = rows.real(12);
-    sale.Value -= revenue;
-    sale.Margin -= profit;
-    sale.Items.push_back(SaleItem{rows.int64(3), rows.text(4), rows.real(5), rows.real(6),
+    sale.value -= revenue;
+    sale.margin -= profit;
+    sale.items.push_back(SaleItem{rows.int64(3), rows.text(4), rows.real(5), rows.real(6),
                                   rows.real(7), revenue, profit});
   }
   return undone;

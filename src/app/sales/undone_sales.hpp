@@ -12,16 +12,16 @@ namespace tallyforge {
 
 // A sale taken back whole: the returns that undid it, as one entry.
 struct UndoneSale {
-  std::int64_t SaleID = 0;
-  std::int64_t FirstReturnID = 0;
-  std::string Date;
-  std::string StoredDate;  // as the store holds it, in UTC
-  std::vector<SaleItem> Items;
-  std::string Reason;
-  std::int64_t ClientID = 0;
-  std::string ClientName;
-  double Value = 0;   // what the lines were sold for
-  double Margin = 0;  // the profit they had made, which undoing them takes back
+  std::int64_t sale_id = 0;
+  std::int64_t first_return_id = 0;
+  std::string date;
+  std::string stored_date;  // as the store holds it, in UTC
+  std::vector<SaleItem> items;
+  std::string reason;
+  std::int64_t client_id = 0;
+  std::string client_name;
+  double value = 0;   // what the lines were sold for
+  double margin = 0;  // the profit they had made, which undoing them takes back
 };
 
 // The statement that reads the account's undone lines meeting `condition` (on the
